@@ -1,0 +1,182 @@
+// The Find object's implementation and all state of one search. Its
+// operations are defined in the folder of their subsystem: find/ (object,
+// driver, text parsing), names/, table/, locate/ and refine/.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "find/FindObject.h"
+#include "host/AllType.h"
+#include "host/ColumnInfo.h"
+#include "host/ExprPacket.h"
+#include "host/GeoObject.h"
+#include "host/Memory.h"
+#include "host/Queue.h"
+#include "host/VnList.h"
+#include "host/VnTable.h"
+
+class RegionQuery;
+
+class FindImpl final : public FindObject {
+ public:
+  // Raised by the constructor when the table cannot be bound.
+  enum eCreateError { eBindFailed = 0 };
+
+  // Binds `nameColumn` of `table`. Throws eCreateError after releasing what
+  // binding had acquired. REQUIRES: table is not null.
+  FindImpl(VnTable* table, unsigned long nameColumn, VnTable* refineTable,
+           unsigned long refineColumn);
+  ~FindImpl() override;
+
+  // Objects live in falloc_ memory: Create obtains it, delete gives it back.
+  static void* operator new(std::size_t, void* place) noexcept { return place; }
+  static void operator delete(void* block) noexcept;
+  static void operator delete(void*, void*) noexcept {}
+
+  // --- The interface (find/FindImpl.cpp unless noted) ---
+  bool NormalizeName(char* text) override;  // names/NormalizeName.cpp
+  bool Find(bool restart) override;         // find/FindDriver.cpp
+  void SetSearchText(const char* text) override;
+  void SetRegionText(const char* text) override;
+  bool HasAddressColumns() override { return hasAddressColumns; }
+  void SetNumberAfterName(bool on) override { numberAfterName = on; }
+  bool GetNumberAfterName() override { return numberAfterName; }
+  void SetNormalizeNames(bool on) override { normalizeNames = on; }
+  bool GetNormalizeNames() override { return normalizeNames; }
+  void SetAcceptBestMatch(bool on) override { acceptBestMatch = on; }
+  bool GetAcceptBestMatch() override { return acceptBestMatch; }
+  void SetAddressByRegion(bool on) override { addressByRegion = on; }
+  bool GetAddressByRegion() override { return addressByRegion; }
+  void SetAcceptSingleCandidate(bool on) override { acceptSingleCandidate = on; }
+  bool GetAcceptSingleCandidate() override { return acceptSingleCandidate; }
+  void SetCollectCandidates(bool on) override { collectCandidates = on; }
+  bool GetCollectCandidates() override { return collectCandidates; }
+  void SetCandidateCount(int count) override { candidateCount = count; }
+  int GetCandidateCount() override { return candidateCount; }
+  int GetResultCode() override { return resultCode; }
+  int GetNameResult() override { return nameResult; }
+  int GetLocationResult() override { return locationResult; }
+  int GetRegionResult() override { return regionResult; }
+  DPOINT GetResultPoint() override { return resultPoint; }
+  COORDBLOCK GetCoordBlock() override { return coordBlock; }
+  RowRef* GetResultRow() override { return resultRow; }
+  bool GetNextCandidate(char* name, RowRef** row, int* score) override;
+  bool IsExactMatch() override;
+  bool IsNormalized() override { return nameResult == 2; }
+  bool IsNumberOutOfRange() override { return locationResult == 30; }
+  bool IsNoIntersection() override { return mode != 0 && locationResult == 50; }
+  bool IsAmbiguous() override { return regionResult == 400 || regionResult == 500; }
+  bool HasRegionTable() override { return refineTable != nullptr; }
+  void SetInset(double value) override { inset = value; }
+  double GetInset() override { return inset; }
+  void SetOffset(double value) override { offset = value; }
+  double GetOffset() override { return offset; }
+  void SetInsetIsDistance(bool on) override { insetIsDistance = on; }
+  bool GetInsetIsDistance() override { return insetIsDistance; }
+  void SetInsetUnits(int units) override { insetUnits = units; }
+  int GetInsetUnits() override { return insetUnits; }
+  void SetOffsetUnits(int units) override { offsetUnits = units; }
+  int GetOffsetUnits() override { return offsetUnits; }
+
+  // --- Find driver (find/FindDriver.cpp) ---
+  // Drops the search state; keeps texts, houseNumber, distinctSteps,
+  // resultPoint, coordBlock and the settings.
+  void ResetSearch();
+
+  // --- Search text parsing (find/SearchText.cpp) ---
+  // Splits searchText at "&&" into searchText and secondText; sets mode 1.
+  bool SplitIntersection();
+  // Takes a house number (before or after the name, by numberAfterName) out
+  // of `text` into *number; false leaves the text unchanged and *number 0.
+  bool TakeHouseNumber(char* text, int32_t* number);
+
+  // --- Name search (names/SearchName.cpp) ---
+  // Collects the rows named `text` into *rows; see the driver for `probe`.
+  bool SearchName(char* text, RowList** rows, bool probe);
+
+  // --- Column binding (table/ColumnBinding.cpp) ---
+  bool BindNameColumn(unsigned long column);
+  // The first column of `forTable` with type 13 and a zero flag byte.
+  bool FindGeometryColumn(VnTable* forTable, uint32_t* column);
+  bool OpenCursors(unsigned long column, bool withAddressColumns);
+  // Releases the cursors, key order, values and expressions and the name
+  // column info (the teardown of binding; safe on a partial binding).
+  void ReleaseTableAccess();
+
+  // --- Row search (table/RowSearch.cpp) ---
+  int FieldIndex(int field) const;
+  bool ReadField(AllType* value, int field);
+  bool NextKeyRow(AllType* value, bool skipEqual, int field);
+  bool PrevKeyRow(AllType* value, bool skipEqual, int field);
+  bool SeekKeyEqual(const AllType* key, AllType* value, int field);
+  bool GotoKeyRow(const RowRef* row, AllType* value, int field);
+
+  // --- Address ranges (locate/AddressRanges.cpp) ---
+  // Normal mode (collect null): candidates for `rows`; collecting mode: a
+  // RowExtent per row with a usable object into *collect.
+  bool LocateAddress(RowList* rows, QUEUE* collect);
+  // Sets locationResult again from the ranges of `row`.
+  bool RecheckAddress(const RowRef* row);
+
+  // --- Point placement (locate/PointPlacement.cpp) ---
+  int32_t SideOfNumber(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const;
+  double PositionPercent(int32_t side, int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const;
+  bool PlaceAddress(const GeoObject* object, CoordConverter* converter, int32_t n, int32_t a,
+                    int32_t b, int32_t c, int32_t d, LPOINT* point) const;
+  void OffsetFromLine(int32_t side, CoordConverter* converter, LPOINT p1, LPOINT p2,
+                      LPOINT* point) const;
+
+  // --- Street intersections (locate/Intersections.cpp) ---
+  bool LocateIntersection();
+  bool IntersectGeometries(const GeoObject* first, const GeoObject* second, LPOINT* point) const;
+
+  // --- Refining by region (refine/Refine.cpp) ---
+  bool Refine();
+
+  // --- State, in order ---
+  int32_t state = 0;
+  int32_t mode = 0;
+  char searchText[256] = {};
+  char secondText[128] = {};
+  char regionText[256] = {};
+  RowList* firstRows = nullptr;
+  RowList* secondRows = nullptr;
+  VnList<long>* segmentRanges = nullptr;
+  QUEUE candidates;
+  int32_t candidatesAdded = 0;
+  bool hasAddressColumns = false;
+  bool distinctSteps = false;
+  bool numberTaken = false;
+  bool numberAfterName = false;
+  bool normalizeNames = false;
+  bool acceptBestMatch = false;
+  bool addressByRegion = false;
+  bool acceptSingleCandidate = false;
+  VnTable* table = nullptr;
+  ExprList columnExprs;
+  AllTypeList rowValues;
+  KeyCursor* keyCursor = nullptr;
+  RowCursor* rowCursor = nullptr;
+  KeyOrder* keyOrder = nullptr;
+  RegionQuery* regionQuery = nullptr;
+  ColumnInfo nameColumnInfo = {};
+  VnTable* refineTable = nullptr;
+  uint32_t refineColumn = 0;
+  uint32_t refineGeometryColumn = 0;
+  int32_t houseNumber = 0;
+  bool collectCandidates = false;
+  int32_t candidateCount = 0;
+  int32_t resultCode = 0;
+  int32_t nameResult = 0;
+  int32_t locationResult = 0;
+  int32_t regionResult = 0;
+  DPOINT resultPoint{};
+  COORDBLOCK coordBlock{};
+  RowRef* resultRow = nullptr;
+  double inset = 15.0;
+  double offset = 10.0;
+  int32_t offsetUnits = 7;
+  int32_t insetUnits = 7;
+  bool insetIsDistance = false;
+};

@@ -1,0 +1,5 @@
+#include "locate/RowExtent.h"
+
+#include "host/VnTable.h"
+
+RowExtent::~RowExtent() { delete row; }

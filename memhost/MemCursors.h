@@ -1,0 +1,99 @@
+// The cursors of in-memory tables. They live in falloc_ memory and must not
+// outlive their table or the caller's row-value list.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/Memory.h"
+#include "host/VnTable.h"
+
+class MemTable;
+
+// What every cursor shares: the table, the caller's row values and the
+// table columns to copy into them, entry for entry.
+class CursorColumns {
+ public:
+  CursorColumns(MemTable* table, AllTypeList* values, std::vector<uint32_t> columns)
+      : table_(table), values_(values), columns_(std::move(columns)) {}
+
+  // Copies the listed columns of `row` into the row values. Text is copied;
+  // a geometry is only lent (eOwnBorrow): it stays the table's and is valid
+  // while the table's cell is unchanged.
+  void Fill(uint32_t row) const;
+  // Makes every row value empty.
+  void Clear() const;
+  // Makes `out` name `row`; false when `out` is not an in-memory reference.
+  bool Name(uint32_t row, RowRef* out) const;
+  // The row `ref` names in this table, or -1.
+  int64_t RowOf(const RowRef* ref) const;
+
+  MemTable* table() const { return table_; }
+  uint32_t column(std::size_t position) const { return columns_[position]; }
+
+ private:
+  MemTable* table_;
+  AllTypeList* values_;
+  std::vector<uint32_t> columns_;
+};
+
+// Walks the rows in the key order of one column (or in row order when it
+// has no key column).
+class MemKeyCursor final : public KeyCursor, public FallocObject {
+ public:
+  static constexpr int64_t kRowOrder = -1;  // keyColumn: no key, row order
+
+  MemKeyCursor(CursorColumns columns, int64_t keyColumn)
+      : columns_(std::move(columns)), keyColumn_(keyColumn) {}
+
+  bool GetCurrentRow(RowRef* row) override;
+  // `count` rows at once (at least 1); a step that cannot go the whole way
+  // does not move.
+  bool MoveNext(int count) override;
+  bool MovePrev(int count) override;
+  bool SeekKey(const AllType* key) override;
+  bool GotoRow(const RowRef* row) override;
+
+ private:
+  enum State { eUnpositioned, eOnRow, ePastLast };
+
+  // Position of `row` in the walk, and the row at `position`; both may
+  // build the key order (std::bad_alloc).
+  uint32_t PositionOf(uint32_t row);
+  uint32_t RowAt(uint32_t position);
+  bool StandOn(int64_t position);
+
+  CursorColumns columns_;
+  int64_t keyColumn_;
+  State state_ = eUnpositioned;
+  uint32_t row_ = 0;  // the current row while state_ is eOnRow
+};
+
+// Reads any row by reference.
+class MemRowCursor final : public RowCursor, public FallocObject {
+ public:
+  explicit MemRowCursor(CursorColumns columns) : columns_(std::move(columns)) {}
+
+  bool GetCurrentRow(RowRef* row) override;
+  bool FetchRow(const RowRef* row) override;
+
+ private:
+  CursorColumns columns_;
+  bool onRow_ = false;
+  uint32_t row_ = 0;
+};
+
+// Walks a fixed list of rows (found when the cursor was opened).
+class MemFilterCursor final : public FilterCursor, public FallocObject {
+ public:
+  MemFilterCursor(CursorColumns columns, std::vector<uint32_t> rows)
+      : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+  bool GetCurrentRow(RowRef* row) override;
+  bool MoveNext() override;
+
+ private:
+  CursorColumns columns_;
+  std::vector<uint32_t> rows_;
+  std::size_t next_ = 0;  // rows_[next_ - 1] is the current row when next_ > 0
+};

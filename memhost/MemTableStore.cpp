@@ -1,0 +1,421 @@
+#include "memhost/MemTableStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Value.h"
+
+namespace {
+
+int KindRank(CellView::Kind kind) {
+  switch (kind) {
+    case CellView::eEmpty: return 0;
+    case CellView::eInteger:
+    case CellView::eDouble: return 1;
+    case CellView::eText: return 2;
+    case CellView::eGeometry: return 3;
+  }
+  return 0;
+}
+
+int Sign(long double difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
+
+// Numbers: integers against integers exactly; with a double involved the
+// comparison runs in long double, exact for int64 where long double has a
+// 64-bit mantissa and within one unit of the last place elsewhere. NaN sorts
+// after every other number and equals itself, so the order stays strict weak.
+int CompareNumbers(const CellView& a, const CellView& b) {
+  if (a.kind == CellView::eInteger && b.kind == CellView::eInteger) {
+    return a.integer < b.integer ? -1 : (a.integer > b.integer ? 1 : 0);
+  }
+  long double x = a.kind == CellView::eInteger ? static_cast<long double>(a.integer) : a.real;
+  long double y = b.kind == CellView::eInteger ? static_cast<long double>(b.integer) : b.real;
+  bool xNan = std::isnan(x);
+  bool yNan = std::isnan(y);
+  if (xNan || yNan) return xNan == yNan ? 0 : (xNan ? 1 : -1);
+  return Sign(x - y);
+}
+
+}  // namespace
+
+int CompareCells(const CellView& a, const CellView& b) {
+  int rankA = KindRank(a.kind);
+  int rankB = KindRank(b.kind);
+  if (rankA != rankB) return rankA < rankB ? -1 : 1;
+  switch (rankA) {
+    case 1: return CompareNumbers(a, b);
+    case 2: return CompareTextNoCase(a.text, a.length, b.text, b.length);
+    default: return 0;  // both empty, or both geometries
+  }
+}
+
+MemTableStore::~MemTableStore() {
+  for (StoredColumn& column : columns_) {
+    for (VnGeometry* geometry : column.geometries) delete geometry;
+    for (auto& entry : column.odd) delete entry.second.geometry;
+  }
+}
+
+MemTableStore::Storage MemTableStore::StorageOf(ALLTYPE_TYPE type) {
+  switch (type) {
+    case ALLTYPE_SHORT:
+    case ALLTYPE_USHORT:
+    case ALLTYPE_LONG:
+    case ALLTYPE_BOOL: return eStoreInt32;
+    case ALLTYPE_INT64: return eStoreInt64;
+    case ALLTYPE_DOUBLE:
+    case ALLTYPE_FLOAT: return eStoreDouble;
+    case ALLTYPE_GEOMETRY: return eStoreGeometry;
+    default: return eStoreText;
+  }
+}
+
+void MemTableStore::ResizeColumn(StoredColumn* column, std::size_t rows) const {
+  switch (column->storage) {
+    case eStoreText: column->texts.resize(rows, 0); break;
+    case eStoreInt32: column->int32s.resize(rows, 0); break;
+    case eStoreInt64: column->int64s.resize(rows, 0); break;
+    case eStoreDouble: column->doubles.resize(rows, 0.0); break;
+    case eStoreGeometry: column->geometries.resize(rows, nullptr); break;
+  }
+  column->present.resize((rows + 63) / 64, 0);
+}
+
+uint32_t MemTableStore::AddColumn(const char* name, ALLTYPE_TYPE type, bool notGeometry,
+                                  const char* description) {
+  if (columns_.size() >= UINT32_MAX - 1) throw std::bad_alloc();
+  StoredColumn column;
+  column.name.assign(name != nullptr ? name : "");
+  if (column.name.size() > 35) column.name.resize(35);
+  column.type = type;
+  column.notGeometry = notGeometry;
+  column.storage = StorageOf(type);
+  if (description != nullptr) {
+    column.description = description;
+  } else {
+    switch (column.storage) {
+      case eStoreText: column.description = "text"; break;
+      case eStoreInt32:
+      case eStoreInt64: column.description = "integer"; break;
+      case eStoreDouble: column.description = "number"; break;
+      case eStoreGeometry: column.description = "geometry"; break;
+    }
+  }
+  ResizeColumn(&column, rowCount_);
+  columns_.push_back(std::move(column));
+  ++generation_;
+  return static_cast<uint32_t>(columns_.size() - 1);
+}
+
+void MemTableStore::Reserve(std::size_t rows) {
+  for (StoredColumn& column : columns_) {
+    switch (column.storage) {
+      case eStoreText: column.texts.reserve(rows); break;
+      case eStoreInt32: column.int32s.reserve(rows); break;
+      case eStoreInt64: column.int64s.reserve(rows); break;
+      case eStoreDouble: column.doubles.reserve(rows); break;
+      case eStoreGeometry: column.geometries.reserve(rows); break;
+    }
+    column.present.reserve((rows + 63) / 64);
+  }
+  if (!fids_.empty()) fids_.reserve(rows);
+}
+
+uint32_t MemTableStore::AppendRow() {
+  if (rowCount_ >= UINT32_MAX - 1) throw std::bad_alloc();
+  std::size_t rows = std::size_t{rowCount_} + 1;
+  // Grow every vector before anything counts the row, so that a failure
+  // leaves the table as it was (bigger vectors are harmless).
+  for (StoredColumn& column : columns_) ResizeColumn(&column, rows);
+  if (!fids_.empty()) fids_.push_back(rowCount_);
+  ++generation_;
+  return rowCount_++;
+}
+
+void MemTableStore::SetPresent(StoredColumn* column, uint32_t row, bool on) {
+  uint64_t bit = uint64_t{1} << (row & 63);
+  if (on) {
+    column->present[row >> 6] |= bit;
+  } else {
+    column->present[row >> 6] &= ~bit;
+  }
+}
+
+void MemTableStore::ClearCell(StoredColumn* column, uint32_t row) {
+  if (column->storage == eStoreGeometry) {
+    delete column->geometries[row];
+    column->geometries[row] = nullptr;
+  }
+  SetPresent(column, row, false);
+  if (!column->odd.empty()) {
+    auto found = column->odd.find(row);
+    if (found != column->odd.end()) {
+      delete found->second.geometry;
+      column->odd.erase(found);
+    }
+  }
+  ++generation_;
+}
+
+void MemTableStore::PutOdd(StoredColumn* column, uint32_t row, const OddCell& cell) {
+  // Insert first (the only step that can throw), then clear the primary.
+  auto result = column->odd.insert({row, cell});
+  if (!result.second) {
+    delete result.first->second.geometry;
+    result.first->second = cell;
+  }
+  if (column->storage == eStoreGeometry) {
+    delete column->geometries[row];
+    column->geometries[row] = nullptr;
+  }
+  SetPresent(column, row, false);
+  ++generation_;
+}
+
+bool MemTableStore::SetText(uint32_t row, uint32_t column, const char* text, std::size_t length) {
+  if (!Valid(row, column)) return false;
+  if (text == nullptr) return SetEmpty(row, column);
+  uint32_t id = texts_.Intern(text, length);
+  StoredColumn& c = columns_[column];
+  if (c.storage != eStoreText) {
+    OddCell cell;
+    cell.kind = CellView::eText;
+    cell.textId = id;
+    PutOdd(&c, row, cell);
+    return true;
+  }
+  ClearCell(&c, row);
+  c.texts[row] = id;
+  SetPresent(&c, row, true);
+  return true;
+}
+
+bool MemTableStore::SetInteger(uint32_t row, uint32_t column, int64_t value) {
+  if (!Valid(row, column)) return false;
+  StoredColumn& c = columns_[column];
+  if (c.storage == eStoreInt32 && value >= INT32_MIN && value <= INT32_MAX) {
+    ClearCell(&c, row);
+    c.int32s[row] = static_cast<int32_t>(value);
+  } else if (c.storage == eStoreInt64) {
+    ClearCell(&c, row);
+    c.int64s[row] = value;
+  } else {
+    // Another kind of column, or an int32 column and a value beyond it.
+    OddCell cell;
+    cell.kind = CellView::eInteger;
+    cell.integerType = ALLTYPE_INT64;
+    cell.integer = value;
+    PutOdd(&c, row, cell);
+    return true;
+  }
+  SetPresent(&c, row, true);
+  return true;
+}
+
+bool MemTableStore::SetDouble(uint32_t row, uint32_t column, double value) {
+  if (!Valid(row, column)) return false;
+  StoredColumn& c = columns_[column];
+  if (c.storage != eStoreDouble) {
+    OddCell cell;
+    cell.kind = CellView::eDouble;
+    cell.real = value;
+    PutOdd(&c, row, cell);
+    return true;
+  }
+  ClearCell(&c, row);
+  c.doubles[row] = value;
+  SetPresent(&c, row, true);
+  return true;
+}
+
+bool MemTableStore::SetGeometry(uint32_t row, uint32_t column, VnGeometry* geometry) {
+  if (!Valid(row, column)) {
+    delete geometry;
+    return false;
+  }
+  if (geometry == nullptr) return SetEmpty(row, column);
+  StoredColumn& c = columns_[column];
+  if (c.storage == eStoreGeometry && c.geometries[row] == geometry) return true;  // already its own
+  if (c.storage != eStoreGeometry) {
+    OddCell cell;
+    cell.kind = CellView::eGeometry;
+    cell.geometry = geometry;
+    try {
+      PutOdd(&c, row, cell);
+    } catch (...) {
+      delete geometry;
+      throw;
+    }
+    return true;
+  }
+  ClearCell(&c, row);
+  c.geometries[row] = geometry;
+  SetPresent(&c, row, true);
+  return true;
+}
+
+bool MemTableStore::SetEmpty(uint32_t row, uint32_t column) {
+  if (!Valid(row, column)) return false;
+  ClearCell(&columns_[column], row);
+  return true;
+}
+
+bool MemTableStore::SetFid(uint32_t row, int64_t fid) {
+  if (row >= rowCount_) return false;
+  if (fids_.empty()) {
+    if (fid == row) return true;
+    std::vector<int64_t> fids(rowCount_);
+    for (uint32_t i = 0; i < rowCount_; ++i) fids[i] = i;
+    fids_.swap(fids);
+  }
+  fids_[row] = fid;
+  return true;
+}
+
+int64_t MemTableStore::Fid(uint32_t row) const {
+  if (row >= rowCount_) return -1;
+  return fids_.empty() ? int64_t{row} : fids_[row];
+}
+
+CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
+  const StoredColumn& c = columns_[column];
+  CellView view;
+  if (IsPresent(c, row)) {
+    switch (c.storage) {
+      case eStoreText:
+        view.kind = CellView::eText;
+        view.text = texts_.Text(c.texts[row]);
+        view.length = texts_.Length(c.texts[row]);
+        break;
+      case eStoreInt32:
+        view.kind = CellView::eInteger;
+        view.integerType = c.type;
+        view.integer = c.int32s[row];
+        break;
+      case eStoreInt64:
+        view.kind = CellView::eInteger;
+        view.integerType = ALLTYPE_INT64;
+        view.integer = c.int64s[row];
+        break;
+      case eStoreDouble:
+        view.kind = CellView::eDouble;
+        view.real = c.doubles[row];
+        break;
+      case eStoreGeometry:
+        view.kind = CellView::eGeometry;
+        view.geometry = c.geometries[row];
+        break;
+    }
+    return view;
+  }
+  if (c.odd.empty()) return view;
+  auto found = c.odd.find(row);
+  if (found == c.odd.end()) return view;
+  const OddCell& odd = found->second;
+  view.kind = odd.kind;
+  view.integerType = odd.integerType;
+  view.integer = odd.integer;
+  view.real = odd.real;
+  if (odd.kind == CellView::eText) {
+    view.text = texts_.Text(odd.textId);
+    view.length = texts_.Length(odd.textId);
+  }
+  view.geometry = odd.geometry;
+  return view;
+}
+
+void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
+  const StoredColumn& c = columns_[column];
+  std::vector<uint32_t> sorted(rowCount_);
+  std::vector<uint32_t> position(rowCount_);
+  if (c.storage == eStoreText && c.odd.empty()) {
+    // Rank the pool's texts once, then place the rows by a stable counting
+    // sort over the ranks: no text comparison per row. Rank 0 is the empty
+    // cell, so empty cells come first.
+    uint32_t poolSize = texts_.Count();
+    std::vector<uint32_t> byText(poolSize);
+    for (uint32_t id = 0; id < poolSize; ++id) byText[id] = id;
+    std::sort(byText.begin(), byText.end(), [this](uint32_t a, uint32_t b) {
+      int order = CompareTextNoCase(texts_.Text(a), texts_.Length(a), texts_.Text(b),
+                                    texts_.Length(b));
+      return order != 0 ? order < 0 : a < b;
+    });
+    std::vector<uint32_t> rank(poolSize);
+    uint32_t current = 0;
+    for (uint32_t i = 0; i < poolSize; ++i) {
+      if (i == 0 || CompareTextNoCase(texts_.Text(byText[i - 1]), texts_.Length(byText[i - 1]),
+                                      texts_.Text(byText[i]), texts_.Length(byText[i])) != 0) {
+        ++current;
+      }
+      rank[byText[i]] = current;
+    }
+    std::vector<uint32_t> start(std::size_t{current} + 2, 0);
+    auto rankOf = [&](uint32_t row) { return IsPresent(c, row) ? rank[c.texts[row]] : 0u; };
+    for (uint32_t row = 0; row < rowCount_; ++row) ++start[rankOf(row) + 1];
+    for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    for (uint32_t row = 0; row < rowCount_; ++row) sorted[start[rankOf(row)]++] = row;
+  } else {
+    for (uint32_t row = 0; row < rowCount_; ++row) sorted[row] = row;
+    std::stable_sort(sorted.begin(), sorted.end(), [this, column](uint32_t a, uint32_t b) {
+      return CompareCells(Cell(a, column), Cell(b, column)) < 0;
+    });
+  }
+  for (uint32_t i = 0; i < rowCount_; ++i) position[sorted[i]] = i;
+  index->sorted.swap(sorted);
+  index->position.swap(position);
+}
+
+const KeyIndex& MemTableStore::KeyOrderOf(uint32_t column) {
+  StoredColumn& c = columns_[column];
+  if (c.keyIndex == nullptr || c.keyGeneration != generation_) {
+    auto index = std::make_unique<KeyIndex>();
+    BuildKeyIndex(column, index.get());
+    c.keyIndex = std::move(index);
+    c.keyGeneration = generation_;
+  }
+  return *c.keyIndex;
+}
+
+void MemTableStore::BuildRegionIndex(uint32_t column, RegionIndex* index) const {
+  std::vector<RegionIndex::Entry> entries;
+  for (uint32_t row = 0; row < rowCount_; ++row) {
+    CellView cell = Cell(row, column);
+    if (cell.kind != CellView::eGeometry || cell.geometry->GetType() != eObjRegion) continue;
+    entries.push_back(RegionIndex::Entry{cell.geometry->GetBounds(), row});
+  }
+  index->Build(std::move(entries));
+}
+
+const RegionIndex& MemTableStore::RegionsOf(uint32_t column) {
+  StoredColumn& c = columns_[column];
+  if (c.regionIndex == nullptr || c.regionGeneration != generation_) {
+    auto index = std::make_unique<RegionIndex>();
+    BuildRegionIndex(column, index.get());
+    c.regionIndex = std::move(index);
+    c.regionGeneration = generation_;
+  }
+  return *c.regionIndex;
+}
+
+std::size_t MemTableStore::BytesUsed() const {
+  std::size_t bytes = columns_.capacity() * sizeof(StoredColumn) + texts_.BytesUsed() +
+                      fids_.capacity() * sizeof(int64_t);
+  for (const StoredColumn& c : columns_) {
+    bytes += c.texts.capacity() * sizeof(uint32_t) + c.int32s.capacity() * sizeof(int32_t) +
+             c.int64s.capacity() * sizeof(int64_t) + c.doubles.capacity() * sizeof(double) +
+             c.geometries.capacity() * sizeof(VnGeometry*) +
+             c.present.capacity() * sizeof(uint64_t) +
+             c.odd.size() * (sizeof(OddCell) + 2 * sizeof(void*));
+    for (const VnGeometry* g : c.geometries) {
+      if (g != nullptr) {
+        bytes += sizeof(VnGeometry) + g->sections().capacity() * sizeof(VertexList);
+      }
+    }
+    if (c.keyIndex != nullptr) {
+      bytes += (c.keyIndex->sorted.capacity() + c.keyIndex->position.capacity()) * sizeof(uint32_t);
+    }
+    if (c.regionIndex != nullptr) bytes += c.regionIndex->BytesUsed();
+  }
+  return bytes;
+}

@@ -1,0 +1,145 @@
+// Storage of an in-memory table: columns of cells, the shared text pool, row
+// feature ids, and the key orders and region indexes built from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/AllType.h"
+#include "memhost/RegionIndex.h"
+#include "memhost/TextPool.h"
+#include "platform/Geometry.h"
+
+// A read-only look at one cell (or at a key value). Text and geometry point
+// into their owner and stay valid until it changes.
+struct CellView {
+  enum Kind : uint8_t { eEmpty, eInteger, eDouble, eText, eGeometry };
+  Kind kind = eEmpty;
+  ALLTYPE_TYPE integerType = ALLTYPE_LONG;  // type code handed out for integers
+  int64_t integer = 0;
+  double real = 0.0;
+  const char* text = nullptr;
+  std::size_t length = 0;
+  const VnGeometry* geometry = nullptr;
+};
+
+// Three-way order of two cells: empty first, then numbers (by value,
+// integers and doubles compared exactly, NaN after every other number),
+// texts (CompareTextNoCase), geometries (all equal). < 0, 0, > 0.
+int CompareCells(const CellView& a, const CellView& b);
+
+// The rows in ascending key order of one column, equal keys in row order.
+struct KeyIndex {
+  std::vector<uint32_t> sorted;    // sorted[position] = row
+  std::vector<uint32_t> position;  // position[row] = where the row stands in sorted
+};
+
+class MemTableStore {
+ public:
+  MemTableStore() = default;
+  ~MemTableStore();
+  MemTableStore(const MemTableStore&) = delete;
+  MemTableStore& operator=(const MemTableStore&) = delete;
+
+  // Building (may throw std::bad_alloc); see MemTable.
+  uint32_t AddColumn(const char* name, ALLTYPE_TYPE type, bool notGeometry,
+                     const char* description);
+  void Reserve(std::size_t rows);
+  uint32_t AppendRow();
+  bool SetText(uint32_t row, uint32_t column, const char* text, std::size_t length);
+  bool SetInteger(uint32_t row, uint32_t column, int64_t value);
+  bool SetDouble(uint32_t row, uint32_t column, double value);
+  bool SetGeometry(uint32_t row, uint32_t column, VnGeometry* geometry);  // takes it over
+  bool SetEmpty(uint32_t row, uint32_t column);
+  bool SetFid(uint32_t row, int64_t fid);
+
+  uint32_t RowCount() const { return rowCount_; }
+  uint32_t ColumnCount() const { return static_cast<uint32_t>(columns_.size()); }
+  int64_t Fid(uint32_t row) const;
+
+  // REQUIRES: row < RowCount(), column < ColumnCount().
+  CellView Cell(uint32_t row, uint32_t column) const;
+
+  const std::string& ColumnName(uint32_t column) const { return columns_[column].name; }
+  ALLTYPE_TYPE ColumnType(uint32_t column) const { return columns_[column].type; }
+  bool ColumnNotGeometry(uint32_t column) const { return columns_[column].notGeometry; }
+  const std::string& ColumnDescription(uint32_t column) const {
+    return columns_[column].description;
+  }
+
+  // The key order of `column`, built when the table changed since the last
+  // build. The reference is valid until the table next changes. Throws
+  // std::bad_alloc. REQUIRES: column < ColumnCount().
+  const KeyIndex& KeyOrderOf(uint32_t column);
+
+  // The region index of `column`, built likewise.
+  const RegionIndex& RegionsOf(uint32_t column);
+
+  // Rises with every change of cells, rows or columns.
+  uint64_t generation() const { return generation_; }
+
+  // Bytes of heap held by the storage, the indexes and the geometries'
+  // own records (vertex arrays excluded), for memory accounting.
+  std::size_t BytesUsed() const;
+
+ private:
+  enum Storage : uint8_t { eStoreText, eStoreInt32, eStoreInt64, eStoreDouble, eStoreGeometry };
+
+  // A cell whose kind differs from its column's storage.
+  struct OddCell {
+    CellView::Kind kind = CellView::eEmpty;
+    ALLTYPE_TYPE integerType = ALLTYPE_INT64;
+    int64_t integer = 0;
+    double real = 0.0;
+    uint32_t textId = 0;
+    VnGeometry* geometry = nullptr;  // owned
+  };
+
+  struct StoredColumn {
+    std::string name;
+    ALLTYPE_TYPE type = ALLTYPE_STRING;
+    bool notGeometry = false;
+    std::string description;
+    Storage storage = eStoreText;
+    // One of these holds the cells, by storage.
+    std::vector<uint32_t> texts;
+    std::vector<int32_t> int32s;
+    std::vector<int64_t> int64s;
+    std::vector<double> doubles;
+    std::vector<VnGeometry*> geometries;  // owned; null for other cells
+    // Bit per row: the primary vector holds the cell.
+    std::vector<uint64_t> present;
+    // Cells of another kind, by row.
+    std::unordered_map<uint32_t, OddCell> odd;
+    // Lazily built indexes and the generation they were built at.
+    std::unique_ptr<KeyIndex> keyIndex;
+    uint64_t keyGeneration = 0;
+    std::unique_ptr<RegionIndex> regionIndex;
+    uint64_t regionGeneration = 0;
+  };
+
+  static Storage StorageOf(ALLTYPE_TYPE type);
+  static bool IsPresent(const StoredColumn& column, uint32_t row) {
+    return (column.present[row >> 6] >> (row & 63)) & 1u;
+  }
+  static void SetPresent(StoredColumn* column, uint32_t row, bool on);
+  bool Valid(uint32_t row, uint32_t column) const {
+    return row < rowCount_ && column < columns_.size();
+  }
+  // Empties the cell: deletes a geometry it owns, drops an odd entry.
+  void ClearCell(StoredColumn* column, uint32_t row);
+  void PutOdd(StoredColumn* column, uint32_t row, const OddCell& cell);
+  void BuildKeyIndex(uint32_t column, KeyIndex* index) const;
+  void BuildRegionIndex(uint32_t column, RegionIndex* index) const;
+  void ResizeColumn(StoredColumn* column, std::size_t rows) const;
+
+  std::vector<StoredColumn> columns_;
+  TextPool texts_;
+  std::vector<int64_t> fids_;  // empty while every fid is its row index
+  uint32_t rowCount_ = 0;
+  uint64_t generation_ = 1;
+};

@@ -1,0 +1,33 @@
+// A pool of texts in which equal texts (byte for byte) share one number, so
+// a name repeated over thousands of street segments is stored once.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class TextPool {
+ public:
+  // The number of the text `text` of `length` bytes, adding it when it is
+  // new. Numbers run from 0 in the order texts were first added. Throws
+  // std::bad_alloc (or std::length_error beyond 4 GiB of text).
+  uint32_t Intern(const char* text, std::size_t length);
+
+  // The NUL-terminated text of number `id` and its length in bytes.
+  // REQUIRES: id < Count(). The pointer is valid until the next Intern.
+  const char* Text(uint32_t id) const { return bytes_.data() + offsets_[id]; }
+  std::size_t Length(uint32_t id) const { return offsets_[id + 1] - offsets_[id] - 1; }
+
+  uint32_t Count() const { return static_cast<uint32_t>(offsets_.size() - 1); }
+
+  // Bytes held (texts, offsets and hash slots), for memory accounting.
+  std::size_t BytesUsed() const;
+
+ private:
+  static uint64_t Hash(const char* text, std::size_t length);
+  void Grow();
+
+  std::vector<char> bytes_;                 // every text followed by a NUL
+  std::vector<uint32_t> offsets_{0};        // text id starts at offsets_[id]
+  std::vector<uint32_t> slots_;             // open addressing: id + 1, 0 free
+};

@@ -1,0 +1,127 @@
+#include "names/NameSimilarity.h"
+
+#include <cstring>
+
+#include "host/TextUtil.h"
+
+namespace {
+
+// Each name is compared through an upper-case copy of this size, so at most
+// its first 99 characters take part.
+constexpr std::size_t kSimilarityBuffer = 100;
+
+// Order penalty per pair of words that come in the opposite order.
+constexpr int32_t kOrderPenalty = 10;
+
+bool IsWordDelimiter(char c) { return c == ' ' || c == '.' || c == ',' || c == ';'; }
+
+int ClampLength(const char* word, int length) {
+  if (word == nullptr || length <= 0) return 0;
+  if (length > kMaxWordLength) length = kMaxWordLength;
+  int real = 0;
+  while (real < length && word[real] != '\0') ++real;
+  return real;
+}
+
+}  // namespace
+
+int SplitWords(const char* name, int32_t starts[kMaxNameWords], int32_t lengths[kMaxNameWords]) {
+  if (name == nullptr) return 0;
+  int count = 0;
+  int32_t position = 0;
+  while (count < kMaxNameWords) {
+    while (name[position] != '\0' && IsWordDelimiter(name[position])) ++position;
+    if (name[position] == '\0') break;
+    int32_t start = position;
+    while (name[position] != '\0' && !IsWordDelimiter(name[position])) ++position;
+    int32_t length = position - start;
+    starts[count] = start;
+    lengths[count] = length < kMaxWordLength ? length : kMaxWordLength;
+    ++count;
+  }
+  return count;
+}
+
+int CommonSubsequenceLength(const char* a, int lengthA, const char* b, int lengthB) {
+  lengthA = ClampLength(a, lengthA);
+  lengthB = ClampLength(b, lengthB);
+  // Two rows of the classic table: previous[j] is the answer for the first
+  // i - 1 bytes of a against the first j bytes of b.
+  int previous[kMaxWordLength + 1] = {};
+  int current[kMaxWordLength + 1] = {};
+  for (int i = 1; i <= lengthA; ++i) {
+    current[0] = 0;
+    for (int j = 1; j <= lengthB; ++j) {
+      if (a[i - 1] == b[j - 1]) {
+        current[j] = previous[j - 1] + 1;
+      } else {
+        current[j] = previous[j] > current[j - 1] ? previous[j] : current[j - 1];
+      }
+    }
+    std::memcpy(previous, current, sizeof(previous));
+  }
+  return previous[lengthB];
+}
+
+int32_t NameSimilarity(const char* candidate, const char* search) {
+  if (candidate == nullptr || search == nullptr) return 0;
+  char candidateCopy[kSimilarityBuffer];
+  char searchCopy[kSimilarityBuffer];
+  strcpyn(candidateCopy, candidate, sizeof(candidateCopy));
+  strcpyn(searchCopy, search, sizeof(searchCopy));
+  vnStrUpr(candidateCopy);
+  vnStrUpr(searchCopy);
+
+  int32_t candidateStarts[kMaxNameWords], candidateLengths[kMaxNameWords];
+  int32_t searchStarts[kMaxNameWords], searchLengths[kMaxNameWords];
+  const int c = SplitWords(candidateCopy, candidateStarts, candidateLengths);
+  const int s = SplitWords(searchCopy, searchStarts, searchLengths);
+  if (c == 0 || s == 0) return 0;
+
+  int matrix[kMaxNameWords][kMaxNameWords];
+  int32_t total = 0;
+  for (int i = 0; i < c; ++i) total += candidateLengths[i];
+  for (int j = 0; j < s; ++j) total += searchLengths[j];
+  for (int i = 0; i < c; ++i) {
+    for (int j = 0; j < s; ++j) {
+      matrix[i][j] = CommonSubsequenceLength(candidateCopy + candidateStarts[i], candidateLengths[i],
+                                             searchCopy + searchStarts[j], searchLengths[j]);
+    }
+  }
+
+  // Greedy pairing. A zero is a value like any other: once every cell left
+  // is zero, the first cell (0, 0) wins, even when candidate word 0 already
+  // has a partner (the new partner replaces it).
+  int partner[kMaxNameWords];
+  for (int i = 0; i < c; ++i) partner[i] = -1;
+  int32_t matched = 0;
+  const int pairs = c < s ? c : s;
+  for (int round = 0; round < pairs; ++round) {
+    int bestI = 0, bestJ = 0, bestValue = -1;
+    for (int i = 0; i < c; ++i) {
+      for (int j = 0; j < s; ++j) {
+        if (matrix[i][j] > bestValue) {
+          bestValue = matrix[i][j];
+          bestI = i;
+          bestJ = j;
+        }
+      }
+    }
+    matched += bestValue;
+    partner[bestI] = bestJ;
+    for (int j = 0; j < s; ++j) matrix[bestI][j] = 0;
+    for (int i = 0; i < c; ++i) matrix[i][bestJ] = 0;
+  }
+
+  // matched <= total / 2, so 0 <= score <= 100 here.
+  int32_t score = matched * 200 / total;
+  int previousPartner = -1;
+  for (int i = 0; i < c; ++i) {
+    if (partner[i] < 0) continue;
+    if (previousPartner >= 0 && partner[i] < previousPartner) {
+      score = score > kOrderPenalty ? score - kOrderPenalty : 0;
+    }
+    previousPartner = partner[i];
+  }
+  return score;
+}

@@ -1,0 +1,69 @@
+// The platform allocator: malloc underneath, with a live-block count and a
+// fail countdown for tests. Both are atomics because batch processing
+// allocates from several threads at once.
+#include "host/Memory.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::atomic<long> liveBlocks{0};
+std::atomic<long> callCount{0};
+// 0: no failure planned; n > 0: the n-th falloc_ from now fails.
+std::atomic<long> failCountdown{0};
+
+// True when this call is the one the countdown picked. Only the call that
+// takes the countdown from 1 to 0 fails, so exactly one allocation fails
+// even when several threads allocate at once.
+bool CountdownFires() {
+  long left = failCountdown.load(std::memory_order_relaxed);
+  while (left > 0) {
+    if (failCountdown.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+      return left == 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure*/) {
+  if (block == nullptr) return false;
+  *block = nullptr;
+  callCount.fetch_add(1, std::memory_order_relaxed);
+  if (CountdownFires()) return false;
+  // malloc(0) may return null; every successful falloc_ hands out a block.
+  std::size_t bytes = size == 0 ? 1 : size;
+  void* memory = zeroFill ? std::calloc(1, bytes) : std::malloc(bytes);
+  if (memory == nullptr) return false;
+  liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  *block = memory;
+  return true;
+}
+
+void ffree(void** block) {
+  if (block == nullptr || *block == nullptr) return;
+  std::free(*block);
+  *block = nullptr;
+  liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void* FallocObject::operator new(std::size_t size) {
+  void* block = nullptr;
+  if (!falloc_(size, &block, true, true)) throw std::bad_alloc();
+  return block;
+}
+
+void FallocObject::operator delete(void* block) noexcept { ffree(&block); }
+
+namespace falloc_stats {
+
+long LiveBlocks() { return liveBlocks.load(std::memory_order_relaxed); }
+
+void FailAfter(long n) { failCountdown.store(n > 0 ? n : 0, std::memory_order_relaxed); }
+
+long Calls() { return callCount.load(std::memory_order_relaxed); }
+
+}  // namespace falloc_stats

@@ -1,0 +1,49 @@
+// The platform's concrete value, for hosts that fill values directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/AllType.h"
+#include "host/Memory.h"
+
+class VnValue final : public AllType, public FallocObject {
+ public:
+  VnValue() = default;
+  ~VnValue() override;
+  VnValue(const VnValue&) = delete;
+  VnValue& operator=(const VnValue&) = delete;
+
+  void Assign(const AllType* other) override;
+  bool SetFromString(const char* text, ALLTYPE_TYPE type, int length, bool strict) override;
+  char* ToString(char* buffer, int size, int length, bool quoted) const override;
+  bool GetLong(int32_t* out, bool strict) const override;
+  bool GetGeoObject(const GeoObject** out, bool copy) const override;
+  ALLTYPE_CMP Compare(const AllType* other) const override;
+
+  // Direct setters for hosts. Each drops what the value held before.
+  void SetEmpty();
+  void SetText(const char* text, std::size_t length);
+  void SetInteger(ALLTYPE_TYPE type, int64_t value);  // an integer type code
+  void SetDouble(double value);
+  // ownership as for CreateAllType(geometry, csys, ownership).
+  void SetGeometry(const GeoObject* geometry, ALLTYPE_OWNERSHIP ownership);
+
+  ALLTYPE_TYPE type() const { return type_; }
+  const std::string& text() const { return text_; }
+  int64_t integer() const { return integer_; }
+  double real() const { return real_; }
+  const GeoObject* geometry() const { return geometry_; }
+
+ private:
+  ALLTYPE_TYPE type_ = ALLTYPE_NONE;
+  int64_t integer_ = 0;
+  double real_ = 0.0;
+  std::string text_;
+  const GeoObject* geometry_ = nullptr;
+  bool ownsGeometry_ = false;
+};
+
+// Three-way comparison of two texts on their ASCII upper-case forms, byte by
+// byte: < 0, 0, > 0. The key order of text columns.
+int CompareTextNoCase(const char* a, std::size_t aLength, const char* b, std::size_t bLength);

@@ -1,0 +1,299 @@
+// Key cursor contract of the in-memory table: ascending key order with equal
+// keys in row order, seeks, failing steps, positioning by row.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Expr.h"
+#include "tests/fixtures/FixtureTable.h"
+#include "tests/memhost/CursorRig.h"
+
+using namespace fixture;
+using memhost_test::CursorRig;
+
+namespace {
+
+const KeyOrder kByPosition1[2] = {{1, 1}, {0, 0}};
+const KeyOrder kByPosition0[2] = {{0, 1}, {0, 0}};
+
+// Rows, in row order; case-insensitive key order is
+// ASH AVE (3), elm st (1), MAIN ST (0), Main St (2), main st (4), OAK AVE (5).
+FixtureTable MixedCaseStreets() {
+  return FixtureTable({{"MAIN ST", Line{{0, 0}, {10, 0}}, 1, 9, 2, 10},
+                       {"elm st", Line{{0, 10}, {10, 10}}, 1, 9, 2, 10},
+                       {"Main St", Line{{10, 0}, {20, 0}}, 11, 19, 12, 20},
+                       {"ASH AVE", Line{{0, 20}, {10, 20}}, 1, 9, 2, 10},
+                       {"main st", Line{{20, 0}, {30, 0}}, 21, 29, 22, 30},
+                       {"OAK AVE", Line{{0, 30}, {10, 30}}, 1, 9, 2, 10}});
+}
+
+// A key cursor over geometry and NAME, keyed on NAME.
+struct KeyRig {
+  explicit KeyRig(FixtureTable* table, const KeyOrder* order = kByPosition1)
+      : table(table), rig(*table, {kGeometryColumn, kNameColumn}) {
+    opened = (*table)->OpenKeyCursor(&cursor, &rig.values, &rig.exprs, nullptr, order, 0);
+  }
+  ~KeyRig() { delete cursor; }
+
+  // Index of the current row, or -1 when the cursor stands on none.
+  int64_t Current() {
+    std::unique_ptr<RowRef> row = table->Row(0);
+    if (!cursor->GetCurrentRow(row.get())) return -1;
+    return table->IndexOf(row.get());
+  }
+
+  FixtureTable* table;
+  CursorRig rig;
+  KeyCursor* cursor = nullptr;
+  bool opened = false;
+};
+
+std::unique_ptr<VnValue> Text(const char* text) {
+  std::unique_ptr<VnValue> value(new VnValue());
+  value->SetText(text, std::strlen(text));
+  return value;
+}
+
+}  // namespace
+
+TEST(KeyCursorOrder, WalksNamesIgnoringCaseWithEqualNamesInRowOrder) {
+  FixtureTable streets = MixedCaseStreets();
+  KeyRig key(&streets);
+  ASSERT_TRUE(key.opened);
+  const int64_t expected[] = {3, 1, 0, 2, 4, 5};
+  const char* names[] = {"ASH AVE", "elm st", "MAIN ST", "Main St", "main st", "OAK AVE"};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(key.cursor->MoveNext(1));
+    EXPECT_EQ(key.Current(), expected[i]);
+    EXPECT_EQ(key.rig.Text(1), names[i]);
+  }
+  // Back again from the last row.
+  for (int i = 4; i >= 0; --i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(key.cursor->MovePrev(1));
+    EXPECT_EQ(key.Current(), expected[i]);
+  }
+}
+
+// Texts compare on their upper-case forms: '_' (0x5F) lies after 'B' (0x42)
+// but before 'b' (0x62), so byte order and case-blind order disagree.
+TEST(KeyCursorOrder, ComparesUpperCaseFormsByteByByte) {
+  FixtureTable places({{"A_B", Point{0, 0}}, {"Ab", Point{1, 0}}, {"AB", Point{2, 0}}});
+  KeyRig key(&places);
+  ASSERT_TRUE(key.opened);
+  std::vector<int64_t> order;
+  while (key.cursor->MoveNext(1)) order.push_back(key.Current());
+  EXPECT_EQ(order, (std::vector<int64_t>{1, 2, 0}));
+}
+
+TEST(KeyCursorOrder, EmptyNamesComeFirstAndNumbersOrderByValue) {
+  FixtureTable places({{"B", Point{0, 0}}, {nullptr, Point{1, 0}}, {"A", Point{2, 0}}});
+  KeyRig named(&places);
+  ASSERT_TRUE(named.cursor->MoveNext(1));
+  EXPECT_EQ(named.Current(), 1);
+  EXPECT_EQ(named.rig.value(1)->type(), ALLTYPE_NONE);
+
+  FixtureTable numbers({Column{"GEOM", ALLTYPE_GEOMETRY}, Column{"N", ALLTYPE_LONG}},
+                       {{Point{0, 0}, 5}, {Point{0, 0}, -3}, {Point{0, 0}, 5}, {Point{0, 0}, 100},
+                        {Point{0, 0}, 0}});
+  KeyRig key(&numbers);
+  std::vector<int64_t> order;
+  while (key.cursor->MoveNext(1)) order.push_back(key.Current());
+  EXPECT_EQ(order, (std::vector<int64_t>{1, 4, 0, 2, 3}));
+  VnValue four;
+  four.SetInteger(ALLTYPE_LONG, 4);
+  ASSERT_TRUE(key.cursor->SeekKey(&four));
+  EXPECT_EQ(key.Current(), 0);
+  EXPECT_EQ(key.rig.value(1)->integer(), 5);
+  EXPECT_EQ(key.rig.value(1)->type(), ALLTYPE_LONG);
+}
+
+TEST(KeyCursorOrder, MoveNextBeforeAnyPositioningStartsAtTheFirstRow) {
+  FixtureTable streets = MixedCaseStreets();
+  KeyRig key(&streets);
+  EXPECT_EQ(key.Current(), -1);
+  EXPECT_FALSE(key.cursor->MovePrev(1));
+  EXPECT_EQ(key.Current(), -1);
+  ASSERT_TRUE(key.cursor->MoveNext(1));
+  EXPECT_EQ(key.Current(), 3);
+}
+
+struct SeekCase {
+  const char* key;
+  int64_t row;           // -1: past the last row
+  const char* name;      // name in the row values ("" when they are empty)
+};
+
+TEST(KeyCursorSeek, StopsAtTheFirstKeyNotBeforeTheOneSought) {
+  const SeekCase cases[] = {
+      {"main st", 0, "MAIN ST"},  // equal names: the first in row order
+      {"MAIN", 0, "MAIN ST"},     // a prefix sorts before the name
+      {"B", 1, "elm st"},         // between two names
+      {"A", 3, "ASH AVE"},        // before the first
+      {"OAK AVE", 5, "OAK AVE"},  // the last
+      {"MAIN ST ", 5, "OAK AVE"}, // a trailing blank is part of the key
+      {"ZZZ", -1, ""},            // past the last
+  };
+  for (const SeekCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    FixtureTable streets = MixedCaseStreets();
+    KeyRig key(&streets);
+    ASSERT_TRUE(key.cursor->MoveNext(1));  // values hold a row before the seek
+    std::unique_ptr<VnValue> wanted = Text(c.key);
+    EXPECT_EQ(key.cursor->SeekKey(wanted.get()), c.row >= 0);
+    EXPECT_EQ(key.Current(), c.row);
+    if (c.row >= 0) {
+      EXPECT_EQ(key.rig.Text(1), c.name);
+      EXPECT_EQ(key.rig.value(0)->geometry(), streets->GetGeometry(c.row, kGeometryColumn));
+    } else {
+      EXPECT_EQ(key.rig.value(0)->type(), ALLTYPE_NONE);
+      EXPECT_EQ(key.rig.value(1)->type(), ALLTYPE_NONE);
+    }
+  }
+}
+
+TEST(KeyCursorSeek, PastTheLastRowAStepBackReachesTheLastRow) {
+  FixtureTable streets = MixedCaseStreets();
+  KeyRig key(&streets);
+  std::unique_ptr<VnValue> wanted = Text("ZZZ");
+  ASSERT_FALSE(key.cursor->SeekKey(wanted.get()));
+  EXPECT_FALSE(key.cursor->MoveNext(1));
+  EXPECT_EQ(key.Current(), -1);
+  ASSERT_TRUE(key.cursor->MovePrev(1));
+  EXPECT_EQ(key.Current(), 5);
+  EXPECT_EQ(key.rig.Text(1), "OAK AVE");
+}
+
+TEST(KeyCursorSeek, EmptyTableSeeksPastTheEndAndCannotStep) {
+  FixtureTable streets = FixtureTable::EmptyStreets();
+  KeyRig key(&streets);
+  ASSERT_TRUE(key.opened);
+  std::unique_ptr<VnValue> wanted = Text("A");
+  EXPECT_FALSE(key.cursor->SeekKey(wanted.get()));
+  EXPECT_FALSE(key.cursor->MovePrev(1));
+  EXPECT_FALSE(key.cursor->MoveNext(1));
+  EXPECT_EQ(key.Current(), -1);
+}
+
+TEST(KeyCursorSteps, FailingStepsLeaveCursorAndValuesInPlace) {
+  FixtureTable streets = MixedCaseStreets();
+  KeyRig key(&streets);
+  // At the last row.
+  std::unique_ptr<VnValue> last = Text("OAK AVE");
+  ASSERT_TRUE(key.cursor->SeekKey(last.get()));
+  EXPECT_FALSE(key.cursor->MoveNext(1));
+  EXPECT_EQ(key.Current(), 5);
+  EXPECT_EQ(key.rig.Text(1), "OAK AVE");
+  EXPECT_EQ(key.rig.value(0)->geometry(), streets->GetGeometry(5, kGeometryColumn));
+  // At the first row.
+  std::unique_ptr<VnValue> first = Text("ASH AVE");
+  ASSERT_TRUE(key.cursor->SeekKey(first.get()));
+  EXPECT_FALSE(key.cursor->MovePrev(1));
+  EXPECT_EQ(key.Current(), 3);
+  EXPECT_EQ(key.rig.Text(1), "ASH AVE");
+  // A step that cannot go the whole way does not move either.
+  EXPECT_FALSE(key.cursor->MoveNext(6));
+  EXPECT_EQ(key.Current(), 3);
+  EXPECT_TRUE(key.cursor->MoveNext(5));
+  EXPECT_EQ(key.Current(), 5);
+}
+
+TEST(KeyCursorGotoRow, StandsOnTheRowAndStepsFromItsPlaceInKeyOrder) {
+  FixtureTable streets = MixedCaseStreets();
+  KeyRig key(&streets);
+  std::unique_ptr<RowRef> row = streets.Row(2);  // "Main St"
+  ASSERT_TRUE(key.cursor->GotoRow(row.get()));
+  EXPECT_EQ(key.Current(), 2);
+  EXPECT_EQ(key.rig.Text(1), "Main St");
+  ASSERT_TRUE(key.cursor->MoveNext(1));
+  EXPECT_EQ(key.Current(), 4);
+  ASSERT_TRUE(key.cursor->MovePrev(1));
+  ASSERT_TRUE(key.cursor->MovePrev(1));
+  EXPECT_EQ(key.Current(), 0);
+}
+
+TEST(KeyCursorGotoRow, RefusesRowsOfOtherTablesAndReferencesNamingNone) {
+  FixtureTable streets = MixedCaseStreets();
+  FixtureTable other = MixedCaseStreets();
+  KeyRig key(&streets);
+  ASSERT_TRUE(key.cursor->MoveNext(1));
+  std::unique_ptr<RowRef> foreign = other.Row(2);
+  EXPECT_FALSE(key.cursor->GotoRow(foreign.get()));
+  RowRef* none = nullptr;
+  ASSERT_TRUE(streets->CreateRowRef(&none, 0));
+  EXPECT_FALSE(key.cursor->GotoRow(none));
+  EXPECT_FALSE(key.cursor->GotoRow(nullptr));
+  delete none;
+  EXPECT_EQ(key.Current(), 3);
+  EXPECT_EQ(key.rig.Text(1), "ASH AVE");
+}
+
+// The sorted order is rebuilt after the table changes; the cursor keeps its
+// row and steps from that row's new place.
+TEST(KeyCursorOrder, FollowsRowsAddedWhileOpen) {
+  FixtureTable streets = MixedCaseStreets();
+  KeyRig key(&streets);
+  std::unique_ptr<RowRef> elm = streets.Row(1);
+  ASSERT_TRUE(key.cursor->GotoRow(elm.get()));
+  streets.Add(StreetRow("BIRCH RD", Line{{0, 40}, {10, 40}}, 1, 9, 2, 10));  // row 6
+  ASSERT_TRUE(key.cursor->MovePrev(1));
+  EXPECT_EQ(key.Current(), 6);
+  EXPECT_EQ(key.rig.Text(1), "BIRCH RD");
+  ASSERT_TRUE(key.cursor->MoveNext(1));
+  ASSERT_TRUE(key.cursor->MoveNext(1));
+  EXPECT_EQ(key.Current(), 0);
+}
+
+TEST(KeyCursorOrder, WithoutAnOrderWalksRowOrderAndRefusesSeeks) {
+  FixtureTable streets = MixedCaseStreets();
+  const KeyOrder none[1] = {{0, 0}};
+  KeyRig key(&streets, none);
+  ASSERT_TRUE(key.opened);
+  for (int64_t row = 0; row < 6; ++row) {
+    ASSERT_TRUE(key.cursor->MoveNext(1));
+    EXPECT_EQ(key.Current(), row);
+  }
+  std::unique_ptr<VnValue> wanted = Text("A");
+  EXPECT_FALSE(key.cursor->SeekKey(wanted.get()));
+  EXPECT_EQ(key.Current(), 5);
+}
+
+TEST(KeyCursorOpen, RefusesWhatItCannotHonour) {
+  FixtureTable streets = MixedCaseStreets();
+  CursorRig rig(streets, {kGeometryColumn, kNameColumn});
+  CursorRig shortValues(streets, {kGeometryColumn});
+  ExprPacket* unknownColumn = CreateColumnExprPacket(99);
+  ExprList badColumns = {rig.exprs[0], unknownColumn};
+  const KeyOrder descending[2] = {{1, -1}, {0, 0}};
+  const KeyOrder beyondList[2] = {{2, 1}, {0, 0}};
+  const KeyOrder twoKeys[3] = {{1, 1}, {0, 1}, {0, 0}};
+  struct Case {
+    const char* what;
+    AllTypeList* values;
+    const ExprList* columns;
+    const KeyOrder* order;
+  } cases[] = {
+      {"descending order", &rig.values, &rig.exprs, descending},
+      {"key position beyond the list", &rig.values, &rig.exprs, beyondList},
+      {"two key records", &rig.values, &rig.exprs, twoKeys},
+      {"fewer values than columns", &shortValues.values, &rig.exprs, kByPosition1},
+      {"no column list", &rig.values, nullptr, kByPosition1},
+      {"a column the table lacks", &rig.values, &badColumns, kByPosition0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KeyCursor* cursor = reinterpret_cast<KeyCursor*>(&rig);  // must stay untouched
+    EXPECT_FALSE(streets->OpenKeyCursor(&cursor, c.values, c.columns, nullptr, c.order, 0));
+    EXPECT_EQ(cursor, reinterpret_cast<KeyCursor*>(&rig));
+  }
+  // A filter is not something a key cursor takes.
+  KeyCursor* cursor = nullptr;
+  EXPECT_FALSE(streets->OpenKeyCursor(&cursor, &rig.values, &rig.exprs, rig.exprs[0],
+                                      kByPosition1, 0));
+  EXPECT_EQ(cursor, nullptr);
+  delete unknownColumn;
+}
