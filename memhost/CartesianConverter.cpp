@@ -23,7 +23,8 @@ bool IsValidFrame(const CartesianFrame& frame) {
 }
 
 CartesianConverter::CartesianConverter(const CartesianFrame& frame, const CSYS* csys)
-    : frame_(IsValidFrame(frame) ? frame : CartesianFrame()), csys_(csys),
+    : frame_(IsValidFrame(frame) ? frame : CartesianFrame()),
+      csys_(csys),
       writerId_(NextWriterId()) {}
 
 void CartesianConverter::SetFrame(const CartesianFrame& frame) {

@@ -19,9 +19,9 @@ enum eCoordKind : uint16_t {
 // The coordinate system of an in-memory table. The table owns it; callers
 // get it through GetCoordSys and only lend it.
 struct CSYS {
-  uint16_t kind;          // an eCoordKind
-  uint32_t crsCode;       // authority code (EPSG) of the real coordinates; 0 unknown
-  char definition[256];   // free text (WKT, PROJ string or a plain label), NUL-terminated
+  uint16_t kind;         // an eCoordKind
+  uint32_t crsCode;      // authority code (EPSG) of the real coordinates; 0 unknown
+  char definition[256];  // free text (WKT, PROJ string or a plain label), NUL-terminated
 };
 
 // The location info record as a Cartesian converter writes it into the 72

@@ -115,7 +115,8 @@ bool ParseInteger(const std::string& text, int32_t* value) {
   std::string digits = Trimmed(text);
   std::size_t at = 0;
   bool negative = false;
-  if (at < digits.size() && (digits[at] == '+' || digits[at] == '-')) negative = digits[at++] == '-';
+  if (at < digits.size() && (digits[at] == '+' || digits[at] == '-'))
+    negative = digits[at++] == '-';
   if (at >= digits.size()) return false;
   int64_t result = 0;
   for (; at < digits.size(); ++at) {
@@ -140,8 +141,8 @@ class Loader {
     CsvLoadResult result;
     try {
       if (!IsValidFrame(options_.frame) ||
-          (options_.autoOrigin && !(std::isfinite(options_.autoOriginStep) &&
-                                    options_.autoOriginStep > 0.0))) {
+          (options_.autoOrigin &&
+           !(std::isfinite(options_.autoOriginStep) && options_.autoOriginStep > 0.0))) {
         result.error = source_ + ": invalid table frame (resolution, origin or origin step)";
         return result;
       }
@@ -233,7 +234,8 @@ class Loader {
   bool ToTable(const RealRing& ring, VertexList* out, std::string* error) {
     if (!originSet_ && !ring.empty()) {
       double step = options_.autoOriginStep;
-      frame_.origin = DPOINT{std::floor(ring[0].x / step) * step, std::floor(ring[0].y / step) * step};
+      frame_.origin =
+          DPOINT{std::floor(ring[0].x / step) * step, std::floor(ring[0].y / step) * step};
       table_->SetFrame(frame_);
       originSet_ = true;
     }
@@ -266,13 +268,19 @@ class Loader {
     }
     VnGeometry* made = nullptr;
     switch (real.kind) {
-      case RealGeometry::eEmpty: made = VnGeometry::MakeEmpty(); break;
-      case RealGeometry::ePoint: made = VnGeometry::MakePoint(sections[0][0]); break;
+      case RealGeometry::eEmpty:
+        made = VnGeometry::MakeEmpty();
+        break;
+      case RealGeometry::ePoint:
+        made = VnGeometry::MakePoint(sections[0][0]);
+        break;
       case RealGeometry::eLineString:
         made = sections[0].size() == 2 ? VnGeometry::MakeLine(sections[0][0], sections[0][1])
                                        : VnGeometry::MakePolyline(std::move(sections));
         break;
-      case RealGeometry::eMultiLineString: made = VnGeometry::MakePolyline(std::move(sections)); break;
+      case RealGeometry::eMultiLineString:
+        made = VnGeometry::MakePolyline(std::move(sections));
+        break;
       case RealGeometry::eRegion: {
         std::vector<Polygon> polygons;
         for (const auto& rings : real.polygons) {
@@ -311,8 +319,7 @@ class Loader {
       if (static_cast<long>(i) == geometryField_ || !isInteger_[i]) continue;
       present[i] = !Trimmed(fields[i]).empty();
       if (present[i] && !ParseInteger(fields[i], &integers[i])) {
-        *problem = "column " + names_[i] + ": '" + fields[i] +
-                   "' is not a 32-bit integer";
+        *problem = "column " + names_[i] + ": '" + fields[i] + "' is not a 32-bit integer";
         return;
       }
     }
@@ -322,8 +329,7 @@ class Loader {
       RealGeometry real;
       std::string error;
       if (!ParseWkt(wkt, &real, &error) || (geometry = MakeGeometry(real, &error)) == nullptr) {
-        *problem = "column " + names_[static_cast<std::size_t>(geometryField_)] +
-                   ": " + error;
+        *problem = "column " + names_[static_cast<std::size_t>(geometryField_)] + ": " + error;
         return;
       }
     }

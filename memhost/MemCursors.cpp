@@ -14,11 +14,21 @@ namespace {
 // Writes `cell` into `value`.
 void SetValue(const CellView& cell, VnValue* value) {
   switch (cell.kind) {
-    case CellView::eEmpty: value->SetEmpty(); break;
-    case CellView::eInteger: value->SetInteger(cell.integerType, cell.integer); break;
-    case CellView::eDouble: value->SetDouble(cell.real); break;
-    case CellView::eText: value->SetText(cell.text, cell.length); break;
-    case CellView::eGeometry: value->SetGeometry(cell.geometry, eOwnBorrow); break;
+    case CellView::eEmpty:
+      value->SetEmpty();
+      break;
+    case CellView::eInteger:
+      value->SetInteger(cell.integerType, cell.integer);
+      break;
+    case CellView::eDouble:
+      value->SetDouble(cell.real);
+      break;
+    case CellView::eText:
+      value->SetText(cell.text, cell.length);
+      break;
+    case CellView::eGeometry:
+      value->SetGeometry(cell.geometry, eOwnBorrow);
+      break;
   }
 }
 
@@ -28,7 +38,8 @@ CellView KeyView(const AllType* key, std::string* text) {
   CellView view;
   if (const VnValue* value = dynamic_cast<const VnValue*>(key)) {
     switch (value->type()) {
-      case ALLTYPE_NONE: break;
+      case ALLTYPE_NONE:
+        break;
       case ALLTYPE_STRING:
       case ALLTYPE_DATE:
         view.kind = CellView::eText;
@@ -40,7 +51,9 @@ CellView KeyView(const AllType* key, std::string* text) {
         view.kind = CellView::eDouble;
         view.real = value->real();
         break;
-      case ALLTYPE_GEOMETRY: view.kind = CellView::eGeometry; break;
+      case ALLTYPE_GEOMETRY:
+        view.kind = CellView::eGeometry;
+        break;
       default:
         view.kind = CellView::eInteger;
         view.integer = value->integer();
@@ -136,9 +149,12 @@ bool MemKeyCursor::MoveNext(int count) {
   if (count < 1) return false;
   try {
     switch (state_) {
-      case eUnpositioned: return StandOn(int64_t{count} - 1);
-      case eOnRow: return StandOn(int64_t{PositionOf(row_)} + count);
-      case ePastLast: return false;
+      case eUnpositioned:
+        return StandOn(int64_t{count} - 1);
+      case eOnRow:
+        return StandOn(int64_t{PositionOf(row_)} + count);
+      case ePastLast:
+        return false;
     }
   } catch (...) {
     // The key order could not be built: no step.
@@ -150,8 +166,10 @@ bool MemKeyCursor::MovePrev(int count) {
   if (count < 1) return false;
   try {
     switch (state_) {
-      case eUnpositioned: return false;
-      case eOnRow: return StandOn(int64_t{PositionOf(row_)} - count);
+      case eUnpositioned:
+        return false;
+      case eOnRow:
+        return StandOn(int64_t{PositionOf(row_)} - count);
       case ePastLast:
         return StandOn(int64_t{columns_.table()->store().RowCount()} - count);
     }

@@ -22,22 +22,32 @@ uint64_t NextTableId() {
 int32_t WidthOf(ALLTYPE_TYPE type) {
   switch (type) {
     case ALLTYPE_SHORT:
-    case ALLTYPE_USHORT: return 6;
-    case ALLTYPE_LONG: return 11;
-    case ALLTYPE_INT64: return 20;
+    case ALLTYPE_USHORT:
+      return 6;
+    case ALLTYPE_LONG:
+      return 11;
+    case ALLTYPE_INT64:
+      return 20;
     case ALLTYPE_DOUBLE:
-    case ALLTYPE_FLOAT: return 20;
-    case ALLTYPE_DATE: return 10;
-    case ALLTYPE_BOOL: return 1;
-    case ALLTYPE_GEOMETRY: return 0;
-    default: return 254;
+    case ALLTYPE_FLOAT:
+      return 20;
+    case ALLTYPE_DATE:
+      return 10;
+    case ALLTYPE_BOOL:
+      return 1;
+    case ALLTYPE_GEOMETRY:
+      return 0;
+    default:
+      return 254;
   }
 }
 
 }  // namespace
 
 MemTable::MemTable(const CartesianFrame& frame)
-    : store_(std::make_unique<MemTableStore>()), csys_(), converter_(frame, &csys_),
+    : store_(std::make_unique<MemTableStore>()),
+      csys_(),
+      converter_(frame, &csys_),
       id_(NextTableId()) {
   SetCoordSys(eCoordKindCartesian, 0, "Cartesian plane, metres");
 }
@@ -197,9 +207,8 @@ bool MemTable::CreateRowList(RowList** list) {
   }
 }
 
-bool MemTable::OpenFilterCursor(FilterCursor** cursor, AllTypeList* values,
-                                const ExprList* columns, const ExprPacket* filter,
-                                int /*reserved1*/, int /*reserved2*/) {
+bool MemTable::OpenFilterCursor(FilterCursor** cursor, AllTypeList* values, const ExprList* columns,
+                                const ExprPacket* filter, int /*reserved1*/, int /*reserved2*/) {
   if (fault::ShouldFail("OpenFilterCursor")) return false;
   if (cursor == nullptr) return false;
   try {

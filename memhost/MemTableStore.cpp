@@ -10,11 +10,15 @@ namespace {
 
 int KindRank(CellView::Kind kind) {
   switch (kind) {
-    case CellView::eEmpty: return 0;
+    case CellView::eEmpty:
+      return 0;
     case CellView::eInteger:
-    case CellView::eDouble: return 1;
-    case CellView::eText: return 2;
-    case CellView::eGeometry: return 3;
+    case CellView::eDouble:
+      return 1;
+    case CellView::eText:
+      return 2;
+    case CellView::eGeometry:
+      return 3;
   }
   return 0;
 }
@@ -44,9 +48,12 @@ int CompareCells(const CellView& a, const CellView& b) {
   int rankB = KindRank(b.kind);
   if (rankA != rankB) return rankA < rankB ? -1 : 1;
   switch (rankA) {
-    case 1: return CompareNumbers(a, b);
-    case 2: return CompareTextNoCase(a.text, a.length, b.text, b.length);
-    default: return 0;  // both empty, or both geometries
+    case 1:
+      return CompareNumbers(a, b);
+    case 2:
+      return CompareTextNoCase(a.text, a.length, b.text, b.length);
+    default:
+      return 0;  // both empty, or both geometries
   }
 }
 
@@ -62,22 +69,37 @@ MemTableStore::Storage MemTableStore::StorageOf(ALLTYPE_TYPE type) {
     case ALLTYPE_SHORT:
     case ALLTYPE_USHORT:
     case ALLTYPE_LONG:
-    case ALLTYPE_BOOL: return eStoreInt32;
-    case ALLTYPE_INT64: return eStoreInt64;
+    case ALLTYPE_BOOL:
+      return eStoreInt32;
+    case ALLTYPE_INT64:
+      return eStoreInt64;
     case ALLTYPE_DOUBLE:
-    case ALLTYPE_FLOAT: return eStoreDouble;
-    case ALLTYPE_GEOMETRY: return eStoreGeometry;
-    default: return eStoreText;
+    case ALLTYPE_FLOAT:
+      return eStoreDouble;
+    case ALLTYPE_GEOMETRY:
+      return eStoreGeometry;
+    default:
+      return eStoreText;
   }
 }
 
 void MemTableStore::ResizeColumn(StoredColumn* column, std::size_t rows) const {
   switch (column->storage) {
-    case eStoreText: column->texts.resize(rows, 0); break;
-    case eStoreInt32: column->int32s.resize(rows, 0); break;
-    case eStoreInt64: column->int64s.resize(rows, 0); break;
-    case eStoreDouble: column->doubles.resize(rows, 0.0); break;
-    case eStoreGeometry: column->geometries.resize(rows, nullptr); break;
+    case eStoreText:
+      column->texts.resize(rows, 0);
+      break;
+    case eStoreInt32:
+      column->int32s.resize(rows, 0);
+      break;
+    case eStoreInt64:
+      column->int64s.resize(rows, 0);
+      break;
+    case eStoreDouble:
+      column->doubles.resize(rows, 0.0);
+      break;
+    case eStoreGeometry:
+      column->geometries.resize(rows, nullptr);
+      break;
   }
   column->present.resize((rows + 63) / 64, 0);
 }
@@ -95,11 +117,19 @@ uint32_t MemTableStore::AddColumn(const char* name, ALLTYPE_TYPE type, bool notG
     column.description = description;
   } else {
     switch (column.storage) {
-      case eStoreText: column.description = "text"; break;
+      case eStoreText:
+        column.description = "text";
+        break;
       case eStoreInt32:
-      case eStoreInt64: column.description = "integer"; break;
-      case eStoreDouble: column.description = "number"; break;
-      case eStoreGeometry: column.description = "geometry"; break;
+      case eStoreInt64:
+        column.description = "integer";
+        break;
+      case eStoreDouble:
+        column.description = "number";
+        break;
+      case eStoreGeometry:
+        column.description = "geometry";
+        break;
     }
   }
   ResizeColumn(&column, rowCount_);
@@ -111,11 +141,21 @@ uint32_t MemTableStore::AddColumn(const char* name, ALLTYPE_TYPE type, bool notG
 void MemTableStore::Reserve(std::size_t rows) {
   for (StoredColumn& column : columns_) {
     switch (column.storage) {
-      case eStoreText: column.texts.reserve(rows); break;
-      case eStoreInt32: column.int32s.reserve(rows); break;
-      case eStoreInt64: column.int64s.reserve(rows); break;
-      case eStoreDouble: column.doubles.reserve(rows); break;
-      case eStoreGeometry: column.geometries.reserve(rows); break;
+      case eStoreText:
+        column.texts.reserve(rows);
+        break;
+      case eStoreInt32:
+        column.int32s.reserve(rows);
+        break;
+      case eStoreInt64:
+        column.int64s.reserve(rows);
+        break;
+      case eStoreDouble:
+        column.doubles.reserve(rows);
+        break;
+      case eStoreGeometry:
+        column.geometries.reserve(rows);
+        break;
     }
     column.present.reserve((rows + 63) / 64);
   }
@@ -337,8 +377,8 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     std::vector<uint32_t> byText(poolSize);
     for (uint32_t id = 0; id < poolSize; ++id) byText[id] = id;
     std::sort(byText.begin(), byText.end(), [this](uint32_t a, uint32_t b) {
-      int order = CompareTextNoCase(texts_.Text(a), texts_.Length(a), texts_.Text(b),
-                                    texts_.Length(b));
+      int order =
+          CompareTextNoCase(texts_.Text(a), texts_.Length(a), texts_.Text(b), texts_.Length(b));
       return order != 0 ? order < 0 : a < b;
     });
     std::vector<uint32_t> rank(poolSize);

@@ -8,8 +8,7 @@ namespace {
 constexpr std::size_t kFanOut = 16;
 
 bool Holds(const LRECT& box, LPOINT point) {
-  return box.xmin <= point.x && point.x <= box.xmax && box.ymin <= point.y &&
-         point.y <= box.ymax;
+  return box.xmin <= point.x && point.x <= box.xmax && box.ymin <= point.y && point.y <= box.ymax;
 }
 
 // Twice the centre, in 64 bits so that the sum cannot overflow.

@@ -41,7 +41,8 @@ uint32_t TextPool::Intern(const char* text, std::size_t length) {
   // Reserve first so that a failure leaves the pool as it was; the appends
   // below then cannot throw.
   std::size_t needed = bytes_.size() + length + 1;
-  if (bytes_.capacity() < needed) bytes_.reserve(needed > bytes_.capacity() * 2 ? needed : bytes_.capacity() * 2);
+  if (bytes_.capacity() < needed)
+    bytes_.reserve(needed > bytes_.capacity() * 2 ? needed : bytes_.capacity() * 2);
   if (offsets_.capacity() < offsets_.size() + 1) offsets_.reserve(offsets_.capacity() * 2);
   bytes_.insert(bytes_.end(), text, text + length);
   bytes_.push_back('\0');

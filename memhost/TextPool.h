@@ -27,7 +27,7 @@ class TextPool {
   static uint64_t Hash(const char* text, std::size_t length);
   void Grow();
 
-  std::vector<char> bytes_;                 // every text followed by a NUL
-  std::vector<uint32_t> offsets_{0};        // text id starts at offsets_[id]
-  std::vector<uint32_t> slots_;             // open addressing: id + 1, 0 free
+  std::vector<char> bytes_;           // every text followed by a NUL
+  std::vector<uint32_t> offsets_{0};  // text id starts at offsets_[id]
+  std::vector<uint32_t> slots_;       // open addressing: id + 1, 0 free
 };

@@ -47,8 +47,8 @@ class WktReader {
   }
 
   void SkipBlanks() {
-    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' ||
-                                  text_[at_] == '\n')) {
+    while (at_ < text_.size() &&
+           (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\r' || text_[at_] == '\n')) {
       ++at_;
     }
   }
@@ -114,8 +114,7 @@ class WktReader {
     const char* first = text_.data() + at_;
     const char* last = text_.data() + text_.size();
     auto result = std::from_chars(first, last, *value);
-    if (result.ec != std::errc() || !std::isfinite(*value) ||
-        (at_ > start && *first == '-')) {
+    if (result.ec != std::errc() || !std::isfinite(*value) || (at_ > start && *first == '-')) {
       at_ = start;
       return Fail("a finite number");
     }
@@ -161,8 +160,8 @@ class WktReader {
       points->pop_back();
     }
     if (points->size() < 3) {
-      error_ = "a polygon ring needs at least 3 distinct vertices (offset " +
-               std::to_string(at_) + ")";
+      error_ =
+          "a polygon ring needs at least 3 distinct vertices (offset " + std::to_string(at_) + ")";
       return false;
     }
     return true;

@@ -50,8 +50,8 @@ RowList* ListToFill(VnTable* table, RowList** rows) {
 
 bool FindImpl::SearchName(char* text, RowList** rows, bool probe) {
   if (text == nullptr || rows == nullptr) return false;
-  // The normalised name is written back into the caller's buffer: the
-  // second street's is smaller than the search text's.
+  // The normalised name is written back into the caller's buffer, which is
+  // the search text (256 bytes) or the second street (128 bytes).
   const std::size_t capacity = text == secondText ? sizeof(secondText) : sizeof(searchText);
   const ALLTYPE_TYPE keyType = static_cast<ALLTYPE_TYPE>(nameColumnInfo.type);
 

@@ -41,8 +41,8 @@ bool HoldsSeveral(const QUEUE* queue) {
 // everything kept before it; after a choice only copies from such regions
 // are kept. A candidate that lies in no region (or whose point cannot be
 // converted, so that no region is known to hold it) is kept itself, named
-// after string 2, unless a choice has been made; otherwise it is deleted.
-// Takes `current` over. False when the query cannot be opened.
+// with the no-region label, unless a choice has been made; otherwise it is
+// deleted. Takes `current` over. False when the query cannot be opened.
 bool SortCandidate(FindImpl& find, CoordConverter* converter, FindCandidate* current,
                    QUEUE* kept, Choice* choice) {
   RegionQuery* query = find.regionQuery;

@@ -48,7 +48,7 @@ TEST(CsvWktReader, LoadsGeometryFirstThenOtherColumnsInFileOrder) {
   MemTable& table = *result.table;
   ASSERT_EQ(table.GetColumnCount(), 7u);
   const char* names[] = {"WKT", "NAME", "RFROM", "RTO", "LFROM", "LTO", "NOTE"};
-  const int types[] = {ALLTYPE_GEOMETRY, ALLTYPE_STRING, ALLTYPE_LONG, ALLTYPE_LONG,
+  const int types[] = {ALLTYPE_GEOMETRY, ALLTYPE_STRING, ALLTYPE_LONG,  ALLTYPE_LONG,
                        ALLTYPE_LONG,     ALLTYPE_LONG,   ALLTYPE_STRING};
   for (uint32_t c = 0; c < 7; ++c) {
     SCOPED_TRACE(c);
@@ -105,7 +105,7 @@ TEST(CsvWktReader, ReadsEveryGeometryKind) {
   EXPECT_EQ(table.GetGeometry(4, 0)->GetType(), eObjLine);
   EXPECT_TRUE(Same(Vertices(table.GetGeometry(4, 0), 0), {{1, 2}, {4, 5}}));
   EXPECT_EQ(table.GetGeometry(5, 0)->GetType(), eObjNone);  // an empty object
-  EXPECT_TRUE(table.IsEmpty(6, 0));                          // no object at all
+  EXPECT_TRUE(table.IsEmpty(6, 0));                         // no object at all
 }
 
 TEST(CsvWktReader, TurnsMetresIntoTableUnitsAroundAnAutomaticOrigin) {
@@ -146,10 +146,12 @@ TEST(CsvWktReader, BadInputFailsNamingFileLineAndColumn) {
        "in.csv:2: column WKT: a polygon ring needs at least 3 distinct vertices"},
       {"trailing text", "NAME,RFROM,WKT\na,1,POINT (1 1) x\n",
        "in.csv:2: column WKT: expected the end of the geometry at offset 12"},
-      {"unclosed quote", "NAME,RFROM,WKT\n\"a,1,POINT (1 1)\n", "in.csv:2: quoted field not closed"},
+      {"unclosed quote", "NAME,RFROM,WKT\n\"a,1,POINT (1 1)\n",
+       "in.csv:2: quoted field not closed"},
       {"text after quote", "NAME,RFROM,WKT\n\"a\"b,1,POINT (1 1)\n",
        "in.csv:2: unexpected character after a closing quote in field 1"},
-      {"no geometry column", "NAME,RFROM\na,1\n", "in.csv:1: no geometry column 'WKT' in the header"},
+      {"no geometry column", "NAME,RFROM\na,1\n",
+       "in.csv:1: no geometry column 'WKT' in the header"},
       {"integer column missing", "NAME,WKT\na,POINT (1 1)\n",
        "in.csv:1: integer column 'RFROM' is not in the header"},
       {"nameless column", "NAME,,WKT\n", "in.csv:1: header field 2 has no name"},

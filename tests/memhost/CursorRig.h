@@ -31,7 +31,8 @@ class CursorRig {
   VnValue* value(std::size_t i) const { return static_cast<VnValue*>(values[i]); }
   // The text value i holds, or "<type n>" when it holds no text.
   std::string Text(std::size_t i) const {
-    if (value(i)->type() != ALLTYPE_STRING) return "<type " + std::to_string(value(i)->type()) + ">";
+    if (value(i)->type() != ALLTYPE_STRING)
+      return "<type " + std::to_string(value(i)->type()) + ">";
     return value(i)->text();
   }
 

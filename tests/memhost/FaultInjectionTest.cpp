@@ -35,8 +35,8 @@ struct Scene {
     EXPECT_TRUE(table->CreateColumnExpr(kGeometryColumn, &filterColumn));
     VnValue point;
     point.SetGeometry(VnGeometry::MakePoint(LPOINT{7, 5}), eOwnTakeOver);
-    filter = CreateOperatorExprPacket(filterColumn, eOpContainsPoint, &point, ExprPacket::eRight,
-                                      false);
+    filter =
+        CreateOperatorExprPacket(filterColumn, eOpContainsPoint, &point, ExprPacket::eRight, false);
     EXPECT_NE(filter, nullptr);
     // Stand on row 0 ("A") so that a refused step can be seen to stay.
     EXPECT_TRUE(key->MoveNext(1));

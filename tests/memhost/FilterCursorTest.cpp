@@ -58,15 +58,15 @@ TEST(RegionFilter, HolesExcludeButTheirBoundaryBelongsToTheRegion) {
     LPOINT point;
     Names names;
   } cases[] = {
-      {{10, 10}, {"RING"}},            // inside the outer ring
-      {{50, 50}, {"ISLAND"}},          // in the hole, on the island
-      {{42, 50}, {}},                  // in the hole, off the island
-      {{40, 50}, {"RING"}},            // on the hole's edge
-      {{60, 60}, {"RING"}},            // on a hole's corner
-      {{0, 0}, {"RING"}},              // on the outer corner
-      {{100, 37}, {"RING"}},           // on the outer edge
-      {{101, 37}, {}},                 // just outside
-      {{45, 55}, {"ISLAND"}},          // island corner
+      {{10, 10}, {"RING"}},    // inside the outer ring
+      {{50, 50}, {"ISLAND"}},  // in the hole, on the island
+      {{42, 50}, {}},          // in the hole, off the island
+      {{40, 50}, {"RING"}},    // on the hole's edge
+      {{60, 60}, {"RING"}},    // on a hole's corner
+      {{0, 0}, {"RING"}},      // on the outer corner
+      {{100, 37}, {"RING"}},   // on the outer edge
+      {{101, 37}, {}},         // just outside
+      {{45, 55}, {"ISLAND"}},  // island corner
       {{-5, -5}, {}},
   };
   for (const Case& c : cases) {
@@ -76,11 +76,12 @@ TEST(RegionFilter, HolesExcludeButTheirBoundaryBelongsToTheRegion) {
 }
 
 TEST(RegionFilter, OverlappingRegionsComeInRowOrder) {
-  FixtureTable regions({{"SOUTH", Region{Area{Box(0, 0, 100, 60)}}},
-                        {"ROAD", Line{{0, 0}, {100, 100}}},  // not a region: never yields
-                        {"NORTH", Region{Area{Box(0, 40, 100, 100)}}},
-                        {"NONE", NoGeometry{}},
-                        {"ALL", Region{Area{Box(-10, -10, 200, 200)}, Area{Box(300, 300, 310, 310)}}}});
+  FixtureTable regions(
+      {{"SOUTH", Region{Area{Box(0, 0, 100, 60)}}},
+       {"ROAD", Line{{0, 0}, {100, 100}}},  // not a region: never yields
+       {"NORTH", Region{Area{Box(0, 40, 100, 100)}}},
+       {"NONE", NoGeometry{}},
+       {"ALL", Region{Area{Box(-10, -10, 200, 200)}, Area{Box(300, 300, 310, 310)}}}});
   EXPECT_EQ(RegionsAt(regions, LPOINT{50, 50}), (Names{"SOUTH", "NORTH", "ALL"}));
   EXPECT_EQ(RegionsAt(regions, LPOINT{50, 80}), (Names{"NORTH", "ALL"}));
   EXPECT_EQ(RegionsAt(regions, LPOINT{305, 305}), (Names{"ALL"}));  // second polygon
@@ -89,7 +90,8 @@ TEST(RegionFilter, OverlappingRegionsComeInRowOrder) {
 
 // A concave region whose bounding box holds points it does not.
 TEST(RegionFilter, BoundsAloneDoNotDecide) {
-  FixtureTable regions({{"ELL", Region{Area{Ring{{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 100}, {0, 100}}}}}});
+  FixtureTable regions(
+      {{"ELL", Region{Area{Ring{{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 100}, {0, 100}}}}}});
   EXPECT_EQ(RegionsAt(regions, LPOINT{10, 90}), Names{"ELL"});
   EXPECT_EQ(RegionsAt(regions, LPOINT{90, 90}), Names{});
   EXPECT_EQ(RegionsAt(regions, LPOINT{20, 60}), Names{"ELL"});  // on the inner edge
@@ -122,7 +124,8 @@ TEST(RegionFilter, ManyRegionsGiveTheSameAnswers) {
 
 TEST(RegionFilter, CursorStandsOnTheRowItYieldedAndStaysAtTheEnd) {
   BlockCountGuard blocks;
-  FixtureTable regions({{"A", Region{Area{Box(0, 0, 10, 10)}}}, {"B", Region{Area{Box(20, 0, 30, 10)}}},
+  FixtureTable regions({{"A", Region{Area{Box(0, 0, 10, 10)}}},
+                        {"B", Region{Area{Box(20, 0, 30, 10)}}},
                         {"C", Region{Area{Box(0, 0, 30, 10)}}}});
   CursorRig rig(regions, {kNameColumn, kGeometryColumn});
   std::unique_ptr<ExprPacket> filter = ContainsPoint(regions, LPOINT{25, 5});

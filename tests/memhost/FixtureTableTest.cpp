@@ -9,9 +9,9 @@ using namespace fixture;
 
 TEST(FixtureTables, StreetTablesHaveTheAddressLayout) {
   BlockCountGuard blocks;
-  FixtureTable streets({{"MAIN ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
-                        {"OAK AVE", MultiPolyline{{{0, 0}, {10, 0}}, {{20, 0}, {30, 0}, {30, 5}}},
-                         0, 0, 1, 9}});
+  FixtureTable streets(
+      {{"MAIN ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
+       {"OAK AVE", MultiPolyline{{{0, 0}, {10, 0}}, {{20, 0}, {30, 0}, {30, 5}}}, 0, 0, 1, 9}});
   ASSERT_EQ(streets->GetColumnCount(), 6u);
   const char* names[] = {"GEOMETRY", "NAME", "RFROM", "RTO", "LFROM", "LTO"};
   const int types[] = {ALLTYPE_GEOMETRY, ALLTYPE_STRING, ALLTYPE_LONG,
@@ -51,10 +51,11 @@ TEST(FixtureTables, LinearConvertersMakeRealPointsEqualTablePoints) {
 }
 
 TEST(FixtureTables, GenericTablesTakeAnyCells) {
-  FixtureTable table({Column{"GEOM", ALLTYPE_GEOMETRY}, Column{"NAME", ALLTYPE_STRING},
-                      Column{"POP", ALLTYPE_INT64}, Column{"AREA", ALLTYPE_DOUBLE}},
-                     {{Region{Area{Box(0, 0, 10, 10), {Box(2, 2, 6, 6)}}}, "X", int64_t{1} << 40, 2.5},
-                      {NoGeometry{}, Empty{}, 7}});
+  FixtureTable table(
+      {Column{"GEOM", ALLTYPE_GEOMETRY}, Column{"NAME", ALLTYPE_STRING},
+       Column{"POP", ALLTYPE_INT64}, Column{"AREA", ALLTYPE_DOUBLE}},
+      {{Region{Area{Box(0, 0, 10, 10), {Box(2, 2, 6, 6)}}}, "X", int64_t{1} << 40, 2.5},
+       {NoGeometry{}, Empty{}, 7}});
   ASSERT_EQ(table.RowCount(), 2u);
   const VnGeometry* region = table->GetGeometry(0, 0);
   ASSERT_NE(region, nullptr);

@@ -98,7 +98,10 @@ TEST(KeyCursorOrder, EmptyNamesComeFirstAndNumbersOrderByValue) {
   EXPECT_EQ(named.rig.value(1)->type(), ALLTYPE_NONE);
 
   FixtureTable numbers({Column{"GEOM", ALLTYPE_GEOMETRY}, Column{"N", ALLTYPE_LONG}},
-                       {{Point{0, 0}, 5}, {Point{0, 0}, -3}, {Point{0, 0}, 5}, {Point{0, 0}, 100},
+                       {{Point{0, 0}, 5},
+                        {Point{0, 0}, -3},
+                        {Point{0, 0}, 5},
+                        {Point{0, 0}, 100},
                         {Point{0, 0}, 0}});
   KeyRig key(&numbers);
   std::vector<int64_t> order;
@@ -124,19 +127,19 @@ TEST(KeyCursorOrder, MoveNextBeforeAnyPositioningStartsAtTheFirstRow) {
 
 struct SeekCase {
   const char* key;
-  int64_t row;           // -1: past the last row
-  const char* name;      // name in the row values ("" when they are empty)
+  int64_t row;       // -1: past the last row
+  const char* name;  // name in the row values ("" when they are empty)
 };
 
 TEST(KeyCursorSeek, StopsAtTheFirstKeyNotBeforeTheOneSought) {
   const SeekCase cases[] = {
-      {"main st", 0, "MAIN ST"},  // equal names: the first in row order
-      {"MAIN", 0, "MAIN ST"},     // a prefix sorts before the name
-      {"B", 1, "elm st"},         // between two names
-      {"A", 3, "ASH AVE"},        // before the first
-      {"OAK AVE", 5, "OAK AVE"},  // the last
-      {"MAIN ST ", 5, "OAK AVE"}, // a trailing blank is part of the key
-      {"ZZZ", -1, ""},            // past the last
+      {"main st", 0, "MAIN ST"},   // equal names: the first in row order
+      {"MAIN", 0, "MAIN ST"},      // a prefix sorts before the name
+      {"B", 1, "elm st"},          // between two names
+      {"A", 3, "ASH AVE"},         // before the first
+      {"OAK AVE", 5, "OAK AVE"},   // the last
+      {"MAIN ST ", 5, "OAK AVE"},  // a trailing blank is part of the key
+      {"ZZZ", -1, ""},             // past the last
   };
   for (const SeekCase& c : cases) {
     SCOPED_TRACE(c.key);
@@ -292,8 +295,8 @@ TEST(KeyCursorOpen, RefusesWhatItCannotHonour) {
   }
   // A filter is not something a key cursor takes.
   KeyCursor* cursor = nullptr;
-  EXPECT_FALSE(streets->OpenKeyCursor(&cursor, &rig.values, &rig.exprs, rig.exprs[0],
-                                      kByPosition1, 0));
+  EXPECT_FALSE(
+      streets->OpenKeyCursor(&cursor, &rig.values, &rig.exprs, rig.exprs[0], kByPosition1, 0));
   EXPECT_EQ(cursor, nullptr);
   delete unknownColumn;
 }

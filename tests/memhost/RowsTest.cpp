@@ -78,9 +78,9 @@ TEST(RowLists, IterateInAddOrderKeepingCopies) {
   std::unique_ptr<RowRef> zero = streets.Row(0);
   row->Assign(zero.get());  // the list kept its own copy
   list->Add(row.get());
-  list->Add(row.get());     // duplicates stay
+  list->Add(row.get());  // duplicates stay
   std::unique_ptr<RowRef> foreign = other.Row(1);
-  list->Add(foreign.get()); // another table's row is dropped
+  list->Add(foreign.get());  // another table's row is dropped
   list->Add(nullptr);
   EXPECT_EQ(Rows(streets, list.get()), (std::vector<int64_t>{2, 0, 0}));
 
@@ -109,8 +109,8 @@ TEST(RowLists, AnIteratorOutlivingItsListEndsSafely) {
 TEST(RowCursor, FetchesAnyRowIntoTheRowValues) {
   BlockCountGuard blocks;
   FixtureTable streets = ThreeStreets();
-  CursorRig rig(streets, {kGeometryColumn, kNameColumn, kRFromColumn, kRToColumn, kLFromColumn,
-                          kLToColumn});
+  CursorRig rig(streets,
+                {kGeometryColumn, kNameColumn, kRFromColumn, kRToColumn, kLFromColumn, kLToColumn});
   RowCursor* raw = nullptr;
   ASSERT_TRUE(streets->OpenRowCursor(&raw, &rig.values, &rig.exprs));
   std::unique_ptr<RowCursor> cursor(raw);
@@ -145,7 +145,8 @@ TEST(RowCursor, FetchesAnyRowIntoTheRowValues) {
 }
 
 TEST(RowCursor, EmptyAndEmptyObjectCellsReadDifferently) {
-  FixtureTable places({{"NOWHERE", NoGeometry{}}, {"VOID", EmptyGeometry{}}, {nullptr, Point{1, 1}}});
+  FixtureTable places(
+      {{"NOWHERE", NoGeometry{}}, {"VOID", EmptyGeometry{}}, {nullptr, Point{1, 1}}});
   CursorRig rig(places, {kGeometryColumn, kNameColumn});
   RowCursor* raw = nullptr;
   ASSERT_TRUE(places->OpenRowCursor(&raw, &rig.values, &rig.exprs));

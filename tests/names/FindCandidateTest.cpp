@@ -20,6 +20,7 @@ using fixture::FixtureTable;
 using fixture::Point;
 
 TEST(FindCandidate, StartsEmptyWithZeroLocation) {
+  BlockCountGuard blocks;
   // Built over dirty memory, so the zeros come from the constructor.
   alignas(FindCandidate) unsigned char memory[sizeof(FindCandidate)];
   std::memset(memory, 0xAB, sizeof(memory));

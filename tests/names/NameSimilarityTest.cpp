@@ -8,8 +8,18 @@
 #include <string>
 
 #include "names/NameSimilarity.h"
+#include "tests/fixtures/Guards.h"
 
 namespace {
+
+// Scoring takes no memory: every test checks the block count is unchanged.
+class Similarity : public ::testing::Test {
+ protected:
+  fixture::BlockCountGuard blocks_;
+};
+using NameSimilarityScore = Similarity;
+using SplitWordsOf = Similarity;
+using CommonSubsequence = Similarity;
 
 struct SimilarityCase {
   const char* what;
@@ -18,7 +28,7 @@ struct SimilarityCase {
   int32_t score;
 };
 
-TEST(NameSimilarity, ScoresOfTypicalNames) {
+TEST_F(NameSimilarityScore, ScoresOfTypicalNames) {
   const SimilarityCase cases[] = {
       // MAIN-MAIN 4 + STREET-ST 2 = 6 of 16.
       {"suffix abbreviated", "MAIN STREET", "MAIN ST", 75},
@@ -45,7 +55,7 @@ TEST(NameSimilarity, ScoresOfTypicalNames) {
   }
 }
 
-TEST(NameSimilarity, NamesWithoutWordsScoreZero) {
+TEST_F(NameSimilarityScore, NamesWithoutWordsScoreZero) {
   const char* empty[] = {"", " ", " .,; ;,. ", ";;;"};
   for (const char* name : empty) {
     SCOPED_TRACE(std::string("'") + name + "'");
@@ -57,7 +67,7 @@ TEST(NameSimilarity, NamesWithoutWordsScoreZero) {
   EXPECT_EQ(NameSimilarity("MAIN", nullptr), 0);
 }
 
-TEST(NameSimilarity, WordsPastTheEighthAreIgnored) {
+TEST_F(NameSimilarityScore, WordsPastTheEighthAreIgnored) {
   // Eight one-letter words pair up exactly: 8 of 16. Were the ninth word
   // counted, total would be 17 and the score 94.
   EXPECT_EQ(NameSimilarity("A B C D E F G H I", "A B C D E F G H"), 100);
@@ -65,7 +75,7 @@ TEST(NameSimilarity, WordsPastTheEighthAreIgnored) {
   EXPECT_EQ(NameSimilarity("A B C D E F G H X Y Z", "A B C D E F G H I J"), 100);
 }
 
-TEST(NameSimilarity, LongWordsCountAsFortyLetters) {
+TEST_F(NameSimilarityScore, LongWordsCountAsFortyLetters) {
   const std::string fiftyA(50, 'A');
   // Capped: 40 of 40 + 40. Uncapped it would be 40 of 90 = 88.
   EXPECT_EQ(NameSimilarity(fiftyA.c_str(), std::string(40, 'A').c_str()), 100);
@@ -75,7 +85,7 @@ TEST(NameSimilarity, LongWordsCountAsFortyLetters) {
   EXPECT_EQ(NameSimilarity(fortyAtenB.c_str(), std::string(10, 'B').c_str()), 0);
 }
 
-TEST(NameSimilarity, OnlyTheFirst99CharactersTakePart) {
+TEST_F(NameSimilarityScore, OnlyTheFirst99CharactersTakePart) {
   // 95 Qs, a blank, then ZEBRA from position 96: the copy keeps positions
   // 0..98, so the second word is ZEB. Q-word 40 (capped) + ZEB 3 + ZEBRA 5 =
   // 48, matched 3: 12. With the whole of ZEBRA it would be 5 of 50 = 20.
@@ -84,7 +94,7 @@ TEST(NameSimilarity, OnlyTheFirst99CharactersTakePart) {
   EXPECT_EQ(NameSimilarity("ZEBRA", candidate.c_str()), 12);
 }
 
-TEST(SplitWords, RecordsStartsAndCappedLengths) {
+TEST_F(SplitWordsOf, RecordsStartsAndCappedLengths) {
   int32_t starts[kMaxNameWords] = {};
   int32_t lengths[kMaxNameWords] = {};
   ASSERT_EQ(SplitWords(" ,MAIN.ST;;X ", starts, lengths), 3);
@@ -105,7 +115,7 @@ TEST(SplitWords, RecordsStartsAndCappedLengths) {
   EXPECT_EQ(SplitWords(" .,;", starts, lengths), 0);
 }
 
-TEST(CommonSubsequenceLength, ClassicValuesAndBounds) {
+TEST_F(CommonSubsequence, ClassicValuesAndBounds) {
   EXPECT_EQ(CommonSubsequenceLength("ABCBDAB", 7, "BDCABA", 6), 4);
   EXPECT_EQ(CommonSubsequenceLength("STREET", 6, "ST", 2), 2);
   EXPECT_EQ(CommonSubsequenceLength("MAIN", 4, "MAIN", 2), 2);  // only "MA" of the second
