@@ -235,28 +235,13 @@ bool GisConverter::ToOutputPoint(const LPOINT* point, DPOINT* location, int coun
 
 int32_t GisConverter::GetDistanceContext() { return 0; }
 
+// The frame never runs y downwards here (the constructor clears yDown).
 bool GisConverter::RealToTable(const DPOINT* real, LPOINT* point, int count) {
-  if (real == nullptr || point == nullptr || count < 0) return false;
-  bool ok = true;
-  for (int i = 0; i < count; ++i) {
-    if (!Finite(real[i])) {
-      point[i] = LPOINT{0, 0};
-      ok = false;
-      continue;
-    }
-    point[i].x = DoubleToLong((real[i].x - frame_.origin.x) / frame_.resolution);
-    point[i].y = DoubleToLong((real[i].y - frame_.origin.y) / frame_.resolution);
-  }
-  return ok;
+  return RealToFrame(frame_, real, point, count);
 }
 
 bool GisConverter::TableToReal(const LPOINT* point, DPOINT* real, int count) {
-  if (point == nullptr || real == nullptr || count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    real[i].x = frame_.origin.x + static_cast<double>(point[i].x) * frame_.resolution;
-    real[i].y = frame_.origin.y + static_cast<double>(point[i].y) * frame_.resolution;
-  }
-  return true;
+  return FrameToReal(frame_, point, real, count);
 }
 
 int GisConverter::GetOrientation() { return 0; }

@@ -22,6 +22,33 @@ bool IsValidFrame(const CartesianFrame& frame) {
          std::isfinite(frame.origin.x) && std::isfinite(frame.origin.y);
 }
 
+bool RealToFrame(const CartesianFrame& frame, const DPOINT* real, LPOINT* point, int count) {
+  if (real == nullptr || point == nullptr || count < 0) return false;
+  bool ok = true;
+  for (int i = 0; i < count; ++i) {
+    if (!Finite(real[i])) {
+      point[i] = LPOINT{0, 0};
+      ok = false;
+      continue;
+    }
+    double x = (real[i].x - frame.origin.x) / frame.resolution;
+    double y = (real[i].y - frame.origin.y) / frame.resolution;
+    point[i].x = DoubleToLong(x);
+    point[i].y = DoubleToLong(frame.yDown ? -y : y);
+  }
+  return ok;
+}
+
+bool FrameToReal(const CartesianFrame& frame, const LPOINT* point, DPOINT* real, int count) {
+  if (point == nullptr || real == nullptr || count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    double y = static_cast<double>(point[i].y) * frame.resolution;
+    real[i].x = frame.origin.x + static_cast<double>(point[i].x) * frame.resolution;
+    real[i].y = frame.yDown ? frame.origin.y - y : frame.origin.y + y;
+  }
+  return true;
+}
+
 CartesianConverter::CartesianConverter(const CartesianFrame& frame, const CSYS* csys)
     : frame_(IsValidFrame(frame) ? frame : CartesianFrame()),
       csys_(csys),
@@ -90,30 +117,11 @@ bool CartesianConverter::ToOutputPoint(const LPOINT* point, DPOINT* location, in
 int32_t CartesianConverter::GetDistanceContext() { return 0; }
 
 bool CartesianConverter::RealToTable(const DPOINT* real, LPOINT* point, int count) {
-  if (real == nullptr || point == nullptr || count < 0) return false;
-  bool ok = true;
-  for (int i = 0; i < count; ++i) {
-    if (!Finite(real[i])) {
-      point[i] = LPOINT{0, 0};
-      ok = false;
-      continue;
-    }
-    double x = (real[i].x - frame_.origin.x) / frame_.resolution;
-    double y = (real[i].y - frame_.origin.y) / frame_.resolution;
-    point[i].x = DoubleToLong(x);
-    point[i].y = DoubleToLong(frame_.yDown ? -y : y);
-  }
-  return ok;
+  return RealToFrame(frame_, real, point, count);
 }
 
 bool CartesianConverter::TableToReal(const LPOINT* point, DPOINT* real, int count) {
-  if (point == nullptr || real == nullptr || count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    double y = static_cast<double>(point[i].y) * frame_.resolution;
-    real[i].x = frame_.origin.x + static_cast<double>(point[i].x) * frame_.resolution;
-    real[i].y = frame_.yDown ? frame_.origin.y - y : frame_.origin.y + y;
-  }
-  return true;
+  return FrameToReal(frame_, point, real, count);
 }
 
 int CartesianConverter::GetOrientation() { return frame_.yDown ? 1 : 0; }

@@ -21,6 +21,14 @@ struct CartesianFrame {
 // origin.
 bool IsValidFrame(const CartesianFrame& frame);
 
+// Table points into real points and back by `frame`, for every converter
+// that maps its table onto real coordinates this way. RealToFrame rounds half
+// away from zero and saturates to the int32 range; a real point that is not
+// finite becomes (0, 0) and makes it return false. Both return false for
+// null pointers or a negative count.
+bool RealToFrame(const CartesianFrame& frame, const DPOINT* real, LPOINT* point, int count);
+bool FrameToReal(const CartesianFrame& frame, const LPOINT* point, DPOINT* real, int count);
+
 // The converter of an in-memory table. Output locations are real points in
 // metres; the info record (memhost/CoordInfo.h) tags them as Cartesian and
 // names this converter and the table's crsCode.
