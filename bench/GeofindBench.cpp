@@ -1,0 +1,197 @@
+// geofind-bench: the benchmark suite in one command.
+//
+//   geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]
+//                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
+//
+// For each size it generates the synthetic city, checks that every query of
+// every scenario has the outcome the scenario is named for, times the
+// scenarios and the hand-written floor on one core, and finally prints a
+// markdown table (scenario, size, finds/s, ratio to floor), the ratio of
+// the per-find time at the largest size to that at the smallest, and the
+// memory per segment of the in-memory street table. Progress goes to
+// standard error, the report to standard output. Exit status 1 when a check
+// fails or the arguments are wrong.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/Scenarios.h"
+#include "bench/SyntheticCity.h"
+
+namespace {
+
+struct Options {
+  std::vector<uint32_t> sizes{10000, 100000, 1000000};
+  uint64_t seed = 20261222;
+  std::string workDir = "/tmp";
+  std::vector<char*> benchmarkArguments;
+};
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]\n"
+               "                     [--benchmark_... flags of Google Benchmark]\n"
+               "  --sizes LIST  street segments per city, comma-separated (10k, 100k, 1M, ...)\n"
+               "  --seed N      seed of the synthetic city (default 20261222)\n"
+               "  --work DIR    folder for the generated dictionary file (default /tmp)\n");
+}
+
+bool ParseSizes(const std::string& list, std::vector<uint32_t>* sizes) {
+  sizes->clear();
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const uint32_t size = city::ParseSize(item);
+    if (size == 0) {
+      std::fprintf(stderr, "geofind-bench: bad size \"%s\"\n", item.c_str());
+      return false;
+    }
+    sizes->push_back(size);
+  }
+  return !sizes->empty();
+}
+
+// 0: go on; 1: error; 2: help shown.
+int ParseArguments(int argc, char** argv, Options* options) {
+  options->benchmarkArguments.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    auto value = [&](std::string* target) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "geofind-bench: %s needs a value\n", argument.c_str());
+        return false;
+      }
+      *target = argv[++i];
+      return true;
+    };
+    std::string text;
+    if (argument == "--help" || argument == "-h") {
+      PrintUsage(stdout);
+      return 2;
+    } else if (argument == "--sizes") {
+      if (!value(&text) || !ParseSizes(text, &options->sizes)) return 1;
+    } else if (argument == "--seed") {
+      if (!value(&text)) return 1;
+      char* end = nullptr;
+      options->seed = std::strtoull(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0') {
+        std::fprintf(stderr, "geofind-bench: bad seed \"%s\"\n", text.c_str());
+        return 1;
+      }
+    } else if (argument == "--work") {
+      if (!value(&options->workDir)) return 1;
+    } else if (argument.compare(0, 12, "--benchmark_") == 0) {
+      options->benchmarkArguments.push_back(argv[i]);
+    } else {
+      std::fprintf(stderr, "geofind-bench: unknown argument %s\n", argument.c_str());
+      PrintUsage(stderr);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Shows progress on standard error and keeps the time per find of every run.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  Collector() {
+    SetOutputStream(&std::cerr);
+    SetErrorStream(&std::cerr);
+  }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      secondsPerFind[run.benchmark_name()] =
+          run.cpu_accumulated_time / static_cast<double>(run.iterations);
+    }
+  }
+  std::map<std::string, double> secondsPerFind;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  const int parsed = ParseArguments(argc, argv, &options);
+  if (parsed != 0) return parsed == 2 ? 0 : 1;
+  int benchmarkArgc = static_cast<int>(options.benchmarkArguments.size());
+  benchmark::Initialize(&benchmarkArgc, options.benchmarkArguments.data());
+  if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, options.benchmarkArguments.data())) {
+    return 1;
+  }
+
+  Collector collector;
+  struct Memory {
+    std::string size;
+    double total, vertices;
+  };
+  std::vector<Memory> memory;
+  std::vector<std::string> sizeNames;
+  for (uint32_t size : options.sizes) {
+    std::fprintf(stderr, "geofind-bench: city of %s segments\n", city::SizeName(size).c_str());
+    auto world = std::make_unique<bench::World>(size, options.seed, options.workDir);
+    std::string error;
+    if (!world->Check(&error)) {
+      std::fprintf(stderr, "geofind-bench: check failed at %s: %s\n",
+                   city::SizeName(world->segments()).c_str(), error.c_str());
+      return 1;
+    }
+    sizeNames.push_back(city::SizeName(world->segments()));
+    memory.push_back(
+        {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
+    world->Register();
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::ClearRegisteredBenchmarks();
+  }
+
+  auto perFind = [&](const std::string& scenario, const std::string& size) {
+    auto found = collector.secondsPerFind.find(scenario + "/" + size);
+    return found == collector.secondsPerFind.end() ? 0.0 : found->second;
+  };
+  std::printf("Machine: %ld cores (one used per scenario)\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("| scenario | size | finds/s | ratio to floor |\n");
+  std::printf("|---|---|---:|---:|\n");
+  std::vector<std::string> rows(bench::kScenarioNames, bench::kScenarioNames + bench::kScenarioCount);
+  rows.push_back(bench::kFloorName);
+  for (const std::string& scenario : rows) {
+    for (const std::string& size : sizeNames) {
+      const double seconds = perFind(scenario, size);
+      if (seconds <= 0.0) continue;
+      const double floor = perFind(bench::kFloorName, size);
+      std::printf("| %s | %s | %.0f | %.2f |\n", scenario.c_str(), size.c_str(), 1.0 / seconds,
+                  floor > 0.0 ? seconds / floor : 0.0);
+    }
+  }
+  if (sizeNames.size() > 1) {
+    std::printf("\nPer-find time at %s over that at %s:\n\n", sizeNames.back().c_str(),
+                sizeNames.front().c_str());
+    std::printf("| scenario | ratio |\n|---|---:|\n");
+    for (const std::string& scenario : rows) {
+      const double small = perFind(scenario, sizeNames.front());
+      const double large = perFind(scenario, sizeNames.back());
+      if (small > 0.0 && large > 0.0) {
+        std::printf("| %s | %.2f |\n", scenario.c_str(), large / small);
+      }
+    }
+  }
+  std::printf("\nMemory of the in-memory street table (heap bytes per segment, key order "
+              "built):\n\n");
+  std::printf("| size | total | coordinates | beyond coordinates |\n|---|---:|---:|---:|\n");
+  for (const Memory& m : memory) {
+    std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
+                m.total - m.vertices);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
