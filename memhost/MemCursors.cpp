@@ -6,6 +6,7 @@
 #include "memhost/MemRows.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
+#include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 #include "platform/Value.h"
 
@@ -36,7 +37,7 @@ void SetValue(const CellView& cell, VnValue* value) {
 // VnValue alive for as long as the view is used.
 CellView KeyView(const AllType* key, std::string* text) {
   CellView view;
-  if (const VnValue* value = dynamic_cast<const VnValue*>(key)) {
+  if (const VnValue* value = ExactCast<const VnValue>(key)) {
     switch (value->type()) {
       case ALLTYPE_NONE:
         break;
@@ -86,7 +87,7 @@ void CursorColumns::Fill(uint32_t row) const {
     AllType* entry = (*values_)[i];
     if (entry == nullptr) continue;
     CellView cell = store.Cell(row, columns_[i]);
-    if (VnValue* value = dynamic_cast<VnValue*>(entry)) {
+    if (VnValue* value = ExactCast<VnValue>(entry)) {
       SetValue(cell, value);
     } else {
       // A value of another library takes its own copy through Assign.
@@ -101,7 +102,7 @@ void CursorColumns::Clear() const {
   for (std::size_t i = 0; i < columns_.size() && i < values_->size(); ++i) {
     AllType* entry = (*values_)[i];
     if (entry == nullptr) continue;
-    if (VnValue* value = dynamic_cast<VnValue*>(entry)) {
+    if (VnValue* value = ExactCast<VnValue>(entry)) {
       value->SetEmpty();
     } else {
       VnValue empty;
@@ -111,7 +112,7 @@ void CursorColumns::Clear() const {
 }
 
 bool CursorColumns::Name(uint32_t row, RowRef* out) const {
-  MemRowRef* target = dynamic_cast<MemRowRef*>(out);
+  MemRowRef* target = ExactCast<MemRowRef>(out);
   if (target == nullptr) return false;
   target->Set(table_->id(), row);
   return true;

@@ -10,6 +10,7 @@
 
 #include "host/NumberUtil.h"
 #include "host/VnTable.h"
+#include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 
 namespace {
@@ -404,7 +405,7 @@ GeoObject* GeoObject::Create(OBJECT_TYPE type) {
 
 GeoObject* GeoObject::Create(const GeoObject* other) {
   if (fault::ShouldFail("GeoObject::Create")) return nullptr;
-  const VnGeometry* geometry = dynamic_cast<const VnGeometry*>(other);
+  const VnGeometry* geometry = ExactCast<const VnGeometry>(other);
   return geometry != nullptr ? geometry->Copy() : nullptr;
 }
 
@@ -439,7 +440,7 @@ bool GetObjectInfo(const GeoObject* object, eObjectInfo code, void* out) {
   if (object == nullptr || out == nullptr) return false;
   if (code != eInfoSegmentCount) return false;
   int64_t vertices;
-  if (const VnGeometry* geometry = dynamic_cast<const VnGeometry*>(object)) {
+  if (const VnGeometry* geometry = ExactCast<const VnGeometry>(object)) {
     vertices = geometry->sections().empty() ? 0 : static_cast<int64_t>(geometry->sections()[0].size());
   } else {
     vertices = ProbeVertexCount(object);
