@@ -187,18 +187,24 @@ bool MemKeyCursor::SeekKey(const AllType* key) {
     uint32_t column = static_cast<uint32_t>(keyColumn_);
     std::string keyText;
     CellView wanted = KeyView(key, &keyText);
-    const KeyIndex& order = store.KeyOrderOf(column);
-    auto found = std::lower_bound(order.sorted.begin(), order.sorted.end(), wanted,
-                                  [&store, column](uint32_t row, const CellView& want) {
-                                    return CompareCells(store.Cell(row, column), want) < 0;
-                                  });
-    if (found == order.sorted.end()) {
+    uint32_t position = 0;
+    if (wanted.kind != CellView::eText ||
+        !store.LowerBoundOfText(column, wanted.text, wanted.length, &position)) {
+      const KeyIndex& order = store.KeyOrderOf(column);
+      position = static_cast<uint32_t>(
+          std::lower_bound(order.sorted.begin(), order.sorted.end(), wanted,
+                           [&store, column](uint32_t row, const CellView& want) {
+                             return CompareCells(store.Cell(row, column), want) < 0;
+                           }) -
+          order.sorted.begin());
+    }
+    if (position >= store.RowCount()) {
       // No key at or after the one sought: past the last row, values empty.
       columns_.Clear();
       state_ = ePastLast;
       return false;
     }
-    return StandOn(found - order.sorted.begin());
+    return StandOn(position);
   } catch (...) {
     return false;
   }

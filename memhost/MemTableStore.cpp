@@ -382,11 +382,13 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
       return order != 0 ? order < 0 : a < b;
     });
     std::vector<uint32_t> rank(poolSize);
+    std::vector<uint32_t> distinct;  // distinct[r - 1]: a text of rank r
     uint32_t current = 0;
     for (uint32_t i = 0; i < poolSize; ++i) {
       if (i == 0 || CompareTextNoCase(texts_.Text(byText[i - 1]), texts_.Length(byText[i - 1]),
                                       texts_.Text(byText[i]), texts_.Length(byText[i])) != 0) {
         ++current;
+        distinct.push_back(byText[i]);
       }
       rank[byText[i]] = current;
     }
@@ -394,6 +396,9 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     auto rankOf = [&](uint32_t row) { return IsPresent(c, row) ? rank[c.texts[row]] : 0u; };
     for (uint32_t row = 0; row < rowCount_; ++row) ++start[rankOf(row) + 1];
     for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    // start[r] is now where the rows of rank r begin.
+    index->firstOfText.assign(start.begin() + 1, start.end() - 1);
+    index->texts.swap(distinct);
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[start[rankOf(row)]++] = row;
   } else {
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[row] = row;
@@ -415,6 +420,22 @@ const KeyIndex& MemTableStore::KeyOrderOf(uint32_t column) {
     c.keyGeneration = generation_;
   }
   return *c.keyIndex;
+}
+
+bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
+                                     uint32_t* position) {
+  const KeyIndex& order = KeyOrderOf(column);
+  if (order.texts.empty() && rowCount_ > 0) return false;
+  // Empty cells sort before every text; the distinct texts stand in key
+  // order, so the first one not before the key begins the rows sought.
+  auto found = std::lower_bound(order.texts.begin(), order.texts.end(), text,
+                                [this, length](uint32_t id, const char* key) {
+                                  return CompareTextNoCase(texts_.Text(id), texts_.Length(id), key,
+                                                           length) < 0;
+                                });
+  *position = found == order.texts.end() ? rowCount_
+                                         : order.firstOfText[found - order.texts.begin()];
+  return true;
 }
 
 void MemTableStore::BuildRegionIndex(uint32_t column, RegionIndex* index) const {
@@ -453,7 +474,9 @@ std::size_t MemTableStore::BytesUsed() const {
       }
     }
     if (c.keyIndex != nullptr) {
-      bytes += (c.keyIndex->sorted.capacity() + c.keyIndex->position.capacity()) * sizeof(uint32_t);
+      bytes += (c.keyIndex->sorted.capacity() + c.keyIndex->position.capacity() +
+                c.keyIndex->texts.capacity() + c.keyIndex->firstOfText.capacity()) *
+               sizeof(uint32_t);
     }
     if (c.regionIndex != nullptr) bytes += c.regionIndex->BytesUsed();
   }

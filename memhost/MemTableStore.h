@@ -36,6 +36,12 @@ int CompareCells(const CellView& a, const CellView& b);
 struct KeyIndex {
   std::vector<uint32_t> sorted;    // sorted[position] = row
   std::vector<uint32_t> position;  // position[row] = where the row stands in sorted
+  // For a column holding only texts (and empty cells): one text id per
+  // distinct text of the pool, ascending, and where the rows of each begin
+  // in `sorted` (firstOfText[i] for texts[i]), so a text key is sought
+  // among the distinct texts rather than the rows. Empty otherwise.
+  std::vector<uint32_t> texts;
+  std::vector<uint32_t> firstOfText;
 };
 
 class MemTableStore {
@@ -75,6 +81,14 @@ class MemTableStore {
   // build. The reference is valid until the table next changes. Throws
   // std::bad_alloc. REQUIRES: column < ColumnCount().
   const KeyIndex& KeyOrderOf(uint32_t column);
+
+  // The position in the key order of `column` of the first row whose cell
+  // is not before the text `text` of `length` bytes: the place a lower
+  // bound over the rows with CompareCells finds. False when the column's
+  // key order keeps no distinct texts (then the caller searches the rows).
+  // Throws std::bad_alloc as KeyOrderOf. REQUIRES: column < ColumnCount().
+  bool LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
+                        uint32_t* position);
 
   // The region index of `column`, built likewise.
   const RegionIndex& RegionsOf(uint32_t column);
