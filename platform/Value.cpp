@@ -451,10 +451,17 @@ ALLTYPE_CMP VnValue::Compare(const AllType* other) const {
 }
 
 int CompareTextNoCase(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+  // vnToUpper's ASCII rule, inline: this is the inner loop of every key
+  // seek and sort.
+  auto upper = [](char c) {
+    const int byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+  };
   std::size_t common = aLength < bLength ? aLength : bLength;
   for (std::size_t i = 0; i < common; ++i) {
-    int l = vnToUpper(static_cast<unsigned char>(a[i]));
-    int r = vnToUpper(static_cast<unsigned char>(b[i]));
+    if (a[i] == b[i]) continue;
+    int l = upper(a[i]);
+    int r = upper(b[i]);
     if (l != r) return l < r ? -1 : 1;
   }
   if (aLength == bLength) return 0;
