@@ -14,6 +14,9 @@
 
 namespace {
 
+// Rows a new row list has room for before it grows.
+constexpr std::size_t kRowListStart = 8;
+
 uint64_t NextTableId() {
   static std::atomic<uint64_t> counter{0};
   return ++counter;  // never 0
@@ -201,6 +204,9 @@ bool MemTable::CreateRowList(RowList** list) {
   if (list == nullptr) return false;
   try {
     auto rows = std::make_shared<std::vector<uint32_t>>();
+    // Room for a street's segments at once, rather than four regrowths
+    // while the name search adds them one by one.
+    rows->reserve(kRowListStart);
     *list = new MemRowList(id_, std::move(rows));
     return true;
   } catch (...) {
