@@ -318,37 +318,8 @@ int64_t MemTableStore::Fid(uint32_t row) const {
   return fids_.empty() ? int64_t{row} : fids_[row];
 }
 
-CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
-  const StoredColumn& c = columns_[column];
+CellView MemTableStore::OddCellView(const StoredColumn& c, uint32_t row) const {
   CellView view;
-  if (IsPresent(c, row)) {
-    switch (c.storage) {
-      case eStoreText:
-        view.kind = CellView::eText;
-        view.text = texts_.Text(c.texts[row]);
-        view.length = texts_.Length(c.texts[row]);
-        break;
-      case eStoreInt32:
-        view.kind = CellView::eInteger;
-        view.integerType = c.type;
-        view.integer = c.int32s[row];
-        break;
-      case eStoreInt64:
-        view.kind = CellView::eInteger;
-        view.integerType = ALLTYPE_INT64;
-        view.integer = c.int64s[row];
-        break;
-      case eStoreDouble:
-        view.kind = CellView::eDouble;
-        view.real = c.doubles[row];
-        break;
-      case eStoreGeometry:
-        view.kind = CellView::eGeometry;
-        view.geometry = c.geometries[row];
-        break;
-    }
-    return view;
-  }
   if (c.odd.empty()) return view;
   auto found = c.odd.find(row);
   if (found == c.odd.end()) return view;

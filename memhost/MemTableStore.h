@@ -67,8 +67,9 @@ class MemTableStore {
   uint32_t ColumnCount() const { return static_cast<uint32_t>(columns_.size()); }
   int64_t Fid(uint32_t row) const;
 
-  // REQUIRES: row < RowCount(), column < ColumnCount().
-  CellView Cell(uint32_t row, uint32_t column) const;
+  // REQUIRES: row < RowCount(), column < ColumnCount(). Inline: every
+  // cursor step reads each listed column through it.
+  inline CellView Cell(uint32_t row, uint32_t column) const;
 
   const std::string& ColumnName(uint32_t column) const { return columns_[column].name; }
   ALLTYPE_TYPE ColumnType(uint32_t column) const { return columns_[column].type; }
@@ -150,6 +151,8 @@ class MemTableStore {
   void BuildKeyIndex(uint32_t column, KeyIndex* index) const;
   void BuildRegionIndex(uint32_t column, RegionIndex* index) const;
   void ResizeColumn(StoredColumn* column, std::size_t rows) const;
+  // The cell of a row whose primary vector does not hold it.
+  CellView OddCellView(const StoredColumn& column, uint32_t row) const;
 
   std::vector<StoredColumn> columns_;
   TextPool texts_;
@@ -157,3 +160,35 @@ class MemTableStore {
   uint32_t rowCount_ = 0;
   uint64_t generation_ = 1;
 };
+
+CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
+  const StoredColumn& c = columns_[column];
+  if (!IsPresent(c, row)) return OddCellView(c, row);
+  CellView view;
+  switch (c.storage) {
+    case eStoreText:
+      view.kind = CellView::eText;
+      view.text = texts_.Text(c.texts[row]);
+      view.length = texts_.Length(c.texts[row]);
+      break;
+    case eStoreInt32:
+      view.kind = CellView::eInteger;
+      view.integerType = c.type;
+      view.integer = c.int32s[row];
+      break;
+    case eStoreInt64:
+      view.kind = CellView::eInteger;
+      view.integerType = ALLTYPE_INT64;
+      view.integer = c.int64s[row];
+      break;
+    case eStoreDouble:
+      view.kind = CellView::eDouble;
+      view.real = c.doubles[row];
+      break;
+    case eStoreGeometry:
+      view.kind = CellView::eGeometry;
+      view.geometry = c.geometries[row];
+      break;
+  }
+  return view;
+}
