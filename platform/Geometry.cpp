@@ -244,7 +244,7 @@ VnGeometry* VnGeometry::MakeRegion(std::vector<Polygon> polygons) {
         g->sections_.push_back(polygon.outer);
         for (const VertexList& hole : polygon.holes) g->sections_.push_back(hole);
       }
-      g->polygons_ = std::move(polygons);
+      g->polygons_ = std::make_unique<std::vector<Polygon>>(std::move(polygons));
     } catch (...) {
       delete g;
       throw;
@@ -260,7 +260,7 @@ VnGeometry* VnGeometry::Copy() const {
     try {
       g->type_ = type_;
       g->sections_ = sections_;
-      g->polygons_ = polygons_;
+      if (polygons_) g->polygons_ = std::make_unique<std::vector<Polygon>>(*polygons_);
       g->bounds_ = bounds_;
     } catch (...) {
       delete g;
@@ -287,6 +287,12 @@ void VnGeometry::ComputeBounds() {
     }
   }
   bounds_ = r;
+}
+
+const std::vector<Polygon>& VnGeometry::polygons() const {
+  // Never destroyed, so a geometry read during shutdown still finds it.
+  static const std::vector<Polygon>* const kNone = new std::vector<Polygon>();
+  return polygons_ ? *polygons_ : *kNone;
 }
 
 int VnGeometry::GetType() const { return type_; }
@@ -371,7 +377,7 @@ void VnGeometry::ForEachSegment(SegmentVisitor visit, void* context) const {
 
 bool VnGeometry::Contains(LPOINT point) const {
   if (type_ != eObjRegion) return false;
-  for (const Polygon& polygon : polygons_) {
+  for (const Polygon& polygon : polygons()) {
     if (LocateInRing(polygon.outer, point) == eOutside) continue;
     bool inHole = false;
     for (const VertexList& hole : polygon.holes) {
