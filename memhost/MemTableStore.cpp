@@ -43,6 +43,16 @@ int CompareNumbers(const CellView& a, const CellView& b) {
 
 }  // namespace
 
+uint64_t TextPrefix(const char* text, std::size_t length) {
+  uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    unsigned byte = i < length ? static_cast<unsigned char>(text[i]) : 0u;
+    if (byte >= 'a' && byte <= 'z') byte = byte - 'a' + 'A';
+    prefix = (prefix << 8) | byte;
+  }
+  return prefix;
+}
+
 int CompareCells(const CellView& a, const CellView& b) {
   int rankA = KindRank(a.kind);
   int rankB = KindRank(b.kind);
@@ -369,6 +379,8 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
     // start[r] is now where the rows of rank r begin.
     index->firstOfText.assign(start.begin() + 1, start.end() - 1);
+    index->prefixes.reserve(distinct.size());
+    for (uint32_t id : distinct) index->prefixes.push_back(TextPrefix(texts_.Text(id), texts_.Length(id)));
     index->texts.swap(distinct);
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[start[rankOf(row)]++] = row;
   } else {
@@ -399,13 +411,28 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
   if (order.texts.empty() && rowCount_ > 0) return false;
   // Empty cells sort before every text; the distinct texts stand in key
   // order, so the first one not before the key begins the rows sought.
-  auto found = std::lower_bound(order.texts.begin(), order.texts.end(), text,
-                                [this, length](uint32_t id, const char* key) {
-                                  return CompareTextNoCase(texts_.Text(id), texts_.Length(id), key,
-                                                           length) < 0;
-                                });
-  *position = found == order.texts.end() ? rowCount_
-                                         : order.firstOfText[found - order.texts.begin()];
+  // Over the ranks; where a prefix differs from the key's it decides, so the
+  // pool is read only for texts that share their first eight bytes with it.
+  const uint64_t keyPrefix = TextPrefix(text, length);
+  std::size_t low = 0;
+  std::size_t count = order.texts.size();
+  while (count > 0) {
+    const std::size_t half = count / 2;
+    const std::size_t middle = low + half;
+    const uint64_t prefix = order.prefixes[middle];
+    const uint32_t id = order.texts[middle];
+    const bool before =
+        prefix != keyPrefix
+            ? prefix < keyPrefix
+            : CompareTextNoCase(texts_.Text(id), texts_.Length(id), text, length) < 0;
+    if (before) {
+      low = middle + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  *position = low == order.texts.size() ? rowCount_ : order.firstOfText[low];
   return true;
 }
 
@@ -447,7 +474,8 @@ std::size_t MemTableStore::BytesUsed() const {
     if (c.keyIndex != nullptr) {
       bytes += (c.keyIndex->sorted.capacity() + c.keyIndex->position.capacity() +
                 c.keyIndex->texts.capacity() + c.keyIndex->firstOfText.capacity()) *
-               sizeof(uint32_t);
+                   sizeof(uint32_t) +
+               c.keyIndex->prefixes.capacity() * sizeof(uint64_t);
     }
     if (c.regionIndex != nullptr) bytes += c.regionIndex->BytesUsed();
   }

@@ -42,7 +42,16 @@ struct KeyIndex {
   // among the distinct texts rather than the rows. Empty otherwise.
   std::vector<uint32_t> texts;
   std::vector<uint32_t> firstOfText;
+  // The first eight bytes of each of those texts in upper case, zero-padded
+  // and big-endian (TextPrefix), so that most steps of a seek are decided
+  // without reading the text pool.
+  std::vector<uint64_t> prefixes;
 };
+
+// The first eight bytes of a text turned to ASCII upper case, zero-padded,
+// as a big-endian number: where two prefixes differ they order their texts
+// as CompareTextNoCase does.
+uint64_t TextPrefix(const char* text, std::size_t length);
 
 class MemTableStore {
  public:

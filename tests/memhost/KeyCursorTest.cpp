@@ -193,6 +193,35 @@ TEST(KeyCursorSeek, TextsOfOtherColumnsAndEmptyCellsDoNotMoveThePlace) {
   }
 }
 
+// Names sharing their first eight bytes are told apart by the rest; bytes
+// above 127 sort after letters and keep their case.
+TEST(KeyCursorSeek, NamesSharingALongPrefixAreToldApartByTheRest) {
+  const SeekCase cases[] = {
+      {"MAPLEWOOD", 1, "Maplewood Ave"},  // a prefix of two names
+      {"maplewood b", 0, "MAPLEWOOD ST"},
+      {"MAPLEWOODA", 3, "MAPLEWOODX"},
+      {"MAPLEW", 1, "Maplewood Ave"},  // shorter than the shared eight bytes
+      {"maple", 2, "MAPLE"},
+      {"\xC8", 4, "\xC9LM"},
+      {"\xE9LM", -1, ""},  // no case folding above 127
+  };
+  for (const SeekCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    FixtureTable streets({{"MAPLEWOOD ST", Line{{0, 0}, {10, 0}}, 1, 9, 2, 10},
+                          {"Maplewood Ave", Line{{0, 10}, {10, 10}}, 1, 9, 2, 10},
+                          {"MAPLE", Line{{0, 20}, {10, 20}}, 1, 9, 2, 10},
+                          {"MAPLEWOODX", Line{{0, 30}, {10, 30}}, 1, 9, 2, 10},
+                          {"\xC9LM", Line{{0, 40}, {10, 40}}, 1, 9, 2, 10}});
+    KeyRig key(&streets);
+    std::unique_ptr<VnValue> wanted = Text(c.key);
+    EXPECT_EQ(key.cursor->SeekKey(wanted.get()), c.row >= 0);
+    EXPECT_EQ(key.Current(), c.row);
+    if (c.row >= 0) {
+      EXPECT_EQ(key.rig.Text(1), c.name);
+    }
+  }
+}
+
 TEST(KeyCursorSeek, PastTheLastRowAStepBackReachesTheLastRow) {
   FixtureTable streets = MixedCaseStreets();
   KeyRig key(&streets);
