@@ -185,6 +185,17 @@ int main(int argc, char** argv) {
       }
     }
   }
+  std::printf("\nWhat the refinement adds to a find of scenario b (b's time less that of its "
+              "queries on the table without regions), against scenario a:\n\n");
+  std::printf("| size | b | b unrefined | added | added / a |\n|---|---:|---:|---:|---:|\n");
+  for (const std::string& size : sizeNames) {
+    const double region = perFind(bench::kScenarioNames[1], size);
+    const double unrefined = perFind(bench::kUnrefinedName, size);
+    const double exact = perFind(bench::kScenarioNames[0], size);
+    if (region <= 0.0 || unrefined <= 0.0 || exact <= 0.0) continue;
+    std::printf("| %s | %.0f ns | %.0f ns | %.0f ns | %.2f |\n", size.c_str(), region * 1e9,
+                unrefined * 1e9, (region - unrefined) * 1e9, (region - unrefined) / exact);
+  }
   std::printf("\nMemory of the in-memory street table (heap bytes per segment, key order "
               "built):\n\n");
   std::printf("| size | total | coordinates | beyond coordinates |\n|---|---:|---:|---:|\n");

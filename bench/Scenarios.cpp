@@ -16,10 +16,20 @@ const char* const kScenarioNames[] = {"a exact",       "b region",       "c cand
                                       "g place",       "h similarity",   "h normalize"};
 const std::size_t kScenarioCount = sizeof kScenarioNames / sizeof kScenarioNames[0];
 const char* const kFloorName = "floor";
+const char* const kUnrefinedName = "b unrefined";
 
 namespace {
 
-enum Scenario { eExact, eRegion, eCandidates, eMisspelling, eAbbreviation, eCrossing, ePlace };
+enum Scenario {
+  eExact,
+  eRegion,
+  eCandidates,
+  eMisspelling,
+  eAbbreviation,
+  eCrossing,
+  ePlace,
+  eUnrefined  // not a scenario: b's queries without the refining table
+};
 constexpr int kCandidateCount = 7;
 
 using city::Query;
@@ -155,6 +165,7 @@ World::World(uint32_t segments, uint64_t seed, const std::string& workDir) {
   finds_.push_back(make(streets_.get(), nullptr));          // e
   finds_.push_back(make(streets_.get(), nullptr));          // f
   finds_.push_back(make(places_.get(), nullptr));           // g
+  finds_.push_back(make(streets_.get(), nullptr));          // b without regions
   for (auto& find : finds_) {
     if (!find) return;  // Check reports it
   }
@@ -172,6 +183,10 @@ World::~World() {
 }
 
 bool World::Check(std::string* error) {
+  if (finds_.size() != eUnrefined + 1 || !finds_.back()) {
+    *error = "a Find object cannot be created";
+    return false;
+  }
   for (int scenario = eExact; scenario <= ePlace; ++scenario) {
     FindObject* find = finds_[scenario].get();
     if (find == nullptr) {
@@ -215,6 +230,8 @@ void World::Register() {
                                finds_[eAbbreviation].get(), &city_);
   benchmark::RegisterBenchmark((std::string(kFloorName) + size).c_str(), TimeFloor, floor_.get(),
                                &city_.queries.exact);
+  benchmark::RegisterBenchmark((std::string(kUnrefinedName) + size).c_str(), TimeFinds,
+                               finds_[eUnrefined].get(), &city_.queries.region);
 }
 
 }  // namespace bench

@@ -20,6 +20,11 @@ namespace bench {
 extern const char* const kScenarioNames[];
 extern const std::size_t kScenarioCount;
 extern const char* const kFloorName;
+// The queries of scenario b on the street table without the refining table:
+// what b costs before refinement, so that the report can tell what the
+// refinement adds. Not a scenario: without regions these finds end
+// ambiguous.
+extern const char* const kUnrefinedName;
 
 // One city at one size with everything the scenarios need. Loads the city's
 // dictionary into the process (FindObject::Init) from a file in `workDir`.
@@ -50,7 +55,8 @@ class World {
   city::City city_;
   std::unique_ptr<MemTable> streets_, districts_, places_;
   std::unique_ptr<city::Floor> floor_;
-  // a, b, c, d, e, f, g; h uses the first.
+  // a, b, c, d, e, f, g, then b's street table without regions; h uses
+  // the first.
   std::vector<std::unique_ptr<FindObject>> finds_;
   double tableBytesPerSegment_ = 0.0;
   double vertexBytesPerSegment_ = 0.0;
