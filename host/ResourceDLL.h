@@ -1,8 +1,9 @@
-// String resources served from a companion resource library. Where there is
-// no Windows loader, the library "Name.dll" is the shared object
-// "libName.so" in the same folder, and it serves its strings through the
-// exported function `const char* vnGetResourceString(int number)` (null for
-// a number it does not hold).
+// String resources served from a companion resource library. On Windows the
+// library is loaded as data and its string table read with LoadStringA.
+// Where there is no Windows loader, the library "Name.dll" is the shared
+// object "libName.so" in the same folder, and it serves its strings through
+// the exported function `const char* vnGetResourceString(int number)` (null
+// for a number it does not hold).
 #pragma once
 
 #include <cstddef>
@@ -34,6 +35,12 @@ class cResourceDLL {
  private:
   void* handle_ = nullptr;  // the loaded library, or null
   bool tried_ = false;      // a load was attempted
+#ifdef _WIN32
+  // The texts read so far from the string table, kept until the path
+  // changes, so the pointers handed out stay valid.
+  struct Texts;
+  Texts* texts_ = nullptr;
+#endif
 };
 
 // The text given for any string that cannot be had.

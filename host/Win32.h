@@ -5,6 +5,17 @@
 #pragma once
 
 #ifdef _WIN32
+// Only the base services: the graphics declarations would clash with the
+// platform's names (Polygon), min and max with the standard library's.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOGDI
+#define NOGDI
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #include <cstdlib>
 #else
@@ -33,7 +44,8 @@ typedef void* LPVOID;
 HMODULE GetModuleHandleA(const char* name);
 
 // Writes the full path of `module` into `buffer`, cut to `size` bytes with a
-// terminator; returns the number of characters written, 0 on failure.
+// terminator; returns the number of characters written, `size` when the
+// path was cut, 0 on failure.
 DWORD GetModuleFileNameA(HMODULE module, char* buffer, DWORD size);
 
 // Splits a path into drive (always empty here), directory (with its final

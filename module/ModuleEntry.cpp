@@ -44,11 +44,16 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
     char path[MAX_PATH] = "";
     char drive[_MAX_DRIVE] = "";
     char dir[_MAX_DIR] = "";
+    // The joined path can be longer than the module's own, and the system's
+    // _makepath writes it whole: its buffer holds the longest parts. (A path
+    // too long for the resource object is cut there and fails to load.)
+    char resourcePath[_MAX_DRIVE + _MAX_DIR + sizeof "/FindRes.dll"] = "";
     GetModuleFileNameA(GetModuleHandleA("Find.dll"), path, MAX_PATH);
+    path[MAX_PATH - 1] = '\0';  // older systems leave a cut path unterminated
     _splitpath(path, drive, dir, nullptr, nullptr);
-    _makepath(path, drive, dir, "FindRes", "dll");
+    _makepath(resourcePath, drive, dir, "FindRes", "dll");
     try {
-      resourceDLL.SetLibraryPath(path);
+      resourceDLL.SetLibraryPath(resourcePath);
     } catch (cResourceDLL::eLoadError) {
       return FALSE;
     }
@@ -57,16 +62,35 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved
   return TRUE;
 }
 
-#ifndef _WIN32
 namespace {
-// Without a Windows loader nobody calls the process entry, so process attach
-// runs here, at load time, as static initialisation of this file. It comes
-// after the resource object in the file, so that object is already built. A
-// refused attach cannot stop the load here; it leaves the registration unset
-// and every string request gets the fixed fallback text.
+// Whether the process entry must be run by this file itself. On Windows the
+// loader calls DllMain of Find.dll, but nobody calls it when the component
+// is linked into an executable (as its tests are); the module that holds
+// this code tells which case this is. Without a Windows loader nobody ever
+// calls the process entry.
+bool AttachRunsHere() {
+#ifdef _WIN32
+  HMODULE self = nullptr;
+  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                          reinterpret_cast<LPCSTR>(&resourceDLL), &self)) {
+    return false;
+  }
+  return self == GetModuleHandleA(nullptr);
+#else
+  return true;
+#endif
+}
+
+// Process attach, where it runs here, runs at load time, as static
+// initialisation of this file. It comes after the resource object in the
+// file, so that object is already built. A refused attach cannot stop the
+// load here; it leaves the registration unset and every string request gets
+// the fixed fallback text.
 struct ProcessAttach {
-  ProcessAttach() { DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr); }
+  ProcessAttach() {
+    if (AttachRunsHere()) DllMain(nullptr, DLL_PROCESS_ATTACH, nullptr);
+  }
 };
 const ProcessAttach processAttach;
 }  // namespace
-#endif

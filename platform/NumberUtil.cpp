@@ -5,9 +5,11 @@
 
 int32_t DoubleToLong(double value) {
   if (std::isnan(value)) return 0;
-  // std::round rounds half away from zero exactly (no value + 0.5 error for
-  // the largest double below one half).
-  double rounded = std::round(value);
+  // Half away from zero, computed from the exact fractional part: adding
+  // 0.5 would round the largest double below one half up, and so does the
+  // std::round of some C runtimes (mingw-w64's).
+  double rounded = std::trunc(value);
+  if (std::fabs(value - rounded) >= 0.5) rounded += std::copysign(1.0, value);
   if (rounded >= 2147483647.0) return INT32_MAX;
   if (rounded <= -2147483648.0) return INT32_MIN;
   return static_cast<int32_t>(rounded);

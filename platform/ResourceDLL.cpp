@@ -1,6 +1,8 @@
 // String resources from the companion shared object. The library is opened
 // on the first GetString after a path was handed over, once: a library that
-// cannot be opened is not tried again until a new path is set.
+// cannot be opened is not tried again until a new path is set. Windows has
+// its own loader: see ResourceDLLWindows.cpp.
+#ifndef _WIN32
 #include "host/ResourceDLL.h"
 
 #include <dlfcn.h>
@@ -60,3 +62,5 @@ void cResourceDLL::SetLibraryPath(const char* path) {
   handle_ = nullptr;
   tried_ = false;
 }
+
+#endif  // _WIN32

@@ -48,10 +48,12 @@ void* ExecutableHandle() {
 DWORD CopyOut(const char* text, char* buffer, DWORD size) {
   if (buffer == nullptr || size == 0) return 0;
   std::size_t length = std::strlen(text);
-  if (length > size - 1) length = size - 1;
+  // As the system does, a cut path reports the whole buffer.
+  const bool cut = length > size - 1;
+  if (cut) length = size - 1;
   std::memcpy(buffer, text, length);
   buffer[length] = '\0';
-  return static_cast<DWORD>(length);
+  return cut ? size : static_cast<DWORD>(length);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // the factory's refusals.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -16,6 +15,7 @@
 #include "names/DictionaryBlock.h"
 #include "tests/fixtures/FixtureTable.h"
 #include "tests/fixtures/Guards.h"
+#include "tests/fixtures/TestFiles.h"
 
 extern "C" BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
 
@@ -25,14 +25,7 @@ using namespace fixture;
 
 constexpr const char* kFallback = "The string resource could not be accessed";
 
-std::string ExecutableFolder() {
-  char path[4096];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return "";
-  path[length] = '\0';
-  std::string text(path);
-  return text.substr(0, text.rfind('/') + 1);
-}
+using fixture::ExecutableFolder;
 
 TEST(ResourceStrings, ComeFromTheResourceLibraryBesideTheProgram) {
   ASSERT_NE(resourceRegistration, nullptr);
@@ -96,15 +89,12 @@ TEST(DictionaryLifetime, DeInitReleasesTheBlockAndASecondCallDoesNothing) {
 TEST(DictionaryLifetime, InitLoadsAFileAndDeInitGivesItBack) {
   BlockCountGuard guard;
   ASSERT_EQ(dictionaryBlock, nullptr);
-  char path[] = "/tmp/find-module-dictionary-XXXXXX";
-  const int descriptor = mkstemp(path);
-  ASSERT_GE(descriptor, 0);
-  const char text[] = "ST STREET\n";
-  ASSERT_EQ(write(descriptor, text, sizeof text - 1), ssize_t(sizeof text - 1));
-  close(descriptor);
-
-  EXPECT_TRUE(FindObject::Init(path));
-  unlink(path);
+  {
+    TempFolder folder("find-module-");
+    ASSERT_TRUE(folder.ok());
+    const std::string path = folder.Write("dictionary.txt", "ST STREET\n");
+    EXPECT_TRUE(FindObject::Init(path.c_str()));
+  }
   ASSERT_NE(dictionaryBlock, nullptr);
   // One word replacement: " ST " and " STREET ", each with its terminator.
   EXPECT_EQ(dictionaryBlock->totalSize, 12 + 5 + 9);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,16 +13,14 @@
 #include "module/ModuleState.h"
 #include "names/DictionaryBlock.h"
 #include "tests/fixtures/Guards.h"
+#include "tests/fixtures/TestFiles.h"
 
 namespace names_test {
 
 // A directory under the system temp directory, removed with its files.
 class TempDir {
  public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "names-test-XXXXXX").string();
-    if (mkdtemp(&pattern[0]) != nullptr) path_ = pattern;
-  }
+  TempDir() : path_(fixture::MakeTempFolder("names-test-")) {}
   ~TempDir() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);

@@ -1,7 +1,9 @@
 // The dictionary loader: file lines into the regions of one block.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -170,6 +172,7 @@ TEST_F(DictionaryLoader, FailedAllocationKeepsThePreviousDictionary) {
   EXPECT_TRUE(loaded);
 }
 
+#ifndef _WIN32  // named pipes in the file system are POSIX
 TEST_F(DictionaryLoader, FileThatCannotBeRewoundKeepsThePreviousDictionary) {
   LoadDictionaryText(dir_, "old one\n");
   const std::string previous = LoadedBlock();
@@ -186,5 +189,6 @@ TEST_F(DictionaryLoader, FileThatCannotBeRewoundKeepsThePreviousDictionary) {
   EXPECT_EQ(LoadedBlock(), previous);
   EXPECT_EQ(falloc_stats::LiveBlocks(), live);
 }
+#endif
 
 }  // namespace

@@ -4,27 +4,23 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "host/FileUtil.h"
+#include "tests/fixtures/TestFiles.h"
 
 namespace {
 
 // A file with the given bytes in the temporary folder, removed at the end.
 class TempFile {
  public:
-  explicit TempFile(const std::string& bytes) {
-    char name[] = "/tmp/vnplatform-fileutil-XXXXXX";
-    int fd = mkstemp(name);
-    EXPECT_GE(fd, 0);
-    path_ = name;
-    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    close(fd);
+  explicit TempFile(const std::string& bytes) : folder_("vnplatform-fileutil-") {
+    EXPECT_TRUE(folder_.ok());
+    path_ = folder_.Write("file", bytes);
   }
-  ~TempFile() { std::remove(path_.c_str()); }
   const char* path() const { return path_.c_str(); }
 
  private:
+  fixture::TempFolder folder_;
   std::string path_;
 };
 

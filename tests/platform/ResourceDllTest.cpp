@@ -1,25 +1,25 @@
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 #include "host/ResourceDLL.h"
 #include "host/Win32.h"
+#include "tests/fixtures/TestFiles.h"
 
 namespace {
 
-// The folder of the test executable, with its final '/'; the build puts
-// the libraries beside it.
-std::string ExecutableFolder() {
-  char path[PATH_MAX];
-  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return std::string();
-  path[length] = '\0';
-  std::string full(path);
-  return full.substr(0, full.rfind('/') + 1);
-}
+using fixture::ExecutableFolder;
+
+#ifdef _WIN32
+// The system's _makepath adds its own separator.
+constexpr char kAddedSeparator[] = "\\";
+// The platform layer as the system loader names it.
+constexpr char kPlatformFile[] = "VnPlatform.dll";
+#else
+constexpr char kAddedSeparator[] = "/";
+constexpr char kPlatformFile[] = "libVnPlatform.so";
+#endif
 
 TEST(ResourceStrings, MissingLibraryGivesTheFixedText) {
   EXPECT_STREQ(kNoResourceText, "The string resource could not be accessed");
@@ -84,12 +84,15 @@ TEST(ModulePaths, SplitAndJoin) {
   _makepath(path, "", "/opt/app/bin/", "FindRes", "dll");
   EXPECT_STREQ(path, "/opt/app/bin/FindRes.dll");
   _makepath(path, "", "/opt", "FindRes", ".dll");
-  EXPECT_STREQ(path, "/opt/FindRes.dll");
+  EXPECT_EQ(std::string(path), std::string("/opt") + kAddedSeparator + "FindRes.dll");
   _makepath(path, nullptr, nullptr, "FindRes", nullptr);
   EXPECT_STREQ(path, "FindRes");
+#ifndef _WIN32
+  // The stand-in cuts an overlong path; the system's writes it whole.
   std::string longDir(400, 'd');
   _makepath(path, "", longDir.c_str(), "FindRes", "dll");
   EXPECT_EQ(std::strlen(path), static_cast<std::size_t>(MAX_PATH - 1));
+#endif
 }
 
 TEST(ModulePaths, LoadedModuleAndExecutable) {
@@ -99,24 +102,24 @@ TEST(ModulePaths, LoadedModuleAndExecutable) {
   DWORD length = GetModuleFileNameA(platform, path, MAX_PATH);
   ASSERT_GT(length, 0u);
   EXPECT_EQ(length, std::strlen(path));
-  EXPECT_EQ(std::string(path), ExecutableFolder() + "libVnPlatform.so");
+  EXPECT_EQ(std::string(path), ExecutableFolder() + kPlatformFile);
 
   EXPECT_EQ(GetModuleHandleA("NoSuchModule.dll"), nullptr);
 
-  char self[PATH_MAX];
-  ssize_t selfLength = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(selfLength, 0);
-  self[selfLength] = '\0';
+  const std::string self = fixture::ExecutablePath();
+  ASSERT_FALSE(self.empty());
   ASSERT_GT(GetModuleFileNameA(nullptr, path, MAX_PATH), 0u);
-  EXPECT_STREQ(path, self);
+  EXPECT_EQ(path, self);
   HMODULE executable = GetModuleHandleA(nullptr);
   ASSERT_NE(executable, nullptr);
   ASSERT_GT(GetModuleFileNameA(executable, path, MAX_PATH), 0u);
-  EXPECT_STREQ(path, self);
+  EXPECT_EQ(path, self);
 
+  // A cut path reports the size of the buffer; some systems leave it
+  // unterminated, so only the first size - 1 characters are compared.
   char small[5];
-  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 4u);
-  EXPECT_EQ(std::string(small), std::string(self, 4));
+  EXPECT_EQ(GetModuleFileNameA(nullptr, small, sizeof small), 5u);
+  EXPECT_EQ(std::string(small, 4), self.substr(0, 4));
 }
 
 }  // namespace

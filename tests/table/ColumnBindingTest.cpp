@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -151,9 +152,12 @@ TEST(ColumnBinding, UnbindableTablesGiveNullAndLeakNothing) {
       {"no geometry column", {{"NAME", kText, false}, {"KIND", kText, false}}, 0},
       {"only geometry column flagged", {{"SHAPE", kGeo, true}, {"NAME", kText, false}}, 1},
       {"unknown name column", kAddressTable, 9},
+#if ULONG_MAX > 0xFFFFFFFFUL
       // Column numbers are 32-bit on the table's side; cut to 32 bits this
-      // one would name column 1.
+      // one would name column 1. (Where unsigned long has 32 bits there is
+      // no such number.)
       {"name column beyond 32 bits", kAddressTable, (1UL << 32) + 1},
+#endif
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
