@@ -1,6 +1,7 @@
 // geofind-bench: the benchmark suite in one command.
 //
 //   geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]
+//                 [--skip-load] [--skip-batch]
 //                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
 //
 // For each size it generates the synthetic city, checks that every query of
@@ -8,12 +9,16 @@
 // scenarios and the hand-written floor on one core, and finally prints a
 // markdown table (scenario, size, finds/s, ratio to floor), the ratio of
 // the per-find time at the largest size to that at the smallest, and the
-// memory per segment of the in-memory street table. Progress goes to
+// memory per segment of the in-memory street table. Where the GIS host is
+// built it also times loading the largest city from a GeoPackage through
+// the loader against GDAL alone, and the throughput of geofind batch on 1,
+// 2, 4, ... threads up to all cores. Progress goes to
 // standard error, the report to standard output. Exit status 1 when a check
 // fails or the arguments are wrong.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -26,6 +31,9 @@
 
 #include "bench/Scenarios.h"
 #include "bench/SyntheticCity.h"
+#if defined(FIND_BENCH_GIS)
+#include "bench/GisBench.h"
+#endif
 
 namespace {
 
@@ -33,6 +41,8 @@ struct Options {
   std::vector<uint32_t> sizes{10000, 100000, 1000000};
   uint64_t seed = 20261222;
   std::string workDir = "/tmp";
+  bool load = true;
+  bool batch = true;
   std::vector<char*> benchmarkArguments;
 };
 
@@ -42,7 +52,9 @@ void PrintUsage(FILE* out) {
                "                     [--benchmark_... flags of Google Benchmark]\n"
                "  --sizes LIST  street segments per city, comma-separated (10k, 100k, 1M, ...)\n"
                "  --seed N      seed of the synthetic city (default 20261222)\n"
-               "  --work DIR    folder for the generated dictionary file (default /tmp)\n");
+               "  --work DIR    folder for the generated files (default /tmp)\n"
+               "  --skip-load   do not time loading from a GeoPackage\n"
+               "  --skip-batch  do not time geofind batch\n");
 }
 
 bool ParseSizes(const std::string& list, std::vector<uint32_t>* sizes) {
@@ -89,6 +101,10 @@ int ParseArguments(int argc, char** argv, Options* options) {
       }
     } else if (argument == "--work") {
       if (!value(&options->workDir)) return 1;
+    } else if (argument == "--skip-load") {
+      options->load = false;
+    } else if (argument == "--skip-batch") {
+      options->batch = false;
     } else if (argument.compare(0, 12, "--benchmark_") == 0) {
       options->benchmarkArguments.push_back(argv[i]);
     } else {
@@ -117,6 +133,64 @@ class Collector : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> secondsPerFind;
 };
+
+// The load ratio and the batch scaling, where the GIS host and geofind are
+// built; prints their tables. 0, or 1 when a measurement failed.
+int RunGisMeasurements(const Options& options) {
+#if defined(FIND_BENCH_GIS)
+  const uint32_t largest = *std::max_element(options.sizes.begin(), options.sizes.end());
+  if (options.load) {
+    const city::City city = city::Generate(largest, options.seed);
+    const std::string gpkg = options.workDir + "/city-" + city::SizeName(largest) + ".gpkg";
+    std::fprintf(stderr, "geofind-bench: loading %s segments from %s\n",
+                 city::SizeName(largest).c_str(), gpkg.c_str());
+    std::string error;
+    bench::LoadTimes times;
+    if (!bench::WriteStreetsGeoPackage(city, gpkg, &error) ||
+        !bench::MeasureLoad(gpkg, 3, &times, &error)) {
+      std::fprintf(stderr, "geofind-bench: %s\n", error.c_str());
+      return 1;
+    }
+    std::remove(gpkg.c_str());
+    std::printf("\nLoading %u segments from a GeoPackage (best of 3):\n\n", times.rows);
+    std::printf("| loader | GDAL alone | ratio |\n|---:|---:|---:|\n");
+    std::printf("| %.2f s | %.2f s | %.2f |\n", times.loader, times.gdal, times.loader / times.gdal);
+  }
+#if defined(FIND_BENCH_GEOFIND)
+  if (options.batch) {
+    // A city of at most 100k segments: the point is the threads, and every
+    // run loads the table anew.
+    const uint32_t size = std::min<uint32_t>(largest, 100000);
+    const city::City city = city::Generate(size, options.seed);
+    const std::string gpkg = options.workDir + "/batch-" + city::SizeName(size) + ".gpkg";
+    const uint32_t rows = std::min<uint32_t>(400000, std::max<uint32_t>(20000, 4 * size));
+    const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    std::fprintf(stderr, "geofind-bench: geofind batch, %u rows on %s segments\n", rows,
+                 city::SizeName(size).c_str());
+    std::string error;
+    std::vector<bench::BatchRun> runs;
+    if (!bench::WriteStreetsGeoPackage(city, gpkg, &error) ||
+        !bench::MeasureBatchScaling(FIND_BENCH_GEOFIND, city, gpkg, options.workDir, rows, cores,
+                                    &runs, &error)) {
+      std::fprintf(stderr, "geofind-bench: %s\n", error.c_str());
+      return 1;
+    }
+    std::remove(gpkg.c_str());
+    std::printf("\ngeofind batch, %u exact addresses on %s segments (start-up taken off):\n\n",
+                rows, city::SizeName(size).c_str());
+    std::printf("| threads | finds/s | speed-up | of linear |\n|---:|---:|---:|---:|\n");
+    for (const bench::BatchRun& run : runs) {
+      const double speedUp = run.rowsPerSecond / runs.front().rowsPerSecond;
+      std::printf("| %u | %.0f | %.2f | %.2f |\n", run.threads, run.rowsPerSecond, speedUp,
+                  speedUp / run.threads);
+    }
+  }
+#endif
+#else
+  (void)options;
+#endif
+  return 0;
+}
 
 }  // namespace
 
@@ -203,6 +277,7 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
                 m.total - m.vertices);
   }
+  const int gis = RunGisMeasurements(options);
   benchmark::Shutdown();
-  return 0;
+  return gis;
 }
