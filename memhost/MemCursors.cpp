@@ -142,6 +142,7 @@ bool MemKeyCursor::StandOn(int64_t position) {
 }
 
 bool MemKeyCursor::GetCurrentRow(RowRef* row) {
+  if (fault::ShouldFail("GetCurrentRow")) return false;
   if (state_ != eOnRow) return false;
   return columns_.Name(row_, row);
 }
@@ -223,6 +224,7 @@ bool MemKeyCursor::GotoRow(const RowRef* row) {
 // ---- MemRowCursor
 
 bool MemRowCursor::GetCurrentRow(RowRef* row) {
+  if (fault::ShouldFail("GetCurrentRow")) return false;
   if (!onRow_) return false;
   return columns_.Name(row_, row);
 }
@@ -240,6 +242,7 @@ bool MemRowCursor::FetchRow(const RowRef* row) {
 // ---- MemFilterCursor
 
 bool MemFilterCursor::GetCurrentRow(RowRef* row) {
+  if (fault::ShouldFail("GetCurrentRow")) return false;
   if (next_ == 0) return false;
   return columns_.Name(rows_[next_ - 1], row);
 }

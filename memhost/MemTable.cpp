@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "host/TextUtil.h"
 #include "memhost/MemCursors.h"
@@ -93,7 +94,15 @@ bool MemTable::SetEmpty(uint32_t row, uint32_t column) { return store_->SetEmpty
 
 bool MemTable::SetFid(uint32_t row, int64_t fid) { return store_->SetFid(row, fid); }
 
+void MemTable::PrepareSharedReading(const std::vector<uint32_t>& keyColumns) {
+  store_->PrepareSharedReading(keyColumns);
+}
+
 void MemTable::SetFrame(const CartesianFrame& frame) { converter_.SetFrame(frame); }
+
+void MemTable::SetConverter(std::unique_ptr<CoordConverter> converter) {
+  installed_ = std::move(converter);
+}
 
 void MemTable::SetCoordSys(uint16_t kind, uint32_t crsCode, const char* definition) {
   csys_.kind = kind;
@@ -326,6 +335,6 @@ const CSYS* MemTable::GetCoordSys(int /*reserved*/) { return &csys_; }
 bool MemTable::GetCoordConverter(CoordConverter** converter) {
   if (fault::ShouldFail("GetCoordConverter")) return false;
   if (converter == nullptr) return false;
-  *converter = &converter_;
+  *converter = &activeConverter();
   return true;
 }

@@ -13,7 +13,8 @@
 // over the region bounds of a geometry column (for point filters).
 //
 // Threads: one thread at a time; the lazily built indexes make even reading
-// operations mutate the table.
+// operations mutate the table. After PrepareSharedReading, and until the
+// table next changes, any number of threads may read it at once.
 #pragma once
 
 #include <cstddef>
@@ -78,6 +79,15 @@ class MemTable final : public VnTable {
   void SetFrame(const CartesianFrame& frame);
   void SetCoordSys(uint16_t kind, uint32_t crsCode, const char* definition);
 
+  // Readies the table for reading from several threads at once (one Find
+  // object per thread): builds the key orders of `keyColumns` and the
+  // region index of every geometry column now. Until the table next
+  // changes, reads then mutate nothing; an index asked for that was not
+  // built here is built once under a lock. Column numbers the table does
+  // not have are ignored. Throws std::bad_alloc. REQUIRES: no other thread
+  // uses the table during the call, and none changes it while it is shared.
+  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns);
+
   // ---- Reading, for tests and tools. None of these makes a block.
 
   uint32_t RowCount() const;
@@ -105,7 +115,17 @@ class MemTable final : public VnTable {
   RowRef* NewRowRef(uint32_t row) const;
 
   // The table's converter and coordinate system; they stay the table's.
+  // converter() is the table's own Cartesian converter, whichever converter
+  // is installed.
   CartesianConverter& converter() { return converter_; }
+  // Installs a converter of another kind (a CRS-aware one, say), which
+  // GetCoordConverter then hands out in place of the Cartesian one; null
+  // goes back to the Cartesian converter. The table owns it.
+  void SetConverter(std::unique_ptr<CoordConverter> converter);
+  // The converter GetCoordConverter hands out.
+  CoordConverter& activeConverter() {
+    return installed_ != nullptr ? *installed_ : static_cast<CoordConverter&>(converter_);
+  }
   const CSYS& coordSys() const { return csys_; }
   // Process-unique number of this table; row references carry it.
   uint64_t id() const { return id_; }
@@ -159,5 +179,6 @@ class MemTable final : public VnTable {
   std::unique_ptr<MemTableStore> store_;
   CSYS csys_;
   CartesianConverter converter_;
+  std::unique_ptr<CoordConverter> installed_;
   uint64_t id_;
 };

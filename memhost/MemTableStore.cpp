@@ -395,6 +395,14 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
 }
 
 const KeyIndex& MemTableStore::KeyOrderOf(uint32_t column) {
+  if (SharedReading() && !columns_[column].keyShared) {
+    std::lock_guard<std::mutex> lock(indexMutex_);
+    return FreshKeyOrder(column);
+  }
+  return FreshKeyOrder(column);
+}
+
+const KeyIndex& MemTableStore::FreshKeyOrder(uint32_t column) {
   StoredColumn& c = columns_[column];
   if (c.keyIndex == nullptr || c.keyGeneration != generation_) {
     auto index = std::make_unique<KeyIndex>();
@@ -447,6 +455,14 @@ void MemTableStore::BuildRegionIndex(uint32_t column, RegionIndex* index) const 
 }
 
 const RegionIndex& MemTableStore::RegionsOf(uint32_t column) {
+  if (SharedReading() && !columns_[column].regionShared) {
+    std::lock_guard<std::mutex> lock(indexMutex_);
+    return FreshRegions(column);
+  }
+  return FreshRegions(column);
+}
+
+const RegionIndex& MemTableStore::FreshRegions(uint32_t column) {
   StoredColumn& c = columns_[column];
   if (c.regionIndex == nullptr || c.regionGeneration != generation_) {
     auto index = std::make_unique<RegionIndex>();
@@ -455,6 +471,22 @@ const RegionIndex& MemTableStore::RegionsOf(uint32_t column) {
     c.regionGeneration = generation_;
   }
   return *c.regionIndex;
+}
+
+void MemTableStore::PrepareSharedReading(const std::vector<uint32_t>& keyColumns) {
+  sharedGeneration_ = 0;
+  for (StoredColumn& c : columns_) c.keyShared = c.regionShared = false;
+  for (uint32_t column : keyColumns) {
+    if (column >= columns_.size()) continue;
+    FreshKeyOrder(column);
+    columns_[column].keyShared = true;
+  }
+  for (uint32_t column = 0; column < columns_.size(); ++column) {
+    if (columns_[column].type != ALLTYPE_GEOMETRY) continue;
+    FreshRegions(column);
+    columns_[column].regionShared = true;
+  }
+  sharedGeneration_ = generation_;
 }
 
 std::size_t MemTableStore::BytesUsed() const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,6 +104,13 @@ class MemTableStore {
   // The region index of `column`, built likewise.
   const RegionIndex& RegionsOf(uint32_t column);
 
+  // Builds the key orders of `keyColumns` and the region indexes of all
+  // geometry columns, and marks them shared: until the next change,
+  // KeyOrderOf and RegionsOf only read them, and build any other index under
+  // a lock, so that several threads may read at once. Throws
+  // std::bad_alloc.
+  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns);
+
   // Rises with every change of cells, rows or columns.
   uint64_t generation() const { return generation_; }
 
@@ -144,6 +152,9 @@ class MemTableStore {
     uint64_t keyGeneration = 0;
     std::unique_ptr<RegionIndex> regionIndex;
     uint64_t regionGeneration = 0;
+    // Built by PrepareSharedReading; read without a lock while shared.
+    bool keyShared = false;
+    bool regionShared = false;
   };
 
   static Storage StorageOf(ALLTYPE_TYPE type);
@@ -162,12 +173,19 @@ class MemTableStore {
   void ResizeColumn(StoredColumn* column, std::size_t rows) const;
   // The cell of a row whose primary vector does not hold it.
   CellView OddCellView(const StoredColumn& column, uint32_t row) const;
+  // The column's index, rebuilt when the table changed since it was built.
+  const KeyIndex& FreshKeyOrder(uint32_t column);
+  const RegionIndex& FreshRegions(uint32_t column);
+  // True from PrepareSharedReading to the next change.
+  bool SharedReading() const { return sharedGeneration_ == generation_; }
 
   std::vector<StoredColumn> columns_;
   TextPool texts_;
   std::vector<int64_t> fids_;  // empty while every fid is its row index
   uint32_t rowCount_ = 0;
   uint64_t generation_ = 1;
+  uint64_t sharedGeneration_ = 0;  // generation PrepareSharedReading ran at
+  std::mutex indexMutex_;          // builds of unshared indexes while shared
 };
 
 CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
