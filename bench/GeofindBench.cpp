@@ -127,8 +127,10 @@ class Collector : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      secondsPerFind[run.benchmark_name()] =
-          run.cpu_accumulated_time / static_cast<double>(run.iterations);
+      // With --benchmark_repetitions the median stands for the scenario.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      secondsPerFind[run.run_name.str()] =
+          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
   std::map<std::string, double> secondsPerFind;
