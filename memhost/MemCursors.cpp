@@ -86,10 +86,10 @@ void CursorColumns::Fill(uint32_t row) const {
   for (std::size_t i = 0; i < columns_.size() && i < values_->size(); ++i) {
     AllType* entry = (*values_)[i];
     if (entry == nullptr) continue;
-    CellView cell = store.Cell(row, columns_[i]);
     if (VnValue* value = ExactCast<VnValue>(entry)) {
-      SetValue(cell, value);
+      if (!store.ReadInto(row, columns_[i], value)) SetValue(store.Cell(row, columns_[i]), value);
     } else {
+      const CellView cell = store.Cell(row, columns_[i]);
       // A value of another library takes its own copy through Assign.
       VnValue scratch;
       SetValue(cell, &scratch);

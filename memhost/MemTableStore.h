@@ -14,6 +14,7 @@
 #include "memhost/RegionIndex.h"
 #include "memhost/TextPool.h"
 #include "platform/Geometry.h"
+#include "platform/Value.h"
 
 // A read-only look at one cell (or at a key value). Text and geometry point
 // into their owner and stay valid until it changes.
@@ -80,6 +81,14 @@ class MemTableStore {
   // REQUIRES: row < RowCount(), column < ColumnCount(). Inline: every
   // cursor step reads each listed column through it.
   inline CellView Cell(uint32_t row, uint32_t column) const;
+
+  // Writes the cell into `value` as a cursor step does: text copied,
+  // integers with their column's type code, geometry lent (eOwnBorrow). A
+  // value that already holds the cell's text is left alone. False, writing
+  // nothing, for a cell its column's vector does not hold (empty or of
+  // another kind): the caller goes through Cell for those. REQUIRES: as
+  // Cell.
+  inline bool ReadInto(uint32_t row, uint32_t column, VnValue* value) const;
 
   const std::string& ColumnName(uint32_t column) const { return columns_[column].name; }
   ALLTYPE_TYPE ColumnType(uint32_t column) const { return columns_[column].type; }
@@ -218,4 +227,32 @@ CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
       break;
   }
   return view;
+}
+
+bool MemTableStore::ReadInto(uint32_t row, uint32_t column, VnValue* value) const {
+  const StoredColumn& c = columns_[column];
+  if (!IsPresent(c, row)) return false;
+  switch (c.storage) {
+    case eStoreText: {
+      const uint32_t id = c.texts[row];
+      const char* text = texts_.Text(id);
+      const std::size_t length = texts_.Length(id);
+      // Steps over the rows of one street meet the same name again and again.
+      if (!value->HoldsText(text, length)) value->SetText(text, length);
+      return true;
+    }
+    case eStoreInt32:
+      value->SetInteger(c.type, c.int32s[row]);
+      return true;
+    case eStoreInt64:
+      value->SetInteger(ALLTYPE_INT64, c.int64s[row]);
+      return true;
+    case eStoreDouble:
+      value->SetDouble(c.doubles[row]);
+      return true;
+    case eStoreGeometry:
+      value->SetGeometry(c.geometries[row], eOwnBorrow);
+      return true;
+  }
+  return false;
 }
