@@ -32,6 +32,15 @@ long SumOf(std::atomic<long> Shard::*count) {
   return total;
 }
 
+// Zero-filled blocks up to this size are taken with malloc and cleared here.
+constexpr std::size_t kClearByHand = 4096;
+
+// Out of line: the compiler turns a malloc followed by a memset of the
+// block back into calloc.
+__attribute__((noinline)) void ClearBlock(void* block, std::size_t bytes) {
+  std::memset(block, 0, bytes);
+}
+
 // 0: no failure planned; n > 0: the n-th falloc_ from now fails. On its
 // own cache line: every falloc_ reads it.
 alignas(64) std::atomic<long> failCountdown{0};
@@ -59,7 +68,19 @@ bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure
   if (CountdownFires()) return false;
   // malloc(0) may return null; every successful falloc_ hands out a block.
   std::size_t bytes = size == 0 ? 1 : size;
-  void* memory = zeroFill ? std::calloc(1, bytes) : std::malloc(bytes);
+  // glibc's calloc bypasses the per-thread cache of small blocks that
+  // malloc and free use, so the blocks it hands out come off the arena and
+  // their frees overflow the cache; small blocks are cleared by hand.
+  // Large ones keep calloc, which knows when fresh pages are zero already.
+  void* memory = nullptr;
+  if (!zeroFill) {
+    memory = std::malloc(bytes);
+  } else if (bytes <= kClearByHand) {
+    memory = std::malloc(bytes);
+    if (memory != nullptr) ClearBlock(memory, bytes);
+  } else {
+    memory = std::calloc(1, bytes);
+  }
   if (memory == nullptr) return false;
   shard.liveBlocks.fetch_add(1, std::memory_order_relaxed);
   *block = memory;
