@@ -1,0 +1,159 @@
+// A geocoding session: the street table (and optionally a region table and
+// an abbreviation dictionary) loaded from GIS files, one Find object over
+// them with its settings, and finds whose outcome comes back as plain data.
+// The geofind tool, its map and the Python module all run finds through it.
+//
+// Threads: a Locator is used by one thread at a time. Several Locators may
+// share the same loaded tables (see Locator::Share) and run in parallel,
+// one per thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "gis/LayerLoader.h"
+
+class FindObject;
+class MemTable;
+
+namespace geocoder {
+
+// Input the session cannot use: a file that is missing or unreadable, a
+// column out of range, a table that does not bind, a dictionary that cannot
+// be read. The message is one line and names the file, layer or column.
+// `kind` lets callers map it onto their own error types.
+class Error : public std::runtime_error {
+ public:
+  enum class Kind { kUsage, kFileNotFound, kInput };
+  Error(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind kind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+// Where the tables come from.
+struct Sources {
+  std::string table;             // street or place table (any GDAL source)
+  gis::LayerOptions tableLayer;  // layer, fields, renames, crs, ...
+  uint32_t nameColumn = 1;
+  std::string regions;  // region table; empty: none
+  gis::LayerOptions regionsLayer;
+  uint32_t regionColumn = 1;
+  std::string dictionary;  // abbreviation dictionary; empty: none
+};
+
+// The Find object's settings; an unset field leaves the object's value.
+struct Settings {
+  std::optional<bool> numberAfterName, normalizeNames, acceptBestMatch, addressByRegion,
+      acceptSingleCandidate, collectCandidates, insetIsDistance;
+  std::optional<int> candidateCount, insetUnits, offsetUnits;
+  std::optional<double> inset, offset;
+};
+
+// All settings as the Find object holds them.
+struct SettingValues {
+  bool numberAfterName = false, normalizeNames = false, acceptBestMatch = false,
+       addressByRegion = false, acceptSingleCandidate = false, collectCandidates = false,
+       insetIsDistance = false;
+  int candidateCount = 0, insetUnits = 0, offsetUnits = 0;
+  double inset = 0.0, offset = 0.0;
+};
+
+// One attribute value of a row: empty, integer, double or text.
+using FieldValue = std::variant<std::monostate, int64_t, double, std::string>;
+
+struct RowData {
+  int64_t fid = 0;
+  uint32_t rowIndex = 0;  // index into the table (Locator::table())
+  std::vector<std::pair<std::string, FieldValue>> fields;  // column name, value; in column order
+};
+
+struct Candidate {
+  std::string name;
+  int score = 0;
+  std::optional<RowData> row;
+};
+
+struct Point {
+  double x = 0.0, y = 0.0;
+};
+
+struct FindResult {
+  bool found = false;
+  int code = 0, nameResult = 0, locationResult = 0, regionResult = 0;
+  bool exact = false, normalized = false, numberOutOfRange = false, noIntersection = false,
+       ambiguous = false;
+  std::optional<Point> point;         // table's real coordinates; set only when found
+  std::optional<Point> lonlat;        // WGS 84 longitude, latitude; unset when no CRS or not found
+  std::optional<RowData> row;         // set only when found
+  std::vector<Candidate> candidates;  // drained candidates, when asked for
+};
+
+struct FindRequest {
+  std::optional<std::string> text;    // unset: the search text stays as it is
+  std::optional<std::string> region;  // unset: the region text stays as it is
+  bool restart = true;
+  bool drainCandidates = true;  // hand out the whole candidate list into the result
+};
+
+class Locator {
+ public:
+  // Loads the tables and the dictionary and creates the Find object.
+  // Throws Error.
+  explicit Locator(const Sources& sources, const Settings& settings = {});
+  ~Locator();
+  Locator(const Locator&) = delete;
+  Locator& operator=(const Locator&) = delete;
+
+  // A new Locator over the same loaded tables (no reload), with its own
+  // Find object and this one's current settings; for one-per-thread use.
+  // The first call readies the tables for reading from several threads
+  // (MemTable::PrepareSharedReading); make it while no find runs.
+  std::unique_ptr<Locator> Share() const;
+
+  void Apply(const Settings& settings);
+  SettingValues settings() const;
+  bool hasAddressColumns() const;
+  bool hasRegionTable() const;
+
+  // Throws Error (kUsage) for a search or region text of more than 255
+  // bytes or holding a NUL: the component would search a shortened text.
+  FindResult Find(const FindRequest& request);
+  // One GetNextCandidate; unset when the list is empty.
+  std::optional<Candidate> NextCandidate();
+  std::vector<Candidate> DrainCandidates();
+  // Empties the candidate list without reading the candidates' rows.
+  void DiscardCandidates();
+  // Rewrites `text` through the dictionary; first: changed. Throws Error
+  // (kUsage) for a text of more than 79 bytes, which the component's
+  // buffer cannot hold.
+  std::pair<bool, std::string> Normalize(const std::string& text);
+  static int Score(const std::string& a, const std::string& b);
+
+  // The loaded tables, for drawing and inspection.
+  const gis::LoadedLayer& table() const;
+  const gis::LoadedLayer* regions() const;  // null without a region table
+  FindObject& findObject();
+  // The searched column of table().
+  uint32_t nameColumn() const;
+  // WGS 84 longitude and latitude of a real point of the table; unset when
+  // the table has no CRS or PROJ cannot transform the point.
+  std::optional<Point> LonLatOf(const Point& real) const;
+
+ private:
+  struct Shared;  // the loaded tables, shared between Locators
+  explicit Locator(std::shared_ptr<Shared> shared);
+  FindObject* CreateFind() const;  // throws Error
+
+  std::shared_ptr<Shared> shared_;
+  FindObject* find_ = nullptr;
+};
+
+}  // namespace geocoder

@@ -1,0 +1,31 @@
+// The JSON forms of a session's results, as geofind prints them and its
+// serve protocol answers. Shared by every front end that speaks JSON.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "geocoder/Locator.h"
+
+namespace geocoder {
+
+// {"fid": n, "fields": {name: value, ...}}; fields keep the column order.
+nlohmann::ordered_json RowJson(const RowData& row);
+// null for an unset row.
+nlohmann::ordered_json RowJson(const std::optional<RowData>& row);
+// {"name", "score", "row"}.
+nlohmann::ordered_json CandidateJson(const Candidate& candidate);
+// "ok", "found", the result code and its components, the predicates,
+// "point", "lonlat" and "row"; with `withCandidates` also the
+// "candidates" array in the order they were handed out.
+nlohmann::ordered_json FindResultJson(const FindResult& result, bool withCandidates);
+// Every setting under the field names of the serve protocol.
+nlohmann::ordered_json SettingsJson(const SettingValues& values);
+// {"ok": false, "error": message}.
+nlohmann::ordered_json ErrorJson(const std::string& message);
+
+// One line of JSON. Text that is not valid UTF-8 (a file in another
+// encoding) is written with replacement characters rather than refused.
+std::string JsonLine(const nlohmann::ordered_json& value);
+
+}  // namespace geocoder

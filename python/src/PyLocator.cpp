@@ -1,0 +1,501 @@
+#include "python/src/PyLocator.h"
+
+#include <pybind11/numpy.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "memhost/MemTable.h"
+#include "python/src/BatchGeocode.h"
+#include "python/src/PyText.h"
+#include "python/src/SessionLock.h"
+
+namespace geofind_py {
+namespace {
+
+// Arguments out of range: ValueError (geofind.UsageError) in Python.
+[[noreturn]] void ThrowUsage(const std::string& message) {
+  throw geocoder::Error(geocoder::Error::Kind::kUsage, message);
+}
+
+// ---- Keyword values, checked strictly: a setting given as the wrong type
+// is a programming error the caller should hear about, not a silent cast.
+
+// True and False, and numpy's booleans (numpy.bool_, named numpy.bool in
+// numpy 2), which are not Python bool subclasses.
+bool IsBool(const py::handle& value) {
+  if (PyBool_Check(value.ptr())) return true;
+  const py::handle type = py::type::handle_of(value);
+  const std::string module = py::str(type.attr("__module__"));
+  const std::string name = py::str(type.attr("__name__"));
+  return module == "numpy" && (name == "bool_" || name == "bool");
+}
+
+bool IsInteger(const py::handle& value) {
+  return !IsBool(value) && PyIndex_Check(value.ptr()) && !PyFloat_Check(value.ptr());
+}
+
+bool BoolArg(const py::handle& value, const std::string& key) {
+  if (!IsBool(value)) throw py::type_error(key + " must be True or False");
+  return value.cast<bool>();
+}
+
+long long IntegerArg(const py::handle& value, const std::string& key, long long low,
+                     long long high) {
+  if (!IsInteger(value)) throw py::type_error(key + " must be an int");
+  const py::int_ number = py::reinterpret_steal<py::int_>(PyNumber_Index(value.ptr()));
+  if (!number) throw py::error_already_set();
+  int overflow = 0;
+  const long long result = PyLong_AsLongLongAndOverflow(number.ptr(), &overflow);
+  if (overflow != 0 || result < low || result > high) {
+    ThrowUsage(key + " is out of range: " + std::string(py::repr(value)));
+  }
+  return result;
+}
+
+double DoubleArg(const py::handle& value, const std::string& key) {
+  if (IsBool(value) || !(PyFloat_Check(value.ptr()) || IsInteger(value) ||
+                         py::isinstance(value, py::module_::import("numbers").attr("Real")))) {
+    throw py::type_error(key + " must be a number");
+  }
+  return value.cast<double>();
+}
+
+std::string TextArg(const py::handle& value, const std::string& key) {
+  // Paths may come as pathlib.Path.
+  if (!PyUnicode_Check(value.ptr()) && PyObject_HasAttrString(value.ptr(), "__fspath__")) {
+    return EncodeText(py::module_::import("os").attr("fspath")(value), key.c_str());
+  }
+  return EncodeText(value, key.c_str());
+}
+
+std::vector<std::string> TextListArg(const py::handle& value, const std::string& key) {
+  if (PyUnicode_Check(value.ptr())) throw py::type_error(key + " must be a list of str");
+  std::vector<std::string> result;
+  for (const py::handle item : py::iter(value)) result.push_back(EncodeText(item, key.c_str()));
+  return result;
+}
+
+std::vector<std::pair<std::string, std::string>> RenamesArg(const py::handle& value,
+                                                            const std::string& key) {
+  std::vector<std::pair<std::string, std::string>> result;
+  if (!py::isinstance<py::dict>(value)) throw py::type_error(key + " must be a dict {old: new}");
+  for (const auto& [from, to] : py::reinterpret_borrow<py::dict>(value)) {
+    result.emplace_back(EncodeText(from, key.c_str()), EncodeText(to, key.c_str()));
+  }
+  return result;
+}
+
+uint32_t ColumnArg(const py::handle& value, const std::string& key) {
+  return static_cast<uint32_t>(IntegerArg(value, key, 0, std::numeric_limits<uint32_t>::max()));
+}
+
+// Fills one table's layer options from the keys `prefix`layer, ... .
+void LayerArgs(const py::dict& sources, const std::string& prefix, gis::LayerOptions& options,
+               std::vector<std::string>& used) {
+  auto get = [&](const char* name) -> py::object {
+    const std::string key = prefix + name;
+    used.push_back(key);
+    if (!sources.contains(key.c_str())) return py::none();
+    return sources[key.c_str()];
+  };
+  if (py::object v = get("layer"); !v.is_none()) options.layer = TextArg(v, prefix + "layer");
+  if (py::object v = get("fields"); !v.is_none()) {
+    options.fields = TextListArg(v, prefix + "fields");
+  }
+  if (py::object v = get("rename"); !v.is_none()) {
+    options.renames = RenamesArg(v, prefix + "rename");
+  }
+  if (py::object v = get("integer_fields"); !v.is_none()) {
+    options.integerFields = TextListArg(v, prefix + "integer_fields");
+  }
+  if (py::object v = get("crs"); !v.is_none()) options.crs = TextArg(v, prefix + "crs");
+  if (py::object v = get("resolution"); !v.is_none()) {
+    options.resolution = DoubleArg(v, prefix + "resolution");
+    if (!(options.resolution > 0.0)) ThrowUsage(prefix + "resolution must be above 0");
+  }
+}
+
+geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
+  geocoder::Sources result;
+  std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
+                                   "dictionary"};
+  if (!sources.contains("table") || sources["table"].is_none()) {
+    ThrowUsage("a table source is required");
+  }
+  result.table = TextArg(sources["table"], "table");
+  LayerArgs(sources, "", result.tableLayer, used);
+  if (sources.contains("name_column") && !sources["name_column"].is_none()) {
+    result.nameColumn = ColumnArg(sources["name_column"], "name_column");
+  }
+  if (sources.contains("regions") && !sources["regions"].is_none()) {
+    result.regions = TextArg(sources["regions"], "regions");
+  }
+  LayerArgs(sources, "regions_", result.regionsLayer, used);
+  if (sources.contains("region_column") && !sources["region_column"].is_none()) {
+    result.regionColumn = ColumnArg(sources["region_column"], "region_column");
+  }
+  if (sources.contains("dictionary") && !sources["dictionary"].is_none()) {
+    result.dictionary = TextArg(sources["dictionary"], "dictionary");
+  }
+  for (const auto& item : sources) {
+    const std::string key = py::str(item.first);
+    if (std::find(used.begin(), used.end(), key) == used.end()) {
+      throw py::type_error("unexpected keyword argument '" + key + "'");
+    }
+  }
+  nameColumn = result.nameColumn;
+  return result;
+}
+
+// ---- Settings by their Python names.
+
+struct SettingField {
+  const char* key;
+  enum Kind { kBool, kInt, kDouble } kind;
+  std::optional<bool> geocoder::Settings::*boolField;
+  std::optional<int> geocoder::Settings::*intField;
+  std::optional<double> geocoder::Settings::*doubleField;
+  bool geocoder::SettingValues::*boolValue;
+  int geocoder::SettingValues::*intValue;
+  double geocoder::SettingValues::*doubleValue;
+};
+
+#define GEOFIND_BOOL(key, field) \
+  { key, SettingField::kBool, &geocoder::Settings::field, nullptr, nullptr, \
+    &geocoder::SettingValues::field, nullptr, nullptr }
+#define GEOFIND_INT(key, field) \
+  { key, SettingField::kInt, nullptr, &geocoder::Settings::field, nullptr, \
+    nullptr, &geocoder::SettingValues::field, nullptr }
+#define GEOFIND_DOUBLE(key, field) \
+  { key, SettingField::kDouble, nullptr, nullptr, &geocoder::Settings::field, \
+    nullptr, nullptr, &geocoder::SettingValues::field }
+
+const SettingField kSettingFields[] = {
+    GEOFIND_BOOL("number_after_name", numberAfterName),
+    GEOFIND_BOOL("normalize", normalizeNames),
+    GEOFIND_BOOL("accept_best_match", acceptBestMatch),
+    GEOFIND_BOOL("address_by_region", addressByRegion),
+    GEOFIND_BOOL("accept_single", acceptSingleCandidate),
+    GEOFIND_BOOL("collect_candidates", collectCandidates),
+    GEOFIND_INT("candidate_count", candidateCount),
+    GEOFIND_DOUBLE("inset", inset),
+    GEOFIND_DOUBLE("offset", offset),
+    GEOFIND_BOOL("inset_is_distance", insetIsDistance),
+    GEOFIND_INT("inset_units", insetUnits),
+    GEOFIND_INT("offset_units", offsetUnits),
+};
+
+#undef GEOFIND_BOOL
+#undef GEOFIND_INT
+#undef GEOFIND_DOUBLE
+
+geocoder::Settings SettingsArg(const py::dict& settings) {
+  geocoder::Settings result;
+  for (const auto& [keyObject, value] : settings) {
+    const std::string key = py::str(keyObject);
+    const SettingField* field = nullptr;
+    for (const SettingField& candidate : kSettingFields) {
+      if (key == candidate.key) field = &candidate;
+    }
+    if (field == nullptr) throw py::type_error("unknown setting '" + key + "'");
+    switch (field->kind) {
+      case SettingField::kBool:
+        result.*(field->boolField) = BoolArg(value, key);
+        break;
+      case SettingField::kInt:
+        result.*(field->intField) = static_cast<int>(IntegerArg(
+            value, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        break;
+      case SettingField::kDouble:
+        result.*(field->doubleField) = DoubleArg(value, key);
+        break;
+    }
+  }
+  return result;
+}
+
+py::object PointToPython(const std::optional<geocoder::Point>& point) {
+  if (!point) return py::none();
+  return py::make_tuple(point->x, point->y);
+}
+
+py::dict ResultToPython(const geocoder::FindResult& result) {
+  py::dict d;
+  d["found"] = result.found;
+  d["code"] = result.code;
+  d["name_result"] = result.nameResult;
+  d["location_result"] = result.locationResult;
+  d["region_result"] = result.regionResult;
+  d["exact"] = result.exact;
+  d["normalized"] = result.normalized;
+  d["number_out_of_range"] = result.numberOutOfRange;
+  d["no_intersection"] = result.noIntersection;
+  d["ambiguous"] = result.ambiguous;
+  d["point"] = PointToPython(result.point);
+  d["lonlat"] = PointToPython(result.lonlat);
+  d["row"] = RowToPython(result.row);
+  py::list candidates;
+  for (const geocoder::Candidate& c : result.candidates) candidates.append(CandidateToPython(c));
+  d["candidates"] = candidates;
+  return d;
+}
+
+std::optional<std::string> OptionalText(const py::object& value, const char* what) {
+  if (value.is_none()) return std::nullopt;
+  return EncodeText(value, what);
+}
+
+py::dict LayerInfo(const gis::LoadedLayer& layer) {
+  py::dict crs;
+  crs["kind"] = layer.crs.kind == eCoordKindGeographic  ? "geographic"
+                : layer.crs.kind == eCoordKindProjected ? "projected"
+                                                        : "cartesian";
+  crs["epsg"] = layer.crs.epsg;
+  crs["name"] = DecodeText(layer.crs.name);
+  crs["definition"] = DecodeText(layer.crs.definition);
+  py::dict info;
+  info["source"] = DecodeText(layer.source);
+  info["layer"] = DecodeText(layer.layerName);
+  info["rows"] = layer.table ? layer.table->RowCount() : 0u;
+  info["crs"] = crs;
+  py::list warnings;
+  for (const std::string& w : layer.warnings) warnings.append(DecodeText(w));
+  info["warnings"] = warnings;
+  return info;
+}
+
+template <typename T>
+py::array_t<T> ToArray(std::vector<T>& values) {
+  py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
+  std::copy(values.begin(), values.end(), array.mutable_data());
+  return array;
+}
+
+}  // namespace
+
+PyLocator::PyLocator(const py::dict& sources, const py::dict& settings) {
+  uint32_t nameColumn = 1;
+  const geocoder::Sources parsedSources = SourcesArg(sources, nameColumn);
+  const geocoder::Settings parsedSettings = SettingsArg(settings);
+  py::gil_scoped_release release;
+  LoadSection load;
+  locator_ = std::make_unique<geocoder::Locator>(parsedSources, parsedSettings);
+  nameColumn_ = nameColumn;
+}
+
+PyLocator::~PyLocator() {
+  if (!locator_) return;
+#if PY_VERSION_HEX >= 0x030D0000
+  const bool finalizing = Py_IsFinalizing();
+#else
+  const bool finalizing = _Py_IsFinalizing();
+#endif
+  if (finalizing) {
+    // Threads still geocoding may never return now; the process ends anyway.
+    (void)locator_.release();
+    return;
+  }
+  if (InFindSection()) {  // deferred, no wait
+    DropLocator(std::move(locator_));
+    return;
+  }
+  py::gil_scoped_release release;
+  DropLocator(std::move(locator_));
+}
+
+PyLocator::PyLocator(std::unique_ptr<geocoder::Locator> locator, uint32_t nameColumn)
+    : locator_(std::move(locator)), nameColumn_(nameColumn) {}
+
+void PyLocator::Apply(const py::dict& settings) {
+  const geocoder::Settings parsed = SettingsArg(settings);
+  py::gil_scoped_release release;
+  std::lock_guard<std::mutex> lock(mutex_);
+  locator_->Apply(parsed);
+}
+
+py::dict PyLocator::Settings() {
+  geocoder::SettingValues values;
+  {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(mutex_);
+    values = locator_->settings();
+  }
+  py::dict result;
+  for (const SettingField& field : kSettingFields) {
+    switch (field.kind) {
+      case SettingField::kBool:
+        result[field.key] = values.*(field.boolValue);
+        break;
+      case SettingField::kInt:
+        result[field.key] = values.*(field.intValue);
+        break;
+      case SettingField::kDouble:
+        result[field.key] = values.*(field.doubleValue);
+        break;
+    }
+  }
+  return result;
+}
+
+bool PyLocator::HasAddressColumns() {
+  py::gil_scoped_release release;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return locator_->hasAddressColumns();
+}
+
+bool PyLocator::HasRegionTable() {
+  py::gil_scoped_release release;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return locator_->hasRegionTable();
+}
+
+py::dict PyLocator::Find(const py::object& text, const py::object& region, bool restart,
+                         bool drain) {
+  geocoder::FindRequest request;
+  request.text = OptionalText(text, "text");
+  request.region = OptionalText(region, "region");
+  request.restart = restart;
+  request.drainCandidates = drain;
+  geocoder::FindResult result;
+  {
+    py::gil_scoped_release release;
+    FindSection finds;
+    std::lock_guard<std::mutex> lock(mutex_);
+    result = locator_->Find(request);
+  }
+  return ResultToPython(result);
+}
+
+py::object PyLocator::NextCandidate() {
+  std::optional<geocoder::Candidate> candidate;
+  {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(mutex_);
+    candidate = locator_->NextCandidate();
+  }
+  if (!candidate) return py::none();
+  return CandidateToPython(*candidate);
+}
+
+py::list PyLocator::DrainCandidates() {
+  std::vector<geocoder::Candidate> candidates;
+  {
+    py::gil_scoped_release release;
+    std::lock_guard<std::mutex> lock(mutex_);
+    candidates = locator_->DrainCandidates();
+  }
+  py::list result;
+  for (const geocoder::Candidate& c : candidates) result.append(CandidateToPython(c));
+  return result;
+}
+
+py::tuple PyLocator::Normalize(const py::object& text) {
+  const std::string input = EncodeText(text, "text");
+  std::pair<bool, std::string> result;
+  {
+    py::gil_scoped_release release;
+    FindSection finds;
+    std::lock_guard<std::mutex> lock(mutex_);
+    result = locator_->Normalize(input);
+  }
+  return py::make_tuple(result.first, DecodeText(result.second));
+}
+
+std::unique_ptr<PyLocator> PyLocator::Share() {
+  py::gil_scoped_release release;
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::make_unique<PyLocator>(locator_->Share(), nameColumn_);
+}
+
+py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
+                            const py::object& threads) {
+  std::vector<std::string> textRows;
+  textRows.reserve(texts.size());
+  for (const py::handle item : texts) textRows.push_back(EncodeText(item, "text"));
+  std::vector<std::string> regionRows;
+  if (!regions.is_none()) {
+    const py::list regionList = regions.cast<py::list>();
+    if (regionList.size() != texts.size()) {
+      ThrowUsage("regions has " + std::to_string(regionList.size()) +
+                            " items, texts has " + std::to_string(texts.size()));
+    }
+    regionRows.reserve(regionList.size());
+    for (const py::handle item : regionList) regionRows.push_back(EncodeText(item, "region"));
+  }
+  std::size_t threadCount = std::max(1u, std::thread::hardware_concurrency());
+  if (!threads.is_none()) {
+    threadCount = static_cast<std::size_t>(IntegerArg(threads, "threads", 1, 1024));
+  }
+  // No more threads than there are chunks worth sharing out.
+  threadCount = std::max<std::size_t>(1, std::min(threadCount, (textRows.size() + 255) / 256));
+
+  BatchColumns columns(textRows.size());
+  BatchInput input;
+  input.texts = &textRows;
+  input.regions = regions.is_none() ? nullptr : &regionRows;
+  input.nameColumn = nameColumn_;
+  bool interrupted = false;
+  {
+    py::gil_scoped_release release;
+    FindSection finds;
+    // Every thread runs on a shared copy, so the run leaves this Locator's
+    // search state alone and holds its lock only while copying.
+    std::vector<std::unique_ptr<geocoder::Locator>> copies;
+    std::vector<geocoder::Locator*> workers;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (std::size_t t = 0; t < threadCount; ++t) {
+        copies.push_back(locator_->Share());
+        workers.push_back(copies.back().get());
+      }
+    }
+    auto keepGoing = [&interrupted]() {
+      py::gil_scoped_acquire acquire;
+      if (PyErr_CheckSignals() != 0) interrupted = true;
+      return !interrupted;
+    };
+    GeocodeRows(workers, input, columns, keepGoing);
+  }
+  if (interrupted) throw py::error_already_set();
+
+  py::list names(textRows.size());
+  for (std::size_t i = 0; i < textRows.size(); ++i) {
+    names[i] = columns.hasRow[i] ? py::object(DecodeText(columns.name[i])) : py::object(py::none());
+  }
+  py::dict result;
+  result["found"] = ToArray(columns.found).attr("astype")("bool");
+  result["code"] = ToArray(columns.code);
+  result["nameResult"] = ToArray(columns.nameResult);
+  result["locationResult"] = ToArray(columns.locationResult);
+  result["regionResult"] = ToArray(columns.regionResult);
+  result["x"] = ToArray(columns.x);
+  result["y"] = ToArray(columns.y);
+  result["lon"] = ToArray(columns.lon);
+  result["lat"] = ToArray(columns.lat);
+  result["fid"] = ToArray(columns.fid);
+  result["has_row"] = ToArray(columns.hasRow).attr("astype")("bool");
+  result["name"] = names;
+  result["refused_rows"] = columns.refusedRows;
+  result["first_refused_row"] = columns.firstRefusedRow;
+  result["first_refusal"] = DecodeText(columns.firstRefusal);
+  return result;
+}
+
+// The loaded tables never change after loading: no lock needed.
+py::dict PyLocator::TableInfo() {
+  return LayerInfo(locator_->table());
+}
+
+py::object PyLocator::RegionsInfo() {
+  const gis::LoadedLayer* regions = locator_->regions();
+  if (regions == nullptr) return py::none();
+  return LayerInfo(*regions);
+}
+
+}  // namespace geofind_py

@@ -1,0 +1,129 @@
+// The batch pipeline: rows come out in input order with their results,
+// whatever the number of threads, and bad rows are kept and reported.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/tools/ToolTestSupport.h"
+#include "tools/geofind/BatchPipeline.h"
+
+namespace {
+
+using tool_test::SourcePath;
+
+struct Output {
+  std::string csv, messages;
+  geofind::BatchSummary summary;
+  std::vector<uint64_t> lines;  // as onRow saw them
+};
+
+class BatchPipeline : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    geocoder::Sources sources;
+    sources.table = SourcePath("data/sample/streets.csv");
+    sources.regions = SourcePath("data/sample/districts.csv");
+    locator_ = new geocoder::Locator(sources);
+  }
+  static void TearDownTestSuite() {
+    delete locator_;
+    locator_ = nullptr;
+  }
+
+  static Output Run(const std::string& input, unsigned threads, std::size_t chunkRows) {
+    std::istringstream in(input);
+    geofind::CsvReader reader(in);
+    geofind::CsvRecord header;
+    EXPECT_TRUE(reader.Next(&header));
+    geofind::BatchConfig config;
+    config.textColumn = 1;
+    config.regionColumn = 2;
+    config.threads = threads;
+    config.chunkRows = chunkRows;
+    config.inputName = "in.csv";
+    Output output;
+    config.onRow = [&output](const geofind::BatchRowResult& row) {
+      output.lines.push_back(row.line);
+    };
+    std::ostringstream out, messages;
+    output.summary = geofind::RunBatch(*locator_, header.fields, reader, out, messages, config);
+    output.csv = out.str();
+    output.messages = messages.str();
+    return output;
+  }
+
+  static geocoder::Locator* locator_;
+};
+
+geocoder::Locator* BatchPipeline::locator_ = nullptr;
+
+// Many rows over few chunks per thread, so that threads finish out of order.
+std::string ManyRows(int count) {
+  const char* texts[] = {"12 Main Street",  "150 Oak Avenue", "Mian Street",
+                         "7 Church Street", "Town Hall",      "Main Street && 3rd Street"};
+  const char* regions[] = {"North", "", "South", "Harbour"};
+  std::string input = "id,text,region\n";
+  for (int i = 0; i < count; ++i) {
+    input += std::to_string(i) + "," + texts[i % 6] + "," + regions[i % 4] + "\n";
+  }
+  return input;
+}
+
+TEST_F(BatchPipeline, ThreadsKeepInputOrderAndResults) {
+  const std::string input = ManyRows(3000);
+  const Output one = Run(input, 1, 64);
+  const Output many = Run(input, 6, 7);
+  EXPECT_EQ(one.csv, many.csv);
+  EXPECT_EQ(many.summary.rows, 3000u);
+  EXPECT_EQ(many.summary.found, one.summary.found);
+  EXPECT_GT(many.summary.found, 0u);
+  EXPECT_LT(many.summary.found, 3000u);
+  ASSERT_EQ(many.lines.size(), 3000u);
+  for (std::size_t i = 0; i < many.lines.size(); ++i) ASSERT_EQ(many.lines[i], i + 2);
+
+  std::istringstream csv(many.csv);
+  std::string line;
+  std::getline(csv, line);
+  EXPECT_EQ(line,
+            "id,text,region,found,code,nameResult,locationResult,regionResult,x,y,lon,lat,fid,"
+            "name");
+  std::getline(csv, line);
+  EXPECT_EQ(line.rfind("0,12 Main Street,North,true,1,1,0,0,", 0), 0u) << line;
+  EXPECT_EQ(line.substr(line.size() - 12), ",Main Street") << line;  // no CRS: no lon, lat
+  std::getline(csv, line);
+  std::getline(csv, line);
+  EXPECT_EQ(line, "2,Mian Street,South,false,-3,3,0,0,,,,,,");
+}
+
+TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {
+  const std::string input =
+      "id,text,region\n"
+      "1,12 Main Street,North\n"
+      "2,short\n"
+      "3,12 Main Street,North,surplus,more\n"
+      "4," +
+      std::string(300, 'x') +
+      ",North\n"
+      "5,12 Main Street,North\n";
+  const Output output = Run(input, 3, 1);
+  EXPECT_EQ(output.summary.rows, 5u);
+  EXPECT_EQ(output.summary.bad, 3u);
+  EXPECT_EQ(output.summary.found, 2u);
+  EXPECT_NE(output.messages.find("in.csv: line 3: 2 fields where the header has 3"),
+            std::string::npos)
+      << output.messages;
+  EXPECT_NE(output.messages.find("in.csv: line 4: 5 fields"), std::string::npos);
+  EXPECT_NE(output.messages.find("in.csv: line 5: search text is longer than 255"),
+            std::string::npos);
+  std::istringstream csv(output.csv);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(csv, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[2], "2,short,,false,,,,,,,,,,");
+  // The surplus goes into the last input column, quoted, so nothing is lost.
+  EXPECT_EQ(lines[3], "3,12 Main Street,\"North,surplus,more\",false,,,,,,,,,,");
+  EXPECT_EQ(lines[5].rfind("5,12 Main Street,North,true,", 0), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+# The tool tests drive the geocoding session and the geofind commands in the
+# process and run the built geofind binary end to end. Both need the GIS
+# host, which is built only where GDAL and PROJ are installed.
+if(TARGET geofind_commands)
+  target_link_libraries(test_tools PRIVATE geofind_commands)
+  add_dependencies(test_tools geofind)
+  target_compile_definitions(test_tools PRIVATE
+                             GEOFIND_BINARY="$<TARGET_FILE:geofind>"
+                             GEOFIND_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+else()
+  message(WARNING "GDAL or PROJ missing: test_tools cannot be built")
+endif()

@@ -1,0 +1,329 @@
+#include "tools/geofind/BatchPipeline.h"
+
+#include <charconv>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace geofind {
+
+const std::vector<std::string> kBatchResultColumns = {
+    "found", "code", "nameResult", "locationResult", "regionResult", "x", "y", "lon",
+    "lat",   "fid",  "name"};
+
+namespace {
+
+struct Chunk {
+  uint64_t number = 0;
+  std::vector<CsvRecord> records;
+  // Filled by a worker.
+  std::string output;
+  std::vector<std::string> messages;
+  std::vector<BatchRowResult> results;  // only when config.onRow is set
+  uint64_t rows = 0, found = 0, bad = 0;
+};
+
+std::string Number(double value) {
+  char buffer[64];
+  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (error != std::errc()) return "";
+  return std::string(buffer, end);
+}
+
+std::string FieldText(const geocoder::FieldValue& value) {
+  if (const auto* integer = std::get_if<int64_t>(&value)) return std::to_string(*integer);
+  if (const auto* real = std::get_if<double>(&value)) return Number(*real);
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  return "";
+}
+
+class Pipeline {
+ public:
+  Pipeline(geocoder::Locator& locator, const std::vector<std::string>& header, CsvReader& reader,
+           std::ostream& out, std::ostream& messages, const BatchConfig& config)
+      : locator_(locator),
+        width_(header.size()),
+        reader_(reader),
+        out_(out),
+        messages_(messages),
+        config_(config) {}
+
+  BatchSummary Run() {
+    const auto start = std::chrono::steady_clock::now();
+    const unsigned threads = config_.threads == 0 ? 1 : config_.threads;
+    maxInFlight_ = 2 * std::size_t{threads} + 2;
+    // One Locator per worker; the first worker uses the caller's.
+    std::vector<std::unique_ptr<geocoder::Locator>> shared;
+    for (unsigned i = 1; i < threads; ++i) shared.push_back(locator_.Share());
+    std::vector<std::thread> workers;
+    workers.emplace_back([this] { Work(locator_); });
+    for (auto& locator : shared) {
+      geocoder::Locator* own = locator.get();
+      workers.emplace_back([this, own] { Work(*own); });
+    }
+    std::thread readerThread([this] { Read(); });
+    // Whatever stops the writer, the other threads are stopped and joined
+    // before the error leaves.
+    std::exception_ptr writeError;
+    try {
+      Write();
+    } catch (...) {
+      writeError = std::current_exception();
+      std::lock_guard<std::mutex> lock(mutex_);
+      abort_ = true;
+    }
+    spaceFree_.notify_all();
+    readerThread.join();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopWorkers_ = true;
+    }
+    workReady_.notify_all();
+    for (std::thread& worker : workers) worker.join();
+    if (writeError) std::rethrow_exception(writeError);
+    if (!readError_.empty()) {
+      throw geocoder::Error(geocoder::Error::Kind::kInput, readError_);
+    }
+    summary_.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return summary_;
+  }
+
+ private:
+  // Reader thread: chunks of records into the work queue, never more than
+  // maxInFlight_ chunks ahead of the writer.
+  void Read() {
+    uint64_t number = 0;
+    try {
+      for (;;) {
+        auto chunk = std::make_unique<Chunk>();
+        chunk->number = number;
+        chunk->records.reserve(config_.chunkRows);
+        CsvRecord record;
+        while (chunk->records.size() < config_.chunkRows && reader_.Next(&record)) {
+          if (record.fields.size() == 1 && record.fields[0].empty() && record.error.empty()) {
+            continue;  // a blank line is no row
+          }
+          chunk->records.push_back(std::move(record));
+          record = CsvRecord();
+        }
+        if (chunk->records.empty()) break;
+        std::unique_lock<std::mutex> lock(mutex_);
+        bytesRead_ = reader_.bytesRead();
+        spaceFree_.wait(lock, [this] { return inFlight_ < maxInFlight_ || abort_; });
+        if (abort_) break;
+        ++inFlight_;
+        work_.push_back(std::move(chunk));
+        ++number;
+        lock.unlock();
+        workReady_.notify_one();
+      }
+    } catch (const std::exception& error) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      readError_ = config_.inputName + ": cannot be read further: " + error.what();
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    chunksTotal_ = number;
+    readDone_ = true;
+    doneReady_.notify_all();
+  }
+
+  void Work(geocoder::Locator& locator) {
+    for (;;) {
+      std::unique_ptr<Chunk> chunk;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        workReady_.wait(lock, [this] { return !work_.empty() || stopWorkers_; });
+        if (work_.empty()) return;
+        chunk = std::move(work_.front());
+        work_.pop_front();
+      }
+      Process(locator, chunk.get());
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_[chunk->number] = std::move(chunk);
+      }
+      doneReady_.notify_all();
+    }
+  }
+
+  void Process(geocoder::Locator& locator, Chunk* chunk) {
+    std::string& out = chunk->output;
+    for (CsvRecord& record : chunk->records) {
+      BatchRowResult row;
+      row.line = record.line;
+      std::string problem = record.error;
+      if (problem.empty() && record.fields.size() != width_) {
+        problem = std::to_string(record.fields.size()) + " fields where the header has " +
+                  std::to_string(width_);
+      }
+      if (problem.empty()) {
+        try {
+          geocoder::FindRequest request;
+          request.text = record.fields[config_.textColumn];
+          request.region =
+              config_.regionColumn ? record.fields[*config_.regionColumn] : std::string();
+          request.drainCandidates = false;
+          row.result = locator.Find(request);
+          locator.DiscardCandidates();  // the list is not wanted; free it now
+          if (row.result.found && row.result.row) {
+            const uint32_t column = locator.nameColumn();
+            if (column >= 1 && column <= row.result.row->fields.size()) {
+              row.name = FieldText(row.result.row->fields[column - 1].second);
+            }
+          }
+        } catch (const geocoder::Error& error) {
+          problem = error.what();
+        } catch (const std::exception& error) {
+          problem = error.what();
+        }
+      }
+      row.bad = !problem.empty();
+      if (row.bad) {
+        ++chunk->bad;
+        row.result = geocoder::FindResult();
+        chunk->messages.push_back(config_.inputName + ": line " + std::to_string(record.line) +
+                                  ": " + problem);
+      } else if (row.result.found) {
+        ++chunk->found;
+      }
+      AppendLine(&record, row, &out);
+      if (config_.onRow) chunk->results.push_back(std::move(row));
+    }
+    chunk->rows = chunk->records.size();
+    chunk->records.clear();
+    chunk->records.shrink_to_fit();
+  }
+
+  void AppendLine(CsvRecord* record, const BatchRowResult& row, std::string* out) const {
+    std::vector<std::string>& fields = record->fields;
+    // Keep every input byte and the header's shape: pad short records,
+    // join the surplus of long ones into the last column.
+    if (fields.size() > width_ && width_ > 0) {
+      std::string joined;
+      for (std::size_t i = width_ - 1; i < fields.size(); ++i) {
+        if (i > width_ - 1) joined.push_back(',');
+        joined += fields[i];
+      }
+      fields.resize(width_);
+      fields.back() = std::move(joined);
+    }
+    fields.resize(width_);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) out->push_back(',');
+      AppendCsvField(fields[i], out);
+    }
+    const geocoder::FindResult& r = row.result;
+    out->append(fields.empty() ? "" : ",");
+    out->append(r.found ? "true" : "false");
+    if (row.bad) {
+      out->append(",,,,,,,,,,");
+    } else {
+      for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
+        out->push_back(',');
+        out->append(std::to_string(value));
+      }
+      out->push_back(',');
+      if (r.point) out->append(Number(r.point->x));
+      out->push_back(',');
+      if (r.point) out->append(Number(r.point->y));
+      out->push_back(',');
+      if (r.lonlat) out->append(Number(r.lonlat->x));
+      out->push_back(',');
+      if (r.lonlat) out->append(Number(r.lonlat->y));
+      out->push_back(',');
+      if (r.found && r.row) out->append(std::to_string(r.row->fid));
+      out->push_back(',');
+      if (r.found) AppendCsvField(row.name, out);
+    }
+    out->push_back('\n');
+  }
+
+  // Main thread: chunks in their order to the output.
+  void Write() {
+    uint64_t next = 0;
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (;;) {
+      std::unique_ptr<Chunk> chunk;
+      uint64_t bytes = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        doneReady_.wait(
+            lock, [&] { return done_.count(next) != 0 || (readDone_ && next >= chunksTotal_); });
+        auto it = done_.find(next);
+        if (it == done_.end()) break;
+        chunk = std::move(it->second);
+        done_.erase(it);
+        bytes = bytesRead_;
+      }
+      out_.write(chunk->output.data(), static_cast<std::streamsize>(chunk->output.size()));
+      for (const std::string& message : chunk->messages)
+        messages_ << "geofind: " << message << '\n';
+      if (config_.onRow) {
+        for (const BatchRowResult& row : chunk->results) config_.onRow(row);
+      }
+      summary_.rows += chunk->rows;
+      summary_.found += chunk->found;
+      summary_.bad += chunk->bad;
+      chunk.reset();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        --inFlight_;
+      }
+      spaceFree_.notify_one();
+      ++next;
+      if (!out_) throw geocoder::Error(geocoder::Error::Kind::kInput, "output cannot be written");
+      const auto now = std::chrono::steady_clock::now();
+      if (config_.onProgress && now - lastProgress > std::chrono::milliseconds(250)) {
+        lastProgress = now;
+        config_.onProgress(summary_.rows, bytes, false);
+      }
+    }
+    out_.flush();
+    if (config_.onProgress) config_.onProgress(summary_.rows, reader_.bytesRead(), true);
+  }
+
+  geocoder::Locator& locator_;
+  const std::size_t width_;
+  CsvReader& reader_;
+  std::ostream& out_;
+  std::ostream& messages_;
+  const BatchConfig& config_;
+
+  std::mutex mutex_;
+  std::condition_variable workReady_, doneReady_, spaceFree_;
+  std::deque<std::unique_ptr<Chunk>> work_;
+  std::map<uint64_t, std::unique_ptr<Chunk>> done_;
+  std::size_t inFlight_ = 0, maxInFlight_ = 4;
+  uint64_t chunksTotal_ = 0, bytesRead_ = 0;
+  bool readDone_ = false, stopWorkers_ = false, abort_ = false;
+  std::string readError_;
+  BatchSummary summary_;
+};
+
+}  // namespace
+
+BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>& header,
+                      CsvReader& reader, std::ostream& out, std::ostream& messages,
+                      const BatchConfig& config) {
+  std::string line;
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    if (i > 0) line.push_back(',');
+    AppendCsvField(header[i], &line);
+  }
+  for (const std::string& column : kBatchResultColumns) {
+    if (!line.empty()) line.push_back(',');
+    line.append(column);
+  }
+  line.push_back('\n');
+  out << line;
+  Pipeline pipeline(locator, header, reader, out, messages, config);
+  return pipeline.Run();
+}
+
+}  // namespace geofind

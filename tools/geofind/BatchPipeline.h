@@ -1,0 +1,63 @@
+// The batch geocoder: reads CSV records, finds each row's text on several
+// threads (one Locator each, over the same tables) and writes the rows in
+// input order with the result columns appended.
+//
+// Memory stays flat over any input length: records travel in chunks, and
+// the reader waits while a bounded number of chunks is read but not yet
+// written.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "geocoder/Locator.h"
+#include "tools/geofind/CsvReader.h"
+
+namespace geofind {
+
+// The columns batch appends to every row.
+extern const std::vector<std::string> kBatchResultColumns;
+
+// One row's outcome, handed to BatchConfig::onRow in input order.
+struct BatchRowResult {
+  uint64_t line = 0;
+  bool bad = false;  // not searched: a malformed record or an unusable text
+  geocoder::FindResult result;
+  std::string name;  // the matched row's name, when found
+};
+
+struct BatchConfig {
+  std::size_t textColumn = 0;
+  std::optional<std::size_t> regionColumn;
+  unsigned threads = 1;
+  std::size_t chunkRows = 1024;
+  std::string inputName;  // for messages: "addresses.csv"
+  // Called on the writing thread for each row, in input order.
+  std::function<void(const BatchRowResult&)> onRow;
+  // Called on the writing thread now and then, and once at the end.
+  std::function<void(uint64_t rows, uint64_t bytesRead, bool done)> onProgress;
+};
+
+struct BatchSummary {
+  uint64_t rows = 0;
+  uint64_t found = 0;
+  uint64_t bad = 0;
+  double seconds = 0.0;
+};
+
+// Writes `header` plus the result columns, then one line per record of
+// `reader` (which stands after the header). A bad record (wrong field count,
+// open quote) or a text the component cannot take is reported on `messages`
+// as "NAME: line N: ..." and written with found=false and empty results;
+// fields beyond the header's are joined back into its last field, so that
+// nothing is lost and every line has the header's columns. Throws
+// geocoder::Error when the input cannot be read further.
+BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>& header,
+                      CsvReader& reader, std::ostream& out, std::ostream& messages,
+                      const BatchConfig& config);
+
+}  // namespace geofind

@@ -1,0 +1,55 @@
+// The options every searching command shares: where the tables come from
+// (--table, --regions, --dictionary and their layer options) and one option
+// per Find object setting. Bound once here so that find, batch, serve and
+// map read them alike.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
+
+#include "geocoder/Locator.h"
+
+namespace geofind {
+
+struct LayerArguments {
+  std::string layer;
+  std::vector<std::string> fields;   // --fields F1,F2
+  std::vector<std::string> renames;  // --rename OLD=NEW, repeatable
+  std::vector<std::string> integerFields;
+  std::string crs;
+  double resolution = 0.0;
+};
+
+struct CommonOptions {
+  std::string table;
+  LayerArguments tableLayer;
+  uint32_t nameColumn = 1;
+  std::string regions;
+  LayerArguments regionsLayer;
+  uint32_t regionColumn = 1;
+  std::string dictionary;
+  geocoder::Settings settings;
+
+  // The sources the options name. Throws geocoder::Error (kUsage) for a
+  // --rename that is not OLD=NEW.
+  geocoder::Sources MakeSources() const;
+};
+
+// --table SOURCE (required), --layer, --name-column, --fields, --rename,
+// --integer-fields, --crs, --resolution; the same for --regions with the
+// prefix --regions- (and --region-column); --dictionary FILE.
+void AddTableOptions(CLI::App& command, CommonOptions& options);
+
+// One option per setting: --number-after-name, --normalize,
+// --accept-best-match, --address-by-region, --accept-single,
+// --collect-candidates (each with a --no-... form), --candidate-count N,
+// --inset X, --offset X, --inset-is-distance, --inset-units N,
+// --offset-units N.
+void AddSettingOptions(CLI::App& command, CommonOptions& options);
+
+// A session over the options' sources with their settings; prints the
+// loader's warnings on standard error. Throws geocoder::Error.
+std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options);
+
+}  // namespace geofind

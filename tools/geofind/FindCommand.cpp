@@ -1,0 +1,55 @@
+// geofind find: one search, printed as one JSON object.
+#include <iostream>
+#include <memory>
+
+#include "geocoder/ResultJson.h"
+#include "tools/geofind/Commands.h"
+#include "tools/geofind/CommonOptions.h"
+
+namespace geofind {
+
+namespace {
+
+struct FindOptions {
+  CommonOptions common;
+  std::string region;
+  bool hasRegion = false;
+  std::string text;
+  bool pretty = false;
+};
+
+int RunFind(const FindOptions& options) {
+  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  geocoder::FindRequest request;
+  request.text = options.text;
+  if (options.hasRegion) request.region = options.region;
+  const geocoder::FindResult result = locator->Find(request);
+  const nlohmann::ordered_json json = geocoder::FindResultJson(result, true);
+  if (options.pretty) {
+    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+              << std::endl;
+  } else {
+    std::cout << geocoder::JsonLine(json) << std::endl;
+  }
+  return result.found ? kExitFound : kExitNotFound;
+}
+
+}  // namespace
+
+void AddFindCommand(CLI::App& app) {
+  auto options = std::make_shared<FindOptions>();
+  CLI::App* command = app.add_subcommand(
+      "find", "Run one search and print its result as JSON (exit 0 found, 1 not found, 2 error)");
+  AddTableOptions(*command, options->common);
+  AddSettingOptions(*command, options->common);
+  command->add_option("--region", options->region, "region text to refine by")
+      ->each([options](const std::string&) { options->hasRegion = true; });
+  command->add_flag("--pretty", options->pretty, "indent the JSON");
+  command
+      ->add_option("text", options->text,
+                   "search text: \"12 Main Street\", \"Main Street && Oak Avenue\", a place")
+      ->required();
+  command->callback([options] { ExitWith(RunFind(*options)); });
+}
+
+}  // namespace geofind

@@ -1,0 +1,214 @@
+#include "tools/geofind/ServeProtocol.h"
+
+#include <cmath>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <map>
+#include <new>
+
+#include "geocoder/ResultJson.h"
+#include "host/DistanceUnits.h"
+
+namespace geofind {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using geocoder::Error;
+
+// A request that cannot be carried out; becomes {"ok":false,"error":...}.
+struct RequestError {
+  std::string message;
+};
+
+bool BoolField(const Json& value, const std::string& name) {
+  if (!value.is_boolean()) throw RequestError{"\"" + name + "\" must be true or false"};
+  return value.get<bool>();
+}
+
+int IntField(const Json& value, const std::string& name) {
+  if (!value.is_number_integer()) throw RequestError{"\"" + name + "\" must be an integer"};
+  if (value.is_number_unsigned()) {
+    const auto n = value.get<uint64_t>();
+    if (n > static_cast<uint64_t>(std::numeric_limits<int>::max())) {
+      throw RequestError{"\"" + name + "\" is out of range"};
+    }
+    return static_cast<int>(n);
+  }
+  const auto n = value.get<int64_t>();
+  if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+    throw RequestError{"\"" + name + "\" is out of range"};
+  }
+  return static_cast<int>(n);
+}
+
+int UnitField(const Json& value, const std::string& name) {
+  const int code = IntField(value, name);
+  if (!IsKnownUnit(code)) throw RequestError{"\"" + name + "\" is no known unit code"};
+  return code;
+}
+
+double NumberField(const Json& value, const std::string& name) {
+  if (!value.is_number()) throw RequestError{"\"" + name + "\" must be a number"};
+  const double x = value.get<double>();
+  if (!std::isfinite(x)) throw RequestError{"\"" + name + "\" must be finite"};
+  return x;
+}
+
+std::string TextField(const Json& value, const std::string& name) {
+  if (!value.is_string()) throw RequestError{"\"" + name + "\" must be a string"};
+  return value.get<std::string>();
+}
+
+const Json* Member(const Json& request, const char* name) {
+  auto it = request.find(name);
+  return it == request.end() ? nullptr : &*it;
+}
+
+// Settings by their field names. All are read before any is applied, so a
+// bad one changes nothing.
+geocoder::Settings ReadSettings(const Json& request) {
+  using Setter = std::function<void(geocoder::Settings&, const Json&, const std::string&)>;
+  static const std::map<std::string, Setter> setters = {
+      {"numberAfterName",
+       [](auto& s, const Json& v, const auto& n) { s.numberAfterName = BoolField(v, n); }},
+      {"normalizeNames",
+       [](auto& s, const Json& v, const auto& n) { s.normalizeNames = BoolField(v, n); }},
+      {"acceptBestMatch",
+       [](auto& s, const Json& v, const auto& n) { s.acceptBestMatch = BoolField(v, n); }},
+      {"addressByRegion",
+       [](auto& s, const Json& v, const auto& n) { s.addressByRegion = BoolField(v, n); }},
+      {"acceptSingleCandidate",
+       [](auto& s, const Json& v, const auto& n) { s.acceptSingleCandidate = BoolField(v, n); }},
+      {"collectCandidates",
+       [](auto& s, const Json& v, const auto& n) { s.collectCandidates = BoolField(v, n); }},
+      {"candidateCount",
+       [](auto& s, const Json& v, const auto& n) { s.candidateCount = IntField(v, n); }},
+      {"inset", [](auto& s, const Json& v, const auto& n) { s.inset = NumberField(v, n); }},
+      {"offset", [](auto& s, const Json& v, const auto& n) { s.offset = NumberField(v, n); }},
+      {"insetIsDistance",
+       [](auto& s, const Json& v, const auto& n) { s.insetIsDistance = BoolField(v, n); }},
+      {"insetUnits", [](auto& s, const Json& v, const auto& n) { s.insetUnits = UnitField(v, n); }},
+      {"offsetUnits",
+       [](auto& s, const Json& v, const auto& n) { s.offsetUnits = UnitField(v, n); }},
+  };
+  geocoder::Settings settings;
+  for (const auto& [name, value] : request.items()) {
+    if (name == "op" || name == "id") continue;
+    auto setter = setters.find(name);
+    if (setter == setters.end()) throw RequestError{"unknown setting \"" + name + "\""};
+    setter->second(settings, value, name);
+  }
+  return settings;
+}
+
+Json Handle(geocoder::Locator& locator, const Json& request, const std::string& op) {
+  if (op == "set") {
+    locator.Apply(ReadSettings(request));
+    Json answer;
+    answer["ok"] = true;
+    return answer;
+  }
+  if (op == "get") {
+    Json answer;
+    answer["ok"] = true;
+    const Json settings = geocoder::SettingsJson(locator.settings());
+    for (const auto& [name, value] : settings.items()) answer[name] = value;
+    answer["hasAddressColumns"] = locator.hasAddressColumns();
+    answer["hasRegionTable"] = locator.hasRegionTable();
+    return answer;
+  }
+  if (op == "find") {
+    geocoder::FindRequest find;
+    find.drainCandidates = false;
+    if (const Json* text = Member(request, "text")) find.text = TextField(*text, "text");
+    if (const Json* region = Member(request, "region")) {
+      find.region = TextField(*region, "region");
+    }
+    if (const Json* restart = Member(request, "restart")) {
+      find.restart = BoolField(*restart, "restart");
+    }
+    return geocoder::FindResultJson(locator.Find(find), false);
+  }
+  if (op == "next") {
+    Json answer;
+    answer["ok"] = true;
+    std::optional<geocoder::Candidate> next = locator.NextCandidate();
+    answer["candidate"] = next ? geocoder::CandidateJson(*next) : Json(nullptr);
+    return answer;
+  }
+  if (op == "candidates") {
+    Json list = Json::array();
+    for (const geocoder::Candidate& candidate : locator.DrainCandidates()) {
+      list.push_back(geocoder::CandidateJson(candidate));
+    }
+    Json answer;
+    answer["ok"] = true;
+    answer["candidates"] = std::move(list);
+    return answer;
+  }
+  if (op == "normalize") {
+    const Json* text = Member(request, "text");
+    if (text == nullptr) throw RequestError{"normalize needs \"text\""};
+    const auto [changed, rewritten] = locator.Normalize(TextField(*text, "text"));
+    Json answer;
+    answer["ok"] = true;
+    answer["changed"] = changed;
+    answer["text"] = rewritten;
+    return answer;
+  }
+  if (op == "score") {
+    const Json* a = Member(request, "a");
+    const Json* b = Member(request, "b");
+    if (a == nullptr || b == nullptr) throw RequestError{"score needs \"a\" and \"b\""};
+    Json answer;
+    answer["ok"] = true;
+    answer["score"] = geocoder::Locator::Score(TextField(*a, "a"), TextField(*b, "b"));
+    return answer;
+  }
+  throw RequestError{"unknown op \"" + op + "\""};
+}
+
+}  // namespace
+
+std::string HandleServeLine(geocoder::Locator& locator, const std::string& line) {
+  Json id;
+  bool hasId = false;
+  Json answer;
+  try {
+    const Json request = Json::parse(line, nullptr, false);
+    if (request.is_discarded()) {
+      answer = geocoder::ErrorJson("malformed JSON");
+    } else if (!request.is_object()) {
+      answer = geocoder::ErrorJson("a request must be a JSON object");
+    } else {
+      if (const Json* given = Member(request, "id")) {
+        id = *given;
+        hasId = true;
+      }
+      const Json* op = Member(request, "op");
+      if (op == nullptr || !op->is_string()) {
+        answer = geocoder::ErrorJson("a request needs \"op\", a string");
+      } else {
+        answer = Handle(locator, request, op->get<std::string>());
+      }
+    }
+  } catch (const RequestError& error) {
+    answer = geocoder::ErrorJson(error.message);
+  } catch (const Error& error) {
+    answer = geocoder::ErrorJson(error.what());
+  } catch (const std::bad_alloc&) {
+    answer = geocoder::ErrorJson("out of memory");
+  } catch (const std::exception& error) {
+    answer = geocoder::ErrorJson(error.what());
+  }
+  if (hasId) answer["id"] = id;
+  try {
+    return geocoder::JsonLine(answer);
+  } catch (...) {
+    return "{\"ok\":false,\"error\":\"answer cannot be written\"}";
+  }
+}
+
+}  // namespace geofind
