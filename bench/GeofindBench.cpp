@@ -1,7 +1,7 @@
 // geofind-bench: the benchmark suite in one command.
 //
 //   geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]
-//                 [--skip-load] [--skip-batch]
+//                 [--skip-load] [--skip-batch] [--batch-rows N]
 //                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
 //
 // For each size it generates the synthetic city, checks that every query of
@@ -43,6 +43,7 @@ struct Options {
   std::string workDir = "/tmp";
   bool load = true;
   bool batch = true;
+  uint32_t batchRows = 0;  // 0: four per segment, from 20,000 to 400,000
   std::vector<char*> benchmarkArguments;
 };
 
@@ -54,7 +55,8 @@ void PrintUsage(FILE* out) {
                "  --seed N      seed of the synthetic city (default 20261222)\n"
                "  --work DIR    folder for the generated files (default /tmp)\n"
                "  --skip-load   do not time loading from a GeoPackage\n"
-               "  --skip-batch  do not time geofind batch\n");
+               "  --skip-batch  do not time geofind batch\n"
+               "  --batch-rows N  input rows of each geofind batch run\n");
 }
 
 bool ParseSizes(const std::string& list, std::vector<uint32_t>* sizes) {
@@ -105,6 +107,15 @@ int ParseArguments(int argc, char** argv, Options* options) {
       options->load = false;
     } else if (argument == "--skip-batch") {
       options->batch = false;
+    } else if (argument == "--batch-rows") {
+      if (!value(&text)) return 1;
+      char* end = nullptr;
+      const unsigned long rows = std::strtoul(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || rows == 0 || rows > 100000000ul) {
+        std::fprintf(stderr, "geofind-bench: bad row count \"%s\"\n", text.c_str());
+        return 1;
+      }
+      options->batchRows = static_cast<uint32_t>(rows);
     } else if (argument.compare(0, 12, "--benchmark_") == 0) {
       options->benchmarkArguments.push_back(argv[i]);
     } else {
@@ -165,7 +176,9 @@ int RunGisMeasurements(const Options& options) {
     const uint32_t size = std::min<uint32_t>(largest, 100000);
     const city::City city = city::Generate(size, options.seed);
     const std::string gpkg = options.workDir + "/batch-" + city::SizeName(size) + ".gpkg";
-    const uint32_t rows = std::min<uint32_t>(400000, std::max<uint32_t>(20000, 4 * size));
+    const uint32_t rows = options.batchRows != 0
+                              ? options.batchRows
+                              : std::min<uint32_t>(400000, std::max<uint32_t>(20000, 4 * size));
     const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
     std::fprintf(stderr, "geofind-bench: geofind batch, %u rows on %s segments\n", rows,
                  city::SizeName(size).c_str());
