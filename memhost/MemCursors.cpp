@@ -133,12 +133,22 @@ uint32_t MemKeyCursor::RowAt(uint32_t position) {
 }
 
 bool MemKeyCursor::StandOn(int64_t position) {
-  if (position < 0 || position >= columns_.table()->store().RowCount()) return false;
+  const MemTableStore& store = columns_.table()->store();
+  if (position < 0 || position >= store.RowCount()) return false;
   uint32_t row = RowAt(static_cast<uint32_t>(position));
   columns_.Fill(row);
   state_ = eOnRow;
   row_ = row;
+  position_ = static_cast<uint32_t>(position);
+  positionGeneration_ = store.generation();
   return true;
+}
+
+uint32_t MemKeyCursor::CurrentPosition() {
+  // The place StandOn put the cursor holds while the table is unchanged:
+  // the key order is then the one it was found in.
+  if (positionGeneration_ == columns_.table()->store().generation()) return position_;
+  return PositionOf(row_);
 }
 
 bool MemKeyCursor::GetCurrentRow(RowRef* row) {
@@ -154,7 +164,7 @@ bool MemKeyCursor::MoveNext(int count) {
       case eUnpositioned:
         return StandOn(int64_t{count} - 1);
       case eOnRow:
-        return StandOn(int64_t{PositionOf(row_)} + count);
+        return StandOn(int64_t{CurrentPosition()} + count);
       case ePastLast:
         return false;
     }
@@ -171,7 +181,7 @@ bool MemKeyCursor::MovePrev(int count) {
       case eUnpositioned:
         return false;
       case eOnRow:
-        return StandOn(int64_t{PositionOf(row_)} - count);
+        return StandOn(int64_t{CurrentPosition()} - count);
       case ePastLast:
         return StandOn(int64_t{columns_.table()->store().RowCount()} - count);
     }
@@ -218,6 +228,7 @@ bool MemKeyCursor::GotoRow(const RowRef* row) {
   columns_.Fill(static_cast<uint32_t>(index));
   state_ = eOnRow;
   row_ = static_cast<uint32_t>(index);
+  positionGeneration_ = 0;  // its place in key order is looked up when needed
   return true;
 }
 
