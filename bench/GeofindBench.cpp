@@ -13,7 +13,9 @@
 // built it also times loading the largest city from a GeoPackage through
 // the loader against GDAL alone, and the throughput of geofind batch on 1,
 // 2, 4, ... threads up to all cores. Progress goes to
-// standard error, the report to standard output. Exit status 1 when a check
+// standard error, the report to standard output; with
+// --benchmark_repetitions=N each figure is the fastest of N repetitions.
+// Exit status 1 when a check
 // fails or the arguments are wrong.
 
 #include <benchmark/benchmark.h>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <set>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -138,13 +141,21 @@ class Collector : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred || run.iterations == 0) continue;
-      // With --benchmark_repetitions the median stands for the scenario.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      secondsPerFind[run.run_name.str()] =
+      // With --benchmark_repetitions the fastest repetition stands for the
+      // scenario (Scenarios.cpp adds that statistic).
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.run_type == Run::RT_Aggregate && !fastest) continue;
+      const std::string name = run.run_name.str();
+      if (!fastest && fromFastest.count(name) != 0) continue;
+      if (fastest) fromFastest.insert(name);
+      secondsPerFind[name] =
           run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
     }
   }
   std::map<std::string, double> secondsPerFind;
+
+ private:
+  std::set<std::string> fromFastest;
 };
 
 // The load ratio and the batch scaling, where the GIS host and geofind are

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -218,20 +219,34 @@ bool World::Check(std::string* error) {
   return true;
 }
 
+namespace {
+
+// The fastest repetition: on a shared machine other work only ever slows a
+// run down, so the minimum is the steadiest estimate of a find's cost.
+double Fastest(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+void AddMinimum(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ComputeStatistics("min", Fastest);
+}
+
+}  // namespace
+
 void World::Register() {
   const std::string size = "/" + city::SizeName(segments_);
   for (int scenario = eExact; scenario <= ePlace; ++scenario) {
-    benchmark::RegisterBenchmark((kScenarioNames[scenario] + size).c_str(), TimeFinds,
-                                 finds_[scenario].get(), &QueriesOf(city_, scenario));
+    AddMinimum(benchmark::RegisterBenchmark((kScenarioNames[scenario] + size).c_str(), TimeFinds,
+                                            finds_[scenario].get(), &QueriesOf(city_, scenario)));
   }
-  benchmark::RegisterBenchmark((std::string(kScenarioNames[7]) + size).c_str(), TimeSimilarity,
-                               &city_);
-  benchmark::RegisterBenchmark((std::string(kScenarioNames[8]) + size).c_str(), TimeNormalize,
-                               finds_[eAbbreviation].get(), &city_);
-  benchmark::RegisterBenchmark((std::string(kFloorName) + size).c_str(), TimeFloor, floor_.get(),
-                               &city_.queries.exact);
-  benchmark::RegisterBenchmark((std::string(kUnrefinedName) + size).c_str(), TimeFinds,
-                               finds_[eUnrefined].get(), &city_.queries.region);
+  AddMinimum(benchmark::RegisterBenchmark((std::string(kScenarioNames[7]) + size).c_str(),
+                                          TimeSimilarity, &city_));
+  AddMinimum(benchmark::RegisterBenchmark((std::string(kScenarioNames[8]) + size).c_str(),
+                                          TimeNormalize, finds_[eAbbreviation].get(), &city_));
+  AddMinimum(benchmark::RegisterBenchmark((std::string(kFloorName) + size).c_str(), TimeFloor,
+                                          floor_.get(), &city_.queries.exact));
+  AddMinimum(benchmark::RegisterBenchmark((std::string(kUnrefinedName) + size).c_str(), TimeFinds,
+                                          finds_[eUnrefined].get(), &city_.queries.region));
 }
 
 }  // namespace bench
