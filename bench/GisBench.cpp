@@ -205,14 +205,19 @@ bool MeasureBatchScaling(const std::string& geofind, const city::City& city,
     *error = workDir + ": the query files cannot be written";
     return false;
   }
+  // The faster of two runs: other work on the machine only slows one down.
   auto run = [&](const std::string& input, unsigned threads, double* seconds) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = RunQuietly({geofind, "batch", "--table", gpkg, "--input", input,
-                                   "--text-column", "text", "--output", "/dev/null",
-                                   "--threads", std::to_string(threads)});
-    *seconds = Seconds(start);
-    // 0: every row found; 1: some rows were not (still a full run).
-    return status == 0 || status == 1;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      const auto start = std::chrono::steady_clock::now();
+      const int status = RunQuietly({geofind, "batch", "--table", gpkg, "--input", input,
+                                     "--text-column", "text", "--output", "/dev/null",
+                                     "--threads", std::to_string(threads)});
+      const double taken = Seconds(start);
+      // 0: every row found; 1: some rows were not (still a full run).
+      if (status != 0 && status != 1) return false;
+      if (attempt == 0 || taken < *seconds) *seconds = taken;
+    }
+    return true;
   };
   double startup = 0.0;
   if (!run(one, 1, &startup)) {

@@ -36,8 +36,8 @@ struct BatchRun {
 
 // Runs `geofind batch` over `rows` copies of the exact-address queries on the
 // GeoPackage at `gpkg`, with 1, 2, 4, ... threads up to `maxThreads`, and
-// returns each run's throughput. The start-up (loading the table) is timed
-// once on a one-row input and taken off every run. Files go to `workDir`.
+// returns each run's throughput (the faster of two runs each). The start-up
+// (loading the table) is timed on a one-row input and taken off every run. Files go to `workDir`.
 // False with a message in *error.
 bool MeasureBatchScaling(const std::string& geofind, const city::City& city,
                          const std::string& gpkg, const std::string& workDir, uint32_t rows,
