@@ -46,6 +46,16 @@ RowList* ListToFill(VnTable* table, RowList** rows) {
   return list;
 }
 
+// Steps the key cursor back `steps` times, the name of each row reached
+// copied into `value`. A step that fails leaves the cursor where it was, at
+// the table's start, so every later one would fail too: the steps end there,
+// and a huge close-match count costs no more than the table is long.
+void StepBack(FindImpl* find, int32_t steps, AllType* value) {
+  for (int32_t step = 0; step < steps; ++step) {
+    if (!find->PrevKeyRow(value, find->distinctSteps, kNameField)) break;
+  }
+}
+
 }  // namespace
 
 bool FindImpl::SearchName(char* text, RowList** rows, bool probe) {
@@ -103,9 +113,7 @@ bool FindImpl::SearchName(char* text, RowList** rows, bool probe) {
     if (!value) return false;
     // A failed step back (at the table's start) is no failure: the walk
     // starts wherever the cursor then stands.
-    for (int32_t step = 0; step < count / 2 + 1; ++step) {
-      PrevKeyRow(value.get(), distinctSteps, kNameField);
-    }
+    StepBack(this, count / 2 + 1, value.get());
     for (int32_t k = 1; k <= count; ++k) {
       ReadField(value.get(), kNameField);
       // An empty value equals nothing, itself included: the cursor stands on
@@ -145,9 +153,7 @@ bool FindImpl::SearchName(char* text, RowList** rows, bool probe) {
   ValuePtr nextName(CreateAllType());
   RowRefPtr row = NewRowRef(table);
   if (!bestName || !nextName || !row) return false;
-  for (int32_t step = 0; step < count / 2 + 1; ++step) {
-    PrevKeyRow(bestName.get(), distinctSteps, kNameField);
-  }
+  StepBack(this, count / 2 + 1, bestName.get());
   // Strictly greater: of two rows with the top score the first one walked
   // over is taken.
   int32_t best = 0;

@@ -14,3 +14,6 @@ cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
+
+# Every fuzz target for a short while (libFuzzer with ASan and UBSan); fails on any finding.
+"$root/scripts/fuzz.sh" 20 "$root/build-fuzz"
