@@ -6,6 +6,7 @@
 #include "memhost/MemRows.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
+#include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 #include "platform/Value.h"
 
@@ -36,7 +37,7 @@ void SetValue(const CellView& cell, VnValue* value) {
 // VnValue alive for as long as the view is used.
 CellView KeyView(const AllType* key, std::string* text) {
   CellView view;
-  if (const VnValue* value = dynamic_cast<const VnValue*>(key)) {
+  if (const VnValue* value = ExactCast<const VnValue>(key)) {
     switch (value->type()) {
       case ALLTYPE_NONE:
         break;
@@ -85,10 +86,10 @@ void CursorColumns::Fill(uint32_t row) const {
   for (std::size_t i = 0; i < columns_.size() && i < values_->size(); ++i) {
     AllType* entry = (*values_)[i];
     if (entry == nullptr) continue;
-    CellView cell = store.Cell(row, columns_[i]);
-    if (VnValue* value = dynamic_cast<VnValue*>(entry)) {
-      SetValue(cell, value);
+    if (VnValue* value = ExactCast<VnValue>(entry)) {
+      if (!store.ReadInto(row, columns_[i], value)) SetValue(store.Cell(row, columns_[i]), value);
     } else {
+      const CellView cell = store.Cell(row, columns_[i]);
       // A value of another library takes its own copy through Assign.
       VnValue scratch;
       SetValue(cell, &scratch);
@@ -101,7 +102,7 @@ void CursorColumns::Clear() const {
   for (std::size_t i = 0; i < columns_.size() && i < values_->size(); ++i) {
     AllType* entry = (*values_)[i];
     if (entry == nullptr) continue;
-    if (VnValue* value = dynamic_cast<VnValue*>(entry)) {
+    if (VnValue* value = ExactCast<VnValue>(entry)) {
       value->SetEmpty();
     } else {
       VnValue empty;
@@ -111,7 +112,7 @@ void CursorColumns::Clear() const {
 }
 
 bool CursorColumns::Name(uint32_t row, RowRef* out) const {
-  MemRowRef* target = dynamic_cast<MemRowRef*>(out);
+  MemRowRef* target = ExactCast<MemRowRef>(out);
   if (target == nullptr) return false;
   target->Set(table_->id(), row);
   return true;
@@ -132,12 +133,22 @@ uint32_t MemKeyCursor::RowAt(uint32_t position) {
 }
 
 bool MemKeyCursor::StandOn(int64_t position) {
-  if (position < 0 || position >= columns_.table()->store().RowCount()) return false;
+  const MemTableStore& store = columns_.table()->store();
+  if (position < 0 || position >= store.RowCount()) return false;
   uint32_t row = RowAt(static_cast<uint32_t>(position));
   columns_.Fill(row);
   state_ = eOnRow;
   row_ = row;
+  position_ = static_cast<uint32_t>(position);
+  positionGeneration_ = store.generation();
   return true;
+}
+
+uint32_t MemKeyCursor::CurrentPosition() {
+  // The place StandOn put the cursor holds while the table is unchanged:
+  // the key order is then the one it was found in.
+  if (positionGeneration_ == columns_.table()->store().generation()) return position_;
+  return PositionOf(row_);
 }
 
 bool MemKeyCursor::GetCurrentRow(RowRef* row) {
@@ -153,7 +164,7 @@ bool MemKeyCursor::MoveNext(int count) {
       case eUnpositioned:
         return StandOn(int64_t{count} - 1);
       case eOnRow:
-        return StandOn(int64_t{PositionOf(row_)} + count);
+        return StandOn(int64_t{CurrentPosition()} + count);
       case ePastLast:
         return false;
     }
@@ -170,7 +181,7 @@ bool MemKeyCursor::MovePrev(int count) {
       case eUnpositioned:
         return false;
       case eOnRow:
-        return StandOn(int64_t{PositionOf(row_)} - count);
+        return StandOn(int64_t{CurrentPosition()} - count);
       case ePastLast:
         return StandOn(int64_t{columns_.table()->store().RowCount()} - count);
     }
@@ -187,18 +198,24 @@ bool MemKeyCursor::SeekKey(const AllType* key) {
     uint32_t column = static_cast<uint32_t>(keyColumn_);
     std::string keyText;
     CellView wanted = KeyView(key, &keyText);
-    const KeyIndex& order = store.KeyOrderOf(column);
-    auto found = std::lower_bound(order.sorted.begin(), order.sorted.end(), wanted,
-                                  [&store, column](uint32_t row, const CellView& want) {
-                                    return CompareCells(store.Cell(row, column), want) < 0;
-                                  });
-    if (found == order.sorted.end()) {
+    uint32_t position = 0;
+    if (wanted.kind != CellView::eText ||
+        !store.LowerBoundOfText(column, wanted.text, wanted.length, &position)) {
+      const KeyIndex& order = store.KeyOrderOf(column);
+      position = static_cast<uint32_t>(
+          std::lower_bound(order.sorted.begin(), order.sorted.end(), wanted,
+                           [&store, column](uint32_t row, const CellView& want) {
+                             return CompareCells(store.Cell(row, column), want) < 0;
+                           }) -
+          order.sorted.begin());
+    }
+    if (position >= store.RowCount()) {
       // No key at or after the one sought: past the last row, values empty.
       columns_.Clear();
       state_ = ePastLast;
       return false;
     }
-    return StandOn(found - order.sorted.begin());
+    return StandOn(position);
   } catch (...) {
     return false;
   }
@@ -211,6 +228,7 @@ bool MemKeyCursor::GotoRow(const RowRef* row) {
   columns_.Fill(static_cast<uint32_t>(index));
   state_ = eOnRow;
   row_ = static_cast<uint32_t>(index);
+  positionGeneration_ = 0;  // its place in key order is looked up when needed
   return true;
 }
 

@@ -62,11 +62,17 @@ class MemKeyCursor final : public KeyCursor, public FallocObject {
   uint32_t PositionOf(uint32_t row);
   uint32_t RowAt(uint32_t position);
   bool StandOn(int64_t position);
+  // Position of the current row in the walk. REQUIRES: state_ is eOnRow.
+  uint32_t CurrentPosition();
 
   CursorColumns columns_;
   int64_t keyColumn_;
   State state_ = eUnpositioned;
   uint32_t row_ = 0;  // the current row while state_ is eOnRow
+  // Where StandOn put the cursor, valid while the table's generation is
+  // positionGeneration_ (never 0, which marks it unknown).
+  uint32_t position_ = 0;
+  uint64_t positionGeneration_ = 0;
 };
 
 // Reads any row by reference.

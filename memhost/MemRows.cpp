@@ -1,5 +1,6 @@
 #include "memhost/MemRows.h"
 
+#include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 
 RowRef* MemRowRef::Clone() const {
@@ -11,7 +12,7 @@ RowRef* MemRowRef::Clone() const {
 }
 
 void MemRowRef::Assign(const RowRef* other) {
-  const MemRowRef* source = dynamic_cast<const MemRowRef*>(other);
+  const MemRowRef* source = ExactCast<const MemRowRef>(other);
   if (source == nullptr) {
     row_ = kNoRow;
     return;
@@ -21,7 +22,7 @@ void MemRowRef::Assign(const RowRef* other) {
 }
 
 void MemRowList::Add(const RowRef* row) {
-  const MemRowRef* source = dynamic_cast<const MemRowRef*>(row);
+  const MemRowRef* source = ExactCast<const MemRowRef>(row);
   if (source == nullptr || source->tableId() != tableId_) return;
   try {
     rows_->push_back(source->row());
@@ -42,7 +43,7 @@ RowIterator* MemRowList::CreateIterator() {
 }
 
 bool MemRowIterator::Next(RowRef* row) {
-  MemRowRef* target = dynamic_cast<MemRowRef*>(row);
+  MemRowRef* target = ExactCast<MemRowRef>(row);
   if (target == nullptr || next_ >= rows_->size()) return false;
   target->Set(tableId_, (*rows_)[next_++]);
   return true;

@@ -9,10 +9,14 @@
 #include "memhost/MemCursors.h"
 #include "memhost/MemRows.h"
 #include "memhost/MemTableStore.h"
+#include "platform/ExactCast.h"
 #include "platform/Expr.h"
 #include "platform/FaultInjection.h"
 
 namespace {
+
+// Rows a new row list has room for before it grows.
+constexpr std::size_t kRowListStart = 8;
 
 uint64_t NextTableId() {
   static std::atomic<uint64_t> counter{0};
@@ -158,7 +162,7 @@ bool MemTable::IsEmpty(uint32_t row, uint32_t column) const {
 }
 
 int64_t MemTable::RowIndexOf(const RowRef* row) const {
-  const MemRowRef* ref = dynamic_cast<const MemRowRef*>(row);
+  const MemRowRef* ref = ExactCast<const MemRowRef>(row);
   if (ref == nullptr || ref->tableId() != id_ || ref->row() >= RowCount()) return -1;
   return ref->row();
 }
@@ -184,7 +188,7 @@ bool ReadColumns(const ExprList* columns, const AllTypeList* values, uint32_t co
   if (!columns->empty() && (values == nullptr || values->size() < columns->size())) return false;
   out->reserve(columns->size());
   for (const ExprPacket* expr : *columns) {
-    const ColumnExprPacket* column = dynamic_cast<const ColumnExprPacket*>(expr);
+    const ColumnExprPacket* column = ExactCast<const ColumnExprPacket>(expr);
     if (column == nullptr || column->column() >= columnCount) return false;
     out->push_back(column->column());
   }
@@ -209,6 +213,9 @@ bool MemTable::CreateRowList(RowList** list) {
   if (list == nullptr) return false;
   try {
     auto rows = std::make_shared<std::vector<uint32_t>>();
+    // Room for a street's segments at once, rather than four regrowths
+    // while the name search adds them one by one.
+    rows->reserve(kRowListStart);
     *list = new MemRowList(id_, std::move(rows));
     return true;
   } catch (...) {
@@ -224,7 +231,7 @@ bool MemTable::OpenFilterCursor(FilterCursor** cursor, AllTypeList* values, cons
     std::vector<uint32_t> numbers;
     if (!ReadColumns(columns, values, store_->ColumnCount(), &numbers)) return false;
     // Only "the region in this column contains this point" is understood.
-    const OperatorExprPacket* op = dynamic_cast<const OperatorExprPacket*>(filter);
+    const OperatorExprPacket* op = ExactCast<const OperatorExprPacket>(filter);
     if (op == nullptr || op->op() != eOpContainsPoint || op->negate() ||
         op->side() != ExprPacket::eRight || op->column() >= store_->ColumnCount() ||
         store_->ColumnType(op->column()) != ALLTYPE_GEOMETRY || op->value() == nullptr) {

@@ -43,6 +43,16 @@ int CompareNumbers(const CellView& a, const CellView& b) {
 
 }  // namespace
 
+uint64_t TextPrefix(const char* text, std::size_t length) {
+  uint64_t prefix = 0;
+  for (std::size_t i = 0; i < 8; ++i) {
+    unsigned byte = i < length ? static_cast<unsigned char>(text[i]) : 0u;
+    if (byte >= 'a' && byte <= 'z') byte = byte - 'a' + 'A';
+    prefix = (prefix << 8) | byte;
+  }
+  return prefix;
+}
+
 int CompareCells(const CellView& a, const CellView& b) {
   int rankA = KindRank(a.kind);
   int rankB = KindRank(b.kind);
@@ -318,37 +328,8 @@ int64_t MemTableStore::Fid(uint32_t row) const {
   return fids_.empty() ? int64_t{row} : fids_[row];
 }
 
-CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
-  const StoredColumn& c = columns_[column];
+CellView MemTableStore::OddCellView(const StoredColumn& c, uint32_t row) const {
   CellView view;
-  if (IsPresent(c, row)) {
-    switch (c.storage) {
-      case eStoreText:
-        view.kind = CellView::eText;
-        view.text = texts_.Text(c.texts[row]);
-        view.length = texts_.Length(c.texts[row]);
-        break;
-      case eStoreInt32:
-        view.kind = CellView::eInteger;
-        view.integerType = c.type;
-        view.integer = c.int32s[row];
-        break;
-      case eStoreInt64:
-        view.kind = CellView::eInteger;
-        view.integerType = ALLTYPE_INT64;
-        view.integer = c.int64s[row];
-        break;
-      case eStoreDouble:
-        view.kind = CellView::eDouble;
-        view.real = c.doubles[row];
-        break;
-      case eStoreGeometry:
-        view.kind = CellView::eGeometry;
-        view.geometry = c.geometries[row];
-        break;
-    }
-    return view;
-  }
   if (c.odd.empty()) return view;
   auto found = c.odd.find(row);
   if (found == c.odd.end()) return view;
@@ -382,11 +363,13 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
       return order != 0 ? order < 0 : a < b;
     });
     std::vector<uint32_t> rank(poolSize);
+    std::vector<uint32_t> distinct;  // distinct[r - 1]: a text of rank r
     uint32_t current = 0;
     for (uint32_t i = 0; i < poolSize; ++i) {
       if (i == 0 || CompareTextNoCase(texts_.Text(byText[i - 1]), texts_.Length(byText[i - 1]),
                                       texts_.Text(byText[i]), texts_.Length(byText[i])) != 0) {
         ++current;
+        distinct.push_back(byText[i]);
       }
       rank[byText[i]] = current;
     }
@@ -394,6 +377,11 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     auto rankOf = [&](uint32_t row) { return IsPresent(c, row) ? rank[c.texts[row]] : 0u; };
     for (uint32_t row = 0; row < rowCount_; ++row) ++start[rankOf(row) + 1];
     for (std::size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    // start[r] is now where the rows of rank r begin.
+    index->firstOfText.assign(start.begin() + 1, start.end() - 1);
+    index->prefixes.reserve(distinct.size());
+    for (uint32_t id : distinct) index->prefixes.push_back(TextPrefix(texts_.Text(id), texts_.Length(id)));
+    index->texts.swap(distinct);
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[start[rankOf(row)]++] = row;
   } else {
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[row] = row;
@@ -423,6 +411,37 @@ const KeyIndex& MemTableStore::FreshKeyOrder(uint32_t column) {
     c.keyGeneration = generation_;
   }
   return *c.keyIndex;
+}
+
+bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
+                                     uint32_t* position) {
+  const KeyIndex& order = KeyOrderOf(column);
+  if (order.texts.empty() && rowCount_ > 0) return false;
+  // Empty cells sort before every text; the distinct texts stand in key
+  // order, so the first one not before the key begins the rows sought.
+  // Over the ranks; where a prefix differs from the key's it decides, so the
+  // pool is read only for texts that share their first eight bytes with it.
+  const uint64_t keyPrefix = TextPrefix(text, length);
+  std::size_t low = 0;
+  std::size_t count = order.texts.size();
+  while (count > 0) {
+    const std::size_t half = count / 2;
+    const std::size_t middle = low + half;
+    const uint64_t prefix = order.prefixes[middle];
+    const uint32_t id = order.texts[middle];
+    const bool before =
+        prefix != keyPrefix
+            ? prefix < keyPrefix
+            : CompareTextNoCase(texts_.Text(id), texts_.Length(id), text, length) < 0;
+    if (before) {
+      low = middle + 1;
+      count -= half + 1;
+    } else {
+      count = half;
+    }
+  }
+  *position = low == order.texts.size() ? rowCount_ : order.firstOfText[low];
+  return true;
 }
 
 void MemTableStore::BuildRegionIndex(uint32_t column, RegionIndex* index) const {
@@ -485,7 +504,10 @@ std::size_t MemTableStore::BytesUsed() const {
       }
     }
     if (c.keyIndex != nullptr) {
-      bytes += (c.keyIndex->sorted.capacity() + c.keyIndex->position.capacity()) * sizeof(uint32_t);
+      bytes += (c.keyIndex->sorted.capacity() + c.keyIndex->position.capacity() +
+                c.keyIndex->texts.capacity() + c.keyIndex->firstOfText.capacity()) *
+                   sizeof(uint32_t) +
+               c.keyIndex->prefixes.capacity() * sizeof(uint64_t);
     }
     if (c.regionIndex != nullptr) bytes += c.regionIndex->BytesUsed();
   }

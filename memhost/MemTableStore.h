@@ -14,6 +14,7 @@
 #include "memhost/RegionIndex.h"
 #include "memhost/TextPool.h"
 #include "platform/Geometry.h"
+#include "platform/Value.h"
 
 // A read-only look at one cell (or at a key value). Text and geometry point
 // into their owner and stay valid until it changes.
@@ -37,7 +38,22 @@ int CompareCells(const CellView& a, const CellView& b);
 struct KeyIndex {
   std::vector<uint32_t> sorted;    // sorted[position] = row
   std::vector<uint32_t> position;  // position[row] = where the row stands in sorted
+  // For a column holding only texts (and empty cells): one text id per
+  // distinct text of the pool, ascending, and where the rows of each begin
+  // in `sorted` (firstOfText[i] for texts[i]), so a text key is sought
+  // among the distinct texts rather than the rows. Empty otherwise.
+  std::vector<uint32_t> texts;
+  std::vector<uint32_t> firstOfText;
+  // The first eight bytes of each of those texts in upper case, zero-padded
+  // and big-endian (TextPrefix), so that most steps of a seek are decided
+  // without reading the text pool.
+  std::vector<uint64_t> prefixes;
 };
+
+// The first eight bytes of a text turned to ASCII upper case, zero-padded,
+// as a big-endian number: where two prefixes differ they order their texts
+// as CompareTextNoCase does.
+uint64_t TextPrefix(const char* text, std::size_t length);
 
 class MemTableStore {
  public:
@@ -62,8 +78,17 @@ class MemTableStore {
   uint32_t ColumnCount() const { return static_cast<uint32_t>(columns_.size()); }
   int64_t Fid(uint32_t row) const;
 
-  // REQUIRES: row < RowCount(), column < ColumnCount().
-  CellView Cell(uint32_t row, uint32_t column) const;
+  // REQUIRES: row < RowCount(), column < ColumnCount(). Inline: every
+  // cursor step reads each listed column through it.
+  inline CellView Cell(uint32_t row, uint32_t column) const;
+
+  // Writes the cell into `value` as a cursor step does: text copied,
+  // integers with their column's type code, geometry lent (eOwnBorrow). A
+  // value that already holds the cell's text is left alone. False, writing
+  // nothing, for a cell its column's vector does not hold (empty or of
+  // another kind): the caller goes through Cell for those. REQUIRES: as
+  // Cell.
+  inline bool ReadInto(uint32_t row, uint32_t column, VnValue* value) const;
 
   const std::string& ColumnName(uint32_t column) const { return columns_[column].name; }
   ALLTYPE_TYPE ColumnType(uint32_t column) const { return columns_[column].type; }
@@ -76,6 +101,14 @@ class MemTableStore {
   // build. The reference is valid until the table next changes. Throws
   // std::bad_alloc. REQUIRES: column < ColumnCount().
   const KeyIndex& KeyOrderOf(uint32_t column);
+
+  // The position in the key order of `column` of the first row whose cell
+  // is not before the text `text` of `length` bytes: the place a lower
+  // bound over the rows with CompareCells finds. False when the column's
+  // key order keeps no distinct texts (then the caller searches the rows).
+  // Throws std::bad_alloc as KeyOrderOf. REQUIRES: column < ColumnCount().
+  bool LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
+                        uint32_t* position);
 
   // The region index of `column`, built likewise.
   const RegionIndex& RegionsOf(uint32_t column);
@@ -147,6 +180,8 @@ class MemTableStore {
   void BuildKeyIndex(uint32_t column, KeyIndex* index) const;
   void BuildRegionIndex(uint32_t column, RegionIndex* index) const;
   void ResizeColumn(StoredColumn* column, std::size_t rows) const;
+  // The cell of a row whose primary vector does not hold it.
+  CellView OddCellView(const StoredColumn& column, uint32_t row) const;
   // The column's index, rebuilt when the table changed since it was built.
   const KeyIndex& FreshKeyOrder(uint32_t column);
   const RegionIndex& FreshRegions(uint32_t column);
@@ -161,3 +196,63 @@ class MemTableStore {
   uint64_t sharedGeneration_ = 0;  // generation PrepareSharedReading ran at
   std::mutex indexMutex_;          // builds of unshared indexes while shared
 };
+
+CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
+  const StoredColumn& c = columns_[column];
+  if (!IsPresent(c, row)) return OddCellView(c, row);
+  CellView view;
+  switch (c.storage) {
+    case eStoreText:
+      view.kind = CellView::eText;
+      view.text = texts_.Text(c.texts[row]);
+      view.length = texts_.Length(c.texts[row]);
+      break;
+    case eStoreInt32:
+      view.kind = CellView::eInteger;
+      view.integerType = c.type;
+      view.integer = c.int32s[row];
+      break;
+    case eStoreInt64:
+      view.kind = CellView::eInteger;
+      view.integerType = ALLTYPE_INT64;
+      view.integer = c.int64s[row];
+      break;
+    case eStoreDouble:
+      view.kind = CellView::eDouble;
+      view.real = c.doubles[row];
+      break;
+    case eStoreGeometry:
+      view.kind = CellView::eGeometry;
+      view.geometry = c.geometries[row];
+      break;
+  }
+  return view;
+}
+
+bool MemTableStore::ReadInto(uint32_t row, uint32_t column, VnValue* value) const {
+  const StoredColumn& c = columns_[column];
+  if (!IsPresent(c, row)) return false;
+  switch (c.storage) {
+    case eStoreText: {
+      const uint32_t id = c.texts[row];
+      const char* text = texts_.Text(id);
+      const std::size_t length = texts_.Length(id);
+      // Steps over the rows of one street meet the same name again and again.
+      if (!value->HoldsText(text, length)) value->SetText(text, length);
+      return true;
+    }
+    case eStoreInt32:
+      value->SetInteger(c.type, c.int32s[row]);
+      return true;
+    case eStoreInt64:
+      value->SetInteger(ALLTYPE_INT64, c.int64s[row]);
+      return true;
+    case eStoreDouble:
+      value->SetDouble(c.doubles[row]);
+      return true;
+    case eStoreGeometry:
+      value->SetGeometry(c.geometries[row], eOwnBorrow);
+      return true;
+  }
+  return false;
+}

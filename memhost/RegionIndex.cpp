@@ -82,6 +82,9 @@ void RegionIndex::Query(LPOINT point, std::vector<uint32_t>* rows) const {
   };
   std::vector<Visit> stack;
   std::size_t top = levels_.size() - 1;
+  // A visit replaces itself by at most kFanOut children, one level down, so
+  // the stack never holds more than this: one allocation per query.
+  stack.reserve(levels_[top].size() + top * kFanOut);
   for (uint32_t i = 0; i < levels_[top].size(); ++i) stack.push_back(Visit{top, i});
   while (!stack.empty()) {
     Visit visit = stack.back();

@@ -1,5 +1,6 @@
 #include "names/NameSimilarity.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "host/TextUtil.h"
@@ -45,22 +46,25 @@ int SplitWords(const char* name, int32_t starts[kMaxNameWords], int32_t lengths[
 int CommonSubsequenceLength(const char* a, int lengthA, const char* b, int lengthB) {
   lengthA = ClampLength(a, lengthA);
   lengthB = ClampLength(b, lengthB);
-  // Two rows of the classic table: previous[j] is the answer for the first
-  // i - 1 bytes of a against the first j bytes of b.
-  int previous[kMaxWordLength + 1] = {};
-  int current[kMaxWordLength + 1] = {};
-  for (int i = 1; i <= lengthA; ++i) {
-    current[0] = 0;
-    for (int j = 1; j <= lengthB; ++j) {
-      if (a[i - 1] == b[j - 1]) {
-        current[j] = previous[j - 1] + 1;
-      } else {
-        current[j] = previous[j] > current[j - 1] ? previous[j] : current[j - 1];
-      }
-    }
-    std::memcpy(previous, current, sizeof(previous));
+  if (lengthA == 0 || lengthB == 0) return 0;
+  // Bit-parallel form of the classic table (Crochemore, Iliopoulos, Pinzon
+  // and Reid): bit j of `row` is 0 where the answer for the bytes of `a`
+  // read so far grows at b[j], so the answer is the number of 0 bits. Words
+  // hold at most kMaxWordLength (40) bytes, so one 64-bit word holds a row.
+  static_assert(kMaxWordLength < 64, "a row of the table fits one word");
+  // where[byte]: bit j set when b[j] is that byte. Only the entries of the
+  // bytes of the two words are ever read, so only those are cleared.
+  uint64_t where[256];
+  for (int i = 0; i < lengthA; ++i) where[static_cast<unsigned char>(a[i])] = 0;
+  for (int j = 0; j < lengthB; ++j) where[static_cast<unsigned char>(b[j])] = 0;
+  for (int j = 0; j < lengthB; ++j) where[static_cast<unsigned char>(b[j])] |= uint64_t{1} << j;
+  const uint64_t all = (uint64_t{1} << lengthB) - 1;
+  uint64_t row = all;
+  for (int i = 0; i < lengthA; ++i) {
+    const uint64_t matches = row & where[static_cast<unsigned char>(a[i])];
+    row = ((row + matches) | (row - matches)) & all;
   }
-  return previous[lengthB];
+  return lengthB - __builtin_popcountll(row);
 }
 
 int32_t NameSimilarity(const char* candidate, const char* search) {

@@ -6,6 +6,7 @@
 // kMaxNormalized characters once padded is only tidied, and a replacement
 // that would take the text past kMaxNormalized characters is not made.
 
+#include <cstdint>
 #include <cstring>
 
 #include "find/FindImpl.h"
@@ -30,6 +31,38 @@ struct NameState {
   bool operator!=(const NameState& other) const { return !(*this == other); }
 };
 
+// The pairs of neighbouring bytes of a text, hashed into 1024 bits. A key
+// with a pair the text lacks cannot occur in it, which rules out most
+// entries of a dictionary without searching the text for them. Built again
+// whenever the text changes.
+class PairFilter {
+ public:
+  explicit PairFilter(const char* text) { Build(text); }
+
+  void Build(const char* text) {
+    for (uint64_t& word : bits_) word = 0;
+    for (std::size_t i = 0; text[i] != '\0' && text[i + 1] != '\0'; ++i) {
+      const unsigned slot = Slot(text[i], text[i + 1]);
+      bits_[slot >> 6] |= uint64_t{1} << (slot & 63);
+    }
+  }
+
+  // False only when `key` (of `length` bytes) cannot occur in the text.
+  bool MayHold(const char* key, std::size_t length) const {
+    for (std::size_t i = 0; i + 1 < length; ++i) {
+      const unsigned slot = Slot(key[i], key[i + 1]);
+      if (((bits_[slot >> 6] >> (slot & 63)) & 1u) == 0) return false;
+    }
+    return true;
+  }
+
+ private:
+  static unsigned Slot(char a, char b) {
+    return ((static_cast<unsigned char>(a) << 5) ^ static_cast<unsigned char>(b)) & 1023u;
+  }
+  uint64_t bits_[16];
+};
+
 // Reduces every pair of blanks to one, in place.
 void ReducePairs(char* text) {
   char* pair;
@@ -51,15 +84,17 @@ void CutAt(NameState* state, std::size_t p) {
   state->match[p + 1] = '\0';
 }
 
-void ApplyCutOffs(const DictionaryBlock* block, NameState* state, bool* changed) {
+void ApplyCutOffs(const DictionaryBlock* block, NameState* state, PairFilter* filter,
+                  bool* changed) {
   const char* entry = block->bytes() + block->cutOffStart;
   const char* end = block->bytes() + block->replacementStart;
   while (entry < end) {
     std::size_t length = std::strlen(entry);
-    if (length > 0) {
+    if (length > 0 && filter->MayHold(entry, length)) {
       const char* found = std::strstr(state->match, entry);
       if (found != nullptr) {
         CutAt(state, static_cast<std::size_t>(found - state->match));
+        filter->Build(state->match);
         *changed = true;
       }
     }
@@ -122,7 +157,12 @@ StepResult ReplaceFirst(const char* key, const char* replacement, NameState* sta
 // one. The cycle is found with Brent's method, so only a few states are
 // kept however long the rewriting runs, and a rewriting that ends by itself
 // is never cut short.
-void ApplyReplacement(const char* key, const char* replacement, NameState* state, bool* changed) {
+//
+// False, doing nothing, when the key does not occur in the match copy.
+bool ApplyReplacement(const char* key, const char* replacement, NameState* state, bool* changed) {
+  // Most keys of a dictionary occur in no given name: look before keeping
+  // the states the cycle check needs.
+  if (std::strstr(state->match, key) == nullptr) return false;
   const NameState start = *state;
   NameState saved = *state;
   long power = 1;
@@ -130,7 +170,7 @@ void ApplyReplacement(const char* key, const char* replacement, NameState* state
   for (;;) {
     StepResult result = ReplaceFirst(key, replacement, state);
     if (result != eKeyAbsent) *changed = true;
-    if (result != eReplaced) return;
+    if (result != eReplaced) return true;
     ++cycleLength;
     if (*state == saved) break;
     if (cycleLength == power) {
@@ -149,9 +189,11 @@ void ApplyReplacement(const char* key, const char* replacement, NameState* state
     ReplaceFirst(key, replacement, &ahead);
   }
   *state = first;
+  return true;
 }
 
-void ApplyReplacements(const DictionaryBlock* block, NameState* state, bool* changed) {
+void ApplyReplacements(const DictionaryBlock* block, NameState* state, PairFilter* filter,
+                       bool* changed) {
   const char* entry = block->bytes() + block->replacementStart;
   const char* end = block->bytes() + block->totalSize;
   while (entry < end) {
@@ -159,7 +201,10 @@ void ApplyReplacements(const DictionaryBlock* block, NameState* state, bool* cha
     const std::size_t keyLength = std::strlen(key);
     const char* replacement = key + keyLength + 1;
     if (replacement >= end) break;
-    if (keyLength > 0) ApplyReplacement(key, replacement, state, changed);
+    if (keyLength > 0 && filter->MayHold(key, keyLength) &&
+        ApplyReplacement(key, replacement, state, changed)) {
+      filter->Build(state->match);
+    }
     entry = replacement + std::strlen(replacement) + 1;
   }
 }
@@ -189,8 +234,9 @@ bool FindImpl::NormalizeName(char* text) {
   vnStrUpr(state.match);
 
   bool changed = false;
-  ApplyCutOffs(block, &state, &changed);
-  ApplyReplacements(block, &state, &changed);
+  PairFilter filter(state.match);
+  ApplyCutOffs(block, &state, &filter, &changed);
+  ApplyReplacements(block, &state, &filter, &changed);
 
   Tidy(state.text);
   std::strcpy(text, state.text);

@@ -2,6 +2,7 @@
 // value. An operator expression owns its copy of the value.
 #include "platform/Expr.h"
 
+#include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 #include "platform/Value.h"
 
@@ -24,7 +25,7 @@ ExprPacket* CreateOperatorExprPacket(const ExprPacket* column, unsigned char op,
                                      bool negate) {
   if (fault::ShouldFail("CreateOperatorExprPacket")) return nullptr;
   // Only a column of this library names a column; a filter needs a value.
-  const ColumnExprPacket* columnExpr = dynamic_cast<const ColumnExprPacket*>(column);
+  const ColumnExprPacket* columnExpr = ExactCast<const ColumnExprPacket>(column);
   if (columnExpr == nullptr || value == nullptr) return nullptr;
   VnValue* copy = nullptr;
   try {
@@ -35,7 +36,7 @@ ExprPacket* CreateOperatorExprPacket(const ExprPacket* column, unsigned char op,
   // The copy is made here, not through CreateAllType, so that a refusal
   // planned for CreateAllType never lands inside this operation.
   copy->Assign(value);
-  const VnValue* source = dynamic_cast<const VnValue*>(value);
+  const VnValue* source = ExactCast<const VnValue>(value);
   if (copy->type() == ALLTYPE_NONE || (source != nullptr && copy->type() != source->type())) {
     delete copy;
     return nullptr;

@@ -29,7 +29,9 @@ struct State {
   long refusals = 0;
 };
 
-std::atomic<bool> engaged{false};
+// On its own cache line: every injectable call reads it, and it must not
+// share a line with counters that other threads write.
+alignas(64) std::atomic<bool> engaged{false};
 
 // Never destroyed: an injectable call made during static destruction still
 // finds it.

@@ -10,6 +10,7 @@
 
 #include "host/NumberUtil.h"
 #include "host/VnTable.h"
+#include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 
 namespace {
@@ -243,7 +244,7 @@ VnGeometry* VnGeometry::MakeRegion(std::vector<Polygon> polygons) {
         g->sections_.push_back(polygon.outer);
         for (const VertexList& hole : polygon.holes) g->sections_.push_back(hole);
       }
-      g->polygons_ = std::move(polygons);
+      g->polygons_ = std::make_unique<std::vector<Polygon>>(std::move(polygons));
     } catch (...) {
       delete g;
       throw;
@@ -259,7 +260,7 @@ VnGeometry* VnGeometry::Copy() const {
     try {
       g->type_ = type_;
       g->sections_ = sections_;
-      g->polygons_ = polygons_;
+      if (polygons_) g->polygons_ = std::make_unique<std::vector<Polygon>>(*polygons_);
       g->bounds_ = bounds_;
     } catch (...) {
       delete g;
@@ -286,6 +287,12 @@ void VnGeometry::ComputeBounds() {
     }
   }
   bounds_ = r;
+}
+
+const std::vector<Polygon>& VnGeometry::polygons() const {
+  // Never destroyed, so a geometry read during shutdown still finds it.
+  static const std::vector<Polygon>* const kNone = new std::vector<Polygon>();
+  return polygons_ ? *polygons_ : *kNone;
 }
 
 int VnGeometry::GetType() const { return type_; }
@@ -370,7 +377,7 @@ void VnGeometry::ForEachSegment(SegmentVisitor visit, void* context) const {
 
 bool VnGeometry::Contains(LPOINT point) const {
   if (type_ != eObjRegion) return false;
-  for (const Polygon& polygon : polygons_) {
+  for (const Polygon& polygon : polygons()) {
     if (LocateInRing(polygon.outer, point) == eOutside) continue;
     bool inHole = false;
     for (const VertexList& hole : polygon.holes) {
@@ -404,7 +411,7 @@ GeoObject* GeoObject::Create(OBJECT_TYPE type) {
 
 GeoObject* GeoObject::Create(const GeoObject* other) {
   if (fault::ShouldFail("GeoObject::Create")) return nullptr;
-  const VnGeometry* geometry = dynamic_cast<const VnGeometry*>(other);
+  const VnGeometry* geometry = ExactCast<const VnGeometry>(other);
   return geometry != nullptr ? geometry->Copy() : nullptr;
 }
 
@@ -439,7 +446,7 @@ bool GetObjectInfo(const GeoObject* object, eObjectInfo code, void* out) {
   if (object == nullptr || out == nullptr) return false;
   if (code != eInfoSegmentCount) return false;
   int64_t vertices;
-  if (const VnGeometry* geometry = dynamic_cast<const VnGeometry*>(object)) {
+  if (const VnGeometry* geometry = ExactCast<const VnGeometry>(object)) {
     vertices = geometry->sections().empty() ? 0 : static_cast<int64_t>(geometry->sections()[0].size());
   } else {
     vertices = ProbeVertexCount(object);

@@ -1,6 +1,7 @@
 // The platform's concrete geometry, for hosts that build objects.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "host/GeoObject.h"
@@ -38,7 +39,7 @@ class VnGeometry final : public GeoObject, public FallocObject {
   // Sections: the vertices of a point, line or polyline; for a region every
   // ring, each outer ring followed by its holes.
   const std::vector<VertexList>& sections() const { return sections_; }
-  const std::vector<Polygon>& polygons() const { return polygons_; }
+  const std::vector<Polygon>& polygons() const;
 
   // True when a region holds `point`: inside an outer ring and not inside one
   // of its holes, boundaries included. False for other kinds.
@@ -50,8 +51,11 @@ class VnGeometry final : public GeoObject, public FallocObject {
   VnGeometry() = default;
   void ComputeBounds();
 
-  int type_ = eObjNone;
+  // Fields ordered to pack: a table holds one object per segment. Only
+  // regions have polygons, so the others carry a null pointer, not an empty
+  // vector.
   std::vector<VertexList> sections_;
-  std::vector<Polygon> polygons_;
+  std::unique_ptr<std::vector<Polygon>> polygons_;
   LRECT bounds_{0, 0, 0, 0};
+  int type_ = eObjNone;
 };

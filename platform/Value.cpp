@@ -14,6 +14,7 @@
 
 #include "host/NumberUtil.h"
 #include "host/TextUtil.h"
+#include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 #include "platform/Geometry.h"
 
@@ -159,7 +160,7 @@ ALLTYPE_CMP FromThreeWay(int order) {
 // A copy of a geometry of this library, or null (another library's object,
 // or no memory).
 GeoObject* CopyGeometry(const GeoObject* geometry) {
-  const VnGeometry* own = dynamic_cast<const VnGeometry*>(geometry);
+  const VnGeometry* own = ExactCast<const VnGeometry>(geometry);
   return own != nullptr ? own->Copy() : nullptr;
 }
 
@@ -291,7 +292,7 @@ void VnValue::Assign(const AllType* other) {
     SetEmpty();
     return;
   }
-  const VnValue* value = dynamic_cast<const VnValue*>(other);
+  const VnValue* value = ExactCast<const VnValue>(other);
   if (value == nullptr) {
     // Another library's value: take its geometry, else its text form.
     const GeoObject* geometry = nullptr;
@@ -420,7 +421,7 @@ bool VnValue::GetGeoObject(const GeoObject** out, bool /*copy*/) const {
 }
 
 ALLTYPE_CMP VnValue::Compare(const AllType* other) const {
-  const VnValue* value = dynamic_cast<const VnValue*>(other);
+  const VnValue* value = ExactCast<const VnValue>(other);
   if (value == nullptr) return eCmpNone;
   Kind mine = KindOf(type_);
   Kind theirs = KindOf(value->type_);
@@ -450,10 +451,17 @@ ALLTYPE_CMP VnValue::Compare(const AllType* other) const {
 }
 
 int CompareTextNoCase(const char* a, std::size_t aLength, const char* b, std::size_t bLength) {
+  // vnToUpper's ASCII rule, inline: this is the inner loop of every key
+  // seek and sort.
+  auto upper = [](char c) {
+    const int byte = static_cast<unsigned char>(c);
+    return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
+  };
   std::size_t common = aLength < bLength ? aLength : bLength;
   for (std::size_t i = 0; i < common; ++i) {
-    int l = vnToUpper(static_cast<unsigned char>(a[i]));
-    int r = vnToUpper(static_cast<unsigned char>(b[i]));
+    if (a[i] == b[i]) continue;
+    int l = upper(a[i]);
+    int r = upper(b[i]);
     if (l != r) return l < r ? -1 : 1;
   }
   if (aLength == bLength) return 0;
@@ -480,7 +488,7 @@ AllType* CreateAllType(const AllType* other) {
   }
   copy->Assign(other);
   // Assign empties the value when memory for the text or geometry ran out.
-  const VnValue* source = dynamic_cast<const VnValue*>(other);
+  const VnValue* source = ExactCast<const VnValue>(other);
   if (source != nullptr && copy->type() != source->type()) {
     delete copy;
     return nullptr;

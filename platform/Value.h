@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "host/AllType.h"
@@ -28,6 +29,13 @@ class VnValue final : public AllType, public FallocObject {
   void SetDouble(double value);
   // ownership as for CreateAllType(geometry, csys, ownership).
   void SetGeometry(const GeoObject* geometry, ALLTYPE_OWNERSHIP ownership);
+
+  // True when the value is the text `text` of `length` bytes, so that
+  // SetText with it would change nothing.
+  bool HoldsText(const char* text, std::size_t length) const {
+    return type_ == ALLTYPE_STRING && text_.size() == length &&
+           (length == 0 || std::memcmp(text_.data(), text, length) == 0);
+  }
 
   ALLTYPE_TYPE type() const { return type_; }
   const std::string& text() const { return text_; }

@@ -159,6 +159,69 @@ TEST(KeyCursorSeek, StopsAtTheFirstKeyNotBeforeTheOneSought) {
   }
 }
 
+// The seek looks among the distinct texts of a text column; texts that only
+// other columns hold, empty cells and a cell of another kind must not move
+// the place it finds.
+TEST(KeyCursorSeek, TextsOfOtherColumnsAndEmptyCellsDoNotMoveThePlace) {
+  const SeekCase cases[] = {
+      {"A", 0, "B"},  // before every name; NOTE's "A" is no name
+      {"", 0, "B"},   // the empty text sorts after empty cells
+      {"b", 0, "B"},  // equal names: the first in row order
+      {"C", 2, "D"},  // NOTE's "C" lies between two names
+      {"E", -1, ""},  // past the last name; NOTE's "E" is none
+  };
+  for (bool withNumber : {false, true}) {
+    for (const SeekCase& c : cases) {
+      SCOPED_TRACE(std::string(c.key) + (withNumber ? " with a number in NAME" : ""));
+      FixtureTable table({Column{"GEOMETRY", ALLTYPE_GEOMETRY}, Column{"NAME", ALLTYPE_STRING},
+                          Column{"NOTE", ALLTYPE_STRING}},
+                         {{Point{0, 0}, "B", "C"},
+                          {Point{1, 0}, Empty{}, "A"},
+                          {Point{2, 0}, "D", "E"},
+                          {Point{3, 0}, "b", Empty{}}});
+      // A number sorts before every text, so it changes no text's place.
+      if (withNumber) table->SetInteger(1, kNameColumn, 7);
+      KeyRig key(&table);
+      ASSERT_TRUE(key.opened);
+      std::unique_ptr<VnValue> wanted = Text(c.key);
+      EXPECT_EQ(key.cursor->SeekKey(wanted.get()), c.row >= 0);
+      EXPECT_EQ(key.Current(), c.row);
+      if (c.row >= 0) {
+        EXPECT_EQ(key.rig.Text(1), c.name);
+      }
+    }
+  }
+}
+
+// Names sharing their first eight bytes are told apart by the rest; bytes
+// above 127 sort after letters and keep their case.
+TEST(KeyCursorSeek, NamesSharingALongPrefixAreToldApartByTheRest) {
+  const SeekCase cases[] = {
+      {"MAPLEWOOD", 1, "Maplewood Ave"},  // a prefix of two names
+      {"maplewood b", 0, "MAPLEWOOD ST"},
+      {"MAPLEWOODA", 3, "MAPLEWOODX"},
+      {"MAPLEW", 1, "Maplewood Ave"},  // shorter than the shared eight bytes
+      {"maple", 2, "MAPLE"},
+      {"\xC8", 4, "\xC9LM"},
+      {"\xE9LM", -1, ""},  // no case folding above 127
+  };
+  for (const SeekCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    FixtureTable streets({{"MAPLEWOOD ST", Line{{0, 0}, {10, 0}}, 1, 9, 2, 10},
+                          {"Maplewood Ave", Line{{0, 10}, {10, 10}}, 1, 9, 2, 10},
+                          {"MAPLE", Line{{0, 20}, {10, 20}}, 1, 9, 2, 10},
+                          {"MAPLEWOODX", Line{{0, 30}, {10, 30}}, 1, 9, 2, 10},
+                          {"\xC9LM", Line{{0, 40}, {10, 40}}, 1, 9, 2, 10}});
+    KeyRig key(&streets);
+    std::unique_ptr<VnValue> wanted = Text(c.key);
+    EXPECT_EQ(key.cursor->SeekKey(wanted.get()), c.row >= 0);
+    EXPECT_EQ(key.Current(), c.row);
+    if (c.row >= 0) {
+      EXPECT_EQ(key.rig.Text(1), c.name);
+    }
+  }
+}
+
 TEST(KeyCursorSeek, PastTheLastRowAStepBackReachesTheLastRow) {
   FixtureTable streets = MixedCaseStreets();
   KeyRig key(&streets);

@@ -1,0 +1,309 @@
+// geofind-bench: the benchmark suite in one command.
+//
+//   geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]
+//                 [--skip-load] [--skip-batch] [--batch-rows N]
+//                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
+//
+// For each size it generates the synthetic city, checks that every query of
+// every scenario has the outcome the scenario is named for, times the
+// scenarios and the hand-written floor on one core, and finally prints a
+// markdown table (scenario, size, finds/s, ratio to floor), the ratio of
+// the per-find time at the largest size to that at the smallest, and the
+// memory per segment of the in-memory street table. Where the GIS host is
+// built it also times loading the largest city from a GeoPackage through
+// the loader against GDAL alone, and the throughput of geofind batch on 1,
+// 2, 4, ... threads up to all cores. Progress goes to
+// standard error, the report to standard output; with
+// --benchmark_repetitions=N each figure is the fastest of N repetitions.
+// Exit status 1 when a check
+// fails or the arguments are wrong.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <set>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/Scenarios.h"
+#include "bench/SyntheticCity.h"
+#if defined(FIND_BENCH_GIS)
+#include "bench/GisBench.h"
+#endif
+
+namespace {
+
+struct Options {
+  std::vector<uint32_t> sizes{10000, 100000, 1000000};
+  uint64_t seed = 20261222;
+  std::string workDir = "/tmp";
+  bool load = true;
+  bool batch = true;
+  uint32_t batchRows = 0;  // 0: four per segment, from 20,000 to 400,000
+  std::vector<char*> benchmarkArguments;
+};
+
+void PrintUsage(FILE* out) {
+  std::fprintf(out,
+               "usage: geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]\n"
+               "                     [--benchmark_... flags of Google Benchmark]\n"
+               "  --sizes LIST  street segments per city, comma-separated (10k, 100k, 1M, ...)\n"
+               "  --seed N      seed of the synthetic city (default 20261222)\n"
+               "  --work DIR    folder for the generated files (default /tmp)\n"
+               "  --skip-load   do not time loading from a GeoPackage\n"
+               "  --skip-batch  do not time geofind batch\n"
+               "  --batch-rows N  input rows of each geofind batch run\n");
+}
+
+bool ParseSizes(const std::string& list, std::vector<uint32_t>* sizes) {
+  sizes->clear();
+  std::stringstream in(list);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    const uint32_t size = city::ParseSize(item);
+    if (size == 0) {
+      std::fprintf(stderr, "geofind-bench: bad size \"%s\"\n", item.c_str());
+      return false;
+    }
+    sizes->push_back(size);
+  }
+  return !sizes->empty();
+}
+
+// 0: go on; 1: error; 2: help shown.
+int ParseArguments(int argc, char** argv, Options* options) {
+  options->benchmarkArguments.push_back(argv[0]);
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    auto value = [&](std::string* target) {
+      if (i + 1 >= argc) {
+        std::fprintf(stderr, "geofind-bench: %s needs a value\n", argument.c_str());
+        return false;
+      }
+      *target = argv[++i];
+      return true;
+    };
+    std::string text;
+    if (argument == "--help" || argument == "-h") {
+      PrintUsage(stdout);
+      return 2;
+    } else if (argument == "--sizes") {
+      if (!value(&text) || !ParseSizes(text, &options->sizes)) return 1;
+    } else if (argument == "--seed") {
+      if (!value(&text)) return 1;
+      char* end = nullptr;
+      options->seed = std::strtoull(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0') {
+        std::fprintf(stderr, "geofind-bench: bad seed \"%s\"\n", text.c_str());
+        return 1;
+      }
+    } else if (argument == "--work") {
+      if (!value(&options->workDir)) return 1;
+    } else if (argument == "--skip-load") {
+      options->load = false;
+    } else if (argument == "--skip-batch") {
+      options->batch = false;
+    } else if (argument == "--batch-rows") {
+      if (!value(&text)) return 1;
+      char* end = nullptr;
+      const unsigned long rows = std::strtoul(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || rows == 0 || rows > 100000000ul) {
+        std::fprintf(stderr, "geofind-bench: bad row count \"%s\"\n", text.c_str());
+        return 1;
+      }
+      options->batchRows = static_cast<uint32_t>(rows);
+    } else if (argument.compare(0, 12, "--benchmark_") == 0) {
+      options->benchmarkArguments.push_back(argv[i]);
+    } else {
+      std::fprintf(stderr, "geofind-bench: unknown argument %s\n", argument.c_str());
+      PrintUsage(stderr);
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// Shows progress on standard error and keeps the time per find of every run.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  Collector() {
+    SetOutputStream(&std::cerr);
+    SetErrorStream(&std::cerr);
+  }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations == 0) continue;
+      // With --benchmark_repetitions the fastest repetition stands for the
+      // scenario (Scenarios.cpp adds that statistic).
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (run.run_type == Run::RT_Aggregate && !fastest) continue;
+      const std::string name = run.run_name.str();
+      if (!fastest && fromFastest.count(name) != 0) continue;
+      if (fastest) fromFastest.insert(name);
+      secondsPerFind[name] =
+          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+    }
+  }
+  std::map<std::string, double> secondsPerFind;
+
+ private:
+  std::set<std::string> fromFastest;
+};
+
+// The load ratio and the batch scaling, where the GIS host and geofind are
+// built; prints their tables. 0, or 1 when a measurement failed.
+int RunGisMeasurements(const Options& options) {
+#if defined(FIND_BENCH_GIS)
+  const uint32_t largest = *std::max_element(options.sizes.begin(), options.sizes.end());
+  if (options.load) {
+    const city::City city = city::Generate(largest, options.seed);
+    const std::string gpkg = options.workDir + "/city-" + city::SizeName(largest) + ".gpkg";
+    std::fprintf(stderr, "geofind-bench: loading %s segments from %s\n",
+                 city::SizeName(largest).c_str(), gpkg.c_str());
+    std::string error;
+    bench::LoadTimes times;
+    if (!bench::WriteStreetsGeoPackage(city, gpkg, &error) ||
+        !bench::MeasureLoad(gpkg, 3, &times, &error)) {
+      std::fprintf(stderr, "geofind-bench: %s\n", error.c_str());
+      return 1;
+    }
+    std::remove(gpkg.c_str());
+    std::printf("\nLoading %u segments from a GeoPackage (best of 3):\n\n", times.rows);
+    std::printf("| loader | GDAL alone | ratio |\n|---:|---:|---:|\n");
+    std::printf("| %.2f s | %.2f s | %.2f |\n", times.loader, times.gdal, times.loader / times.gdal);
+  }
+#if defined(FIND_BENCH_GEOFIND)
+  if (options.batch) {
+    // A city of at most 100k segments: the point is the threads, and every
+    // run loads the table anew.
+    const uint32_t size = std::min<uint32_t>(largest, 100000);
+    const city::City city = city::Generate(size, options.seed);
+    const std::string gpkg = options.workDir + "/batch-" + city::SizeName(size) + ".gpkg";
+    const uint32_t rows = options.batchRows != 0
+                              ? options.batchRows
+                              : std::min<uint32_t>(400000, std::max<uint32_t>(20000, 4 * size));
+    const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    std::fprintf(stderr, "geofind-bench: geofind batch, %u rows on %s segments\n", rows,
+                 city::SizeName(size).c_str());
+    std::string error;
+    std::vector<bench::BatchRun> runs;
+    if (!bench::WriteStreetsGeoPackage(city, gpkg, &error) ||
+        !bench::MeasureBatchScaling(FIND_BENCH_GEOFIND, city, gpkg, options.workDir, rows, cores,
+                                    &runs, &error)) {
+      std::fprintf(stderr, "geofind-bench: %s\n", error.c_str());
+      return 1;
+    }
+    std::remove(gpkg.c_str());
+    std::printf("\ngeofind batch, %u exact addresses on %s segments (start-up taken off):\n\n",
+                rows, city::SizeName(size).c_str());
+    std::printf("| threads | finds/s | speed-up | of linear |\n|---:|---:|---:|---:|\n");
+    for (const bench::BatchRun& run : runs) {
+      const double speedUp = run.rowsPerSecond / runs.front().rowsPerSecond;
+      std::printf("| %u | %.0f | %.2f | %.2f |\n", run.threads, run.rowsPerSecond, speedUp,
+                  speedUp / run.threads);
+    }
+  }
+#endif
+#else
+  (void)options;
+#endif
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  const int parsed = ParseArguments(argc, argv, &options);
+  if (parsed != 0) return parsed == 2 ? 0 : 1;
+  int benchmarkArgc = static_cast<int>(options.benchmarkArguments.size());
+  benchmark::Initialize(&benchmarkArgc, options.benchmarkArguments.data());
+  if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, options.benchmarkArguments.data())) {
+    return 1;
+  }
+
+  Collector collector;
+  struct Memory {
+    std::string size;
+    double total, vertices;
+  };
+  std::vector<Memory> memory;
+  std::vector<std::string> sizeNames;
+  for (uint32_t size : options.sizes) {
+    std::fprintf(stderr, "geofind-bench: city of %s segments\n", city::SizeName(size).c_str());
+    auto world = std::make_unique<bench::World>(size, options.seed, options.workDir);
+    std::string error;
+    if (!world->Check(&error)) {
+      std::fprintf(stderr, "geofind-bench: check failed at %s: %s\n",
+                   city::SizeName(world->segments()).c_str(), error.c_str());
+      return 1;
+    }
+    sizeNames.push_back(city::SizeName(world->segments()));
+    memory.push_back(
+        {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
+    world->Register();
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::ClearRegisteredBenchmarks();
+  }
+
+  auto perFind = [&](const std::string& scenario, const std::string& size) {
+    auto found = collector.secondsPerFind.find(scenario + "/" + size);
+    return found == collector.secondsPerFind.end() ? 0.0 : found->second;
+  };
+  std::printf("Machine: %ld cores (one used per scenario)\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN));
+  std::printf("| scenario | size | finds/s | ratio to floor |\n");
+  std::printf("|---|---|---:|---:|\n");
+  std::vector<std::string> rows(bench::kScenarioNames, bench::kScenarioNames + bench::kScenarioCount);
+  rows.push_back(bench::kFloorName);
+  for (const std::string& scenario : rows) {
+    for (const std::string& size : sizeNames) {
+      const double seconds = perFind(scenario, size);
+      if (seconds <= 0.0) continue;
+      const double floor = perFind(bench::kFloorName, size);
+      std::printf("| %s | %s | %.0f | %.2f |\n", scenario.c_str(), size.c_str(), 1.0 / seconds,
+                  floor > 0.0 ? seconds / floor : 0.0);
+    }
+  }
+  if (sizeNames.size() > 1) {
+    std::printf("\nPer-find time at %s over that at %s:\n\n", sizeNames.back().c_str(),
+                sizeNames.front().c_str());
+    std::printf("| scenario | ratio |\n|---|---:|\n");
+    for (const std::string& scenario : rows) {
+      const double small = perFind(scenario, sizeNames.front());
+      const double large = perFind(scenario, sizeNames.back());
+      if (small > 0.0 && large > 0.0) {
+        std::printf("| %s | %.2f |\n", scenario.c_str(), large / small);
+      }
+    }
+  }
+  std::printf("\nWhat the refinement adds to a find of scenario b (b's time less that of its "
+              "queries on the table without regions), against scenario a:\n\n");
+  std::printf("| size | b | b unrefined | added | added / a |\n|---|---:|---:|---:|---:|\n");
+  for (const std::string& size : sizeNames) {
+    const double region = perFind(bench::kScenarioNames[1], size);
+    const double unrefined = perFind(bench::kUnrefinedName, size);
+    const double exact = perFind(bench::kScenarioNames[0], size);
+    if (region <= 0.0 || unrefined <= 0.0 || exact <= 0.0) continue;
+    std::printf("| %s | %.0f ns | %.0f ns | %.0f ns | %.2f |\n", size.c_str(), region * 1e9,
+                unrefined * 1e9, (region - unrefined) * 1e9, (region - unrefined) / exact);
+  }
+  std::printf("\nMemory of the in-memory street table (heap bytes per segment, key order "
+              "built):\n\n");
+  std::printf("| size | total | coordinates | beyond coordinates |\n|---|---:|---:|---:|\n");
+  for (const Memory& m : memory) {
+    std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
+                m.total - m.vertices);
+  }
+  const int gis = RunGisMeasurements(options);
+  benchmark::Shutdown();
+  return gis;
+}

@@ -1,0 +1,66 @@
+// The benchmark scenarios on one synthetic city: the tables and Find
+// objects they search, the check that each scenario's queries give the
+// outcome it is named for, and their registration with Google Benchmark.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/Floor.h"
+#include "bench/SyntheticCity.h"
+#include "find/FindObject.h"
+#include "memhost/MemTable.h"
+
+namespace bench {
+
+// Scenario names as the report prints them, in report order.
+extern const char* const kScenarioNames[];
+extern const std::size_t kScenarioCount;
+extern const char* const kFloorName;
+// The queries of scenario b on the street table without the refining table:
+// what b costs before refinement, so that the report can tell what the
+// refinement adds. Not a scenario: without regions these finds end
+// ambiguous.
+extern const char* const kUnrefinedName;
+
+// One city at one size with everything the scenarios need. Loads the city's
+// dictionary into the process (FindObject::Init) from a file in `workDir`.
+class World {
+ public:
+  World(uint32_t segments, uint64_t seed, const std::string& workDir);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Runs every query of every scenario once and checks its outcome; false,
+  // with the first failure in *error, when any query fails its check.
+  bool Check(std::string* error);
+
+  // Registers one benchmark per scenario and the floor, named
+  // "<scenario>/<size>".
+  void Register();
+
+  uint32_t segments() const { return segments_; }
+  // Heap bytes of the street table per segment, with its key order built,
+  // and the bytes of its vertices per segment.
+  double tableBytesPerSegment() const { return tableBytesPerSegment_; }
+  double vertexBytesPerSegment() const { return vertexBytesPerSegment_; }
+  const city::City& city() const { return city_; }
+
+ private:
+  uint32_t segments_;
+  city::City city_;
+  std::unique_ptr<MemTable> streets_, districts_, places_;
+  std::unique_ptr<city::Floor> floor_;
+  // a, b, c, d, e, f, g, then b's street table without regions; h uses
+  // the first.
+  std::vector<std::unique_ptr<FindObject>> finds_;
+  double tableBytesPerSegment_ = 0.0;
+  double vertexBytesPerSegment_ = 0.0;
+  std::string dictionaryPath_;
+};
+
+}  // namespace bench
