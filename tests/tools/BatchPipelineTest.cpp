@@ -126,4 +126,34 @@ TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {
   EXPECT_EQ(lines[5].rfind("5,12 Main Street,North,true,", 0), 0u);
 }
 
+// Blank lines are no rows, CRLF and quoted line ends keep the line numbers,
+// and a quote left open runs to the end as one bad row; however the input
+// is cut into chunks and threads.
+TEST_F(BatchPipeline, BlankLinesQuotedLinesAndAnOpenQuote) {
+  const std::string input =
+      "id,text,region\r\n"
+      "1,12 Main Street,North\r\n"
+      "\r\n"
+      "\n"
+      "2,\"12 Main\nStreet\",North\n"
+      "3,12 Main Street,North\n"
+      "4,\"open,North\n5,x,y\n";
+  const Output first = Run(input, 1, 1024);
+  EXPECT_EQ(first.lines, (std::vector<uint64_t>{2, 5, 7, 8}));
+  EXPECT_EQ(first.summary.rows, 4u);
+  EXPECT_EQ(first.summary.bad, 1u);
+  EXPECT_EQ(first.messages,
+            "geofind: in.csv: line 8: quote opened on line 8 is not closed before the end of "
+            "the input\n");
+  const std::string last = "4,\"open,North\n5,x,y\n\",,false,,,,,,,,,,\n";
+  ASSERT_GE(first.csv.size(), last.size());
+  EXPECT_EQ(first.csv.substr(first.csv.size() - last.size()), last);
+  for (const auto& [threads, chunkRows] : {std::pair{3u, 1u}, std::pair{4u, 2u}}) {
+    const Output other = Run(input, threads, chunkRows);
+    EXPECT_EQ(other.csv, first.csv);
+    EXPECT_EQ(other.messages, first.messages);
+    EXPECT_EQ(other.lines, first.lines);
+  }
+}
+
 }  // namespace

@@ -18,9 +18,15 @@ const std::vector<std::string> kBatchResultColumns = {
 
 namespace {
 
+// A chunk's records travel raw, cut by the reading thread; the worker that
+// takes the chunk parses their fields, so that the one reading thread does
+// no more than find where records end. A chunk closes at config.chunkRows
+// records or at this many bytes, so that long rows keep memory flat too.
+constexpr std::size_t kChunkBytes = 1 << 20;
+
 struct Chunk {
   uint64_t number = 0;
-  std::vector<CsvRecord> records;
+  CsvChunk input;
   // Filled by a worker.
   std::string output;
   std::vector<std::string> messages;
@@ -103,16 +109,7 @@ class Pipeline {
       for (;;) {
         auto chunk = std::make_unique<Chunk>();
         chunk->number = number;
-        chunk->records.reserve(config_.chunkRows);
-        CsvRecord record;
-        while (chunk->records.size() < config_.chunkRows && reader_.Next(&record)) {
-          if (record.fields.size() == 1 && record.fields[0].empty() && record.error.empty()) {
-            continue;  // a blank line is no row
-          }
-          chunk->records.push_back(std::move(record));
-          record = CsvRecord();
-        }
-        if (chunk->records.empty()) break;
+        if (!reader_.ReadChunk(config_.chunkRows, kChunkBytes, &chunk->input)) break;
         std::unique_lock<std::mutex> lock(mutex_);
         bytesRead_ = reader_.bytesRead();
         spaceFree_.wait(lock, [this] { return inFlight_ < maxInFlight_ || abort_; });
@@ -154,7 +151,13 @@ class Pipeline {
 
   void Process(geocoder::Locator& locator, Chunk* chunk) {
     std::string& out = chunk->output;
-    for (CsvRecord& record : chunk->records) {
+    CsvRecord record;
+    for (std::size_t i = 0; i < chunk->input.size(); ++i) {
+      ParseCsvRecord(chunk->input.Record(i), chunk->input.lines[i], &record);
+      if (record.fields.size() == 1 && record.fields[0].empty() && record.error.empty()) {
+        continue;  // a blank line is no row
+      }
+      ++chunk->rows;
       BatchRowResult row;
       row.line = record.line;
       std::string problem = record.error;
@@ -195,9 +198,7 @@ class Pipeline {
       AppendLine(&record, row, &out);
       if (config_.onRow) chunk->results.push_back(std::move(row));
     }
-    chunk->rows = chunk->records.size();
-    chunk->records.clear();
-    chunk->records.shrink_to_fit();
+    chunk->input = CsvChunk();  // free the input now, not when written
   }
 
   void AppendLine(CsvRecord* record, const BatchRowResult& row, std::string* out) const {

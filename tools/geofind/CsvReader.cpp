@@ -2,80 +2,101 @@
 
 namespace geofind {
 
-// Straight from the stream buffer: istream::get builds a sentry per
-// character, which dominates reading a large file.
-int CsvReader::Get() {
-  const int c = in_.rdbuf()->sbumpc();
-  if (c != std::char_traits<char>::eof()) ++bytes_;
-  return c;
-}
+namespace {
 
-int CsvReader::Peek() { return in_.rdbuf()->sgetc(); }
+constexpr std::size_t kBlock = 64 * 1024;
 
-bool CsvReader::Next(CsvRecord* record) {
-  constexpr int kEof = std::char_traits<char>::eof();
-  record->fields.clear();
-  record->error.clear();
+// Where the scan of a record stands. A quote opens a quoted stretch only at
+// the start of a field; inside one, a quote closes it unless another
+// follows (a doubled quote), which is why the quote is a state of its own:
+// the pair may fall across two blocks.
+enum class Scan { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+}  // namespace
+
+CsvReader::CsvReader(std::istream& in) : in_(in), buffer_(new char[kBlock]) {}
+
+// The next block of input, straight from the stream buffer: istream::get
+// builds a sentry per character, which dominates reading a large file.
+bool CsvReader::Fill() {
+  if (atEnd_) return false;
+  pos_ = 0;
+  size_ = static_cast<std::size_t>(in_.rdbuf()->sgetn(buffer_.get(), kBlock));
+  if (size_ == 0) atEnd_ = true;
   if (!started_) {
     started_ = true;
-    if (in_.peek() == 0xEF) {
-      char bom[3] = {0, 0, 0};
-      in_.read(bom, 3);
-      if (in_.gcount() == 3 && bom[1] == '\xBB' && bom[2] == '\xBF') {
-        bytes_ += 3;
-      } else {
-        // Not a byte order mark: put the bytes back.
-        in_.clear();
-        in_.seekg(0);
-      }
+    if (size_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') {
+      pos_ = 3;
+      bytes_ += 3;
     }
   }
-  int c = Get();
-  if (c == kEof) return false;
-  record->line = line_;
-  std::string field;
-  bool quoted = false;     // inside a quoted stretch
-  bool wasQuoted = false;  // the field began with a quote
-  for (;; c = Get()) {
-    if (quoted) {
-      if (c == kEof) {
-        record->fields.push_back(std::move(field));
-        record->error = "quote opened on line " + std::to_string(record->line) +
-                        " is not closed before the end of the input";
-        return true;
-      }
-      if (c == '"') {
-        if (Peek() == '"') {
-          Get();
-          field.push_back('"');
-        } else {
-          quoted = false;
-        }
-        continue;
-      }
+  return pos_ < size_;
+}
+
+// One whole record, up to and with its unquoted line end or up to the end
+// of the input, appended to `chunk`; false at the end of the input.
+bool CsvReader::AppendRecord(CsvChunk* chunk) {
+  const std::size_t begin = chunk->bytes.size();
+  const uint64_t line = line_;
+  Scan scan = Scan::kFieldStart;
+  bool ended = false;
+  while (!ended && (pos_ < size_ || Fill())) {
+    const char* const from = buffer_.get() + pos_;
+    const char* const to = buffer_.get() + size_;
+    const char* p = from;
+    for (; p < to && !ended; ++p) {
+      const char c = *p;
       if (c == '\n') ++line_;
-      field.push_back(static_cast<char>(c));
-      continue;
+      switch (scan) {
+        case Scan::kQuoted:
+          if (c == '"') scan = Scan::kQuoteInQuoted;
+          break;
+        case Scan::kQuoteInQuoted:
+          if (c == '"') {
+            scan = Scan::kQuoted;
+            break;
+          }
+          [[fallthrough]];
+        case Scan::kUnquoted:
+        case Scan::kFieldStart:
+          if (c == '\n') {
+            ended = true;
+          } else if (c == ',') {
+            scan = Scan::kFieldStart;
+          } else if (c == '"' && scan == Scan::kFieldStart) {
+            scan = Scan::kQuoted;
+          } else {
+            scan = Scan::kUnquoted;
+          }
+          break;
+      }
     }
-    if (c == ',') {
-      record->fields.push_back(std::move(field));
-      field.clear();
-      wasQuoted = false;
-      continue;
-    }
-    if (c == '\n' || c == kEof) {
-      if (c == '\n') ++line_;
-      if (!field.empty() && field.back() == '\r' && !wasQuoted) field.pop_back();
-      record->fields.push_back(std::move(field));
-      return true;
-    }
-    if (c == '\r' && Peek() == '\n') continue;
-    if (c == '"' && field.empty() && !wasQuoted) {
-      quoted = wasQuoted = true;
-      continue;
-    }
-    field.push_back(static_cast<char>(c));
+    chunk->bytes.append(from, p);
+    pos_ += static_cast<std::size_t>(p - from);
+    bytes_ += static_cast<uint64_t>(p - from);
   }
+  if (chunk->bytes.size() == begin) return false;
+  chunk->ends.push_back(chunk->bytes.size());
+  chunk->lines.push_back(line);
+  return true;
+}
+
+bool CsvReader::Next(CsvRecord* record) {
+  one_.Clear();
+  if (!AppendRecord(&one_)) {
+    record->fields.clear();
+    record->error.clear();
+    return false;
+  }
+  ParseCsvRecord(one_.Record(0), one_.lines[0], record);
+  return true;
+}
+
+bool CsvReader::ReadChunk(std::size_t maxRecords, std::size_t maxBytes, CsvChunk* chunk) {
+  chunk->Clear();
+  while (chunk->size() < maxRecords && chunk->bytes.size() < maxBytes && AppendRecord(chunk)) {
+  }
+  return chunk->size() > 0;
 }
 
 void AppendCsvField(const std::string& field, std::string* out) {
