@@ -1,5 +1,6 @@
 #include "geocoder/Locator.h"
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -19,6 +20,27 @@ namespace {
 // and rewrites names in a buffer of kNormalizeBuffer bytes.
 constexpr std::size_t kMaxSearchText = 255;
 constexpr std::size_t kNormalizeBuffer = 80;
+
+// Decimal places of `resolution` when it is a whole number of some 10^-d
+// (d up to 12, as the defaults 0.001 and 1e-7 are), else -1.
+int DecimalsOf(double resolution) {
+  double scaled = resolution;
+  for (int decimals = 0; decimals <= 12; ++decimals, scaled *= 10.0) {
+    if (std::abs(scaled - std::round(scaled)) <= 1e-9 * scaled) return decimals;
+  }
+  return -1;
+}
+
+// Table points lie a whole number of resolutions from an origin that is a
+// whole number of resolutions too, so a result point holds no more decimals
+// than the resolution: rounding to them drops only the binary noise of
+// origin + k * resolution (44.58299999999997 for 44.583).
+double RoundToDecimals(double value, int decimals) {
+  if (decimals < 0 || !std::isfinite(value)) return value;
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale;
+  return std::isfinite(rounded) ? rounded : value;
+}
 constexpr std::size_t kCandidateNameBuffer = 256;
 
 // Texts the component would cut short or end early are refused, so that a
@@ -220,7 +242,8 @@ FindResult Locator::Find(const FindRequest& request) {
   result.ambiguous = find_->IsAmbiguous();
   if (result.found) {
     const DPOINT point = find_->GetResultPoint();
-    result.point = Point{point.x, point.y};
+    const int decimals = DecimalsOf(shared_->table.frame.resolution);
+    result.point = Point{RoundToDecimals(point.x, decimals), RoundToDecimals(point.y, decimals)};
     result.lonlat = LonLatOf(*result.point);
     if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
   }
