@@ -9,6 +9,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -35,13 +36,20 @@ def find_browser():
 
 
 def screenshot(browser, page, png, size):
+    # A small /dev/shm (containers) and a shared profile folder are the usual
+    # reasons headless runs fail on CI machines; avoid both.
+    profile = tempfile.mkdtemp(prefix="render-check-profile-")
     command = [browser, "--headless", "--disable-gpu", "--hide-scrollbars",
+               "--disable-dev-shm-usage", "--user-data-dir=" + profile,
                "--force-device-scale-factor=1", "--screenshot=" + png,
                "--window-size=%d,%d" % size, "file://" + os.path.abspath(page)]
     if os.geteuid() == 0:
         command.insert(1, "--no-sandbox")
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                   timeout=120, check=True)
+    try:
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=120, check=True)
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
 
 
 def near(colour, target, tolerance=40):
