@@ -35,7 +35,7 @@ struct COORDBLOCK {
 };
 static_assert(sizeof(COORDBLOCK) == 72, "a location info record is 72 bytes");
 
-// Sort specification handed to a key cursor: `column` is a position in the
+// The sort order handed to a key cursor: `column` is a position in the
 // cursor's column list, `direction` 1 ascending; both 0 end the list.
 struct KeyOrder {
   int32_t column;
