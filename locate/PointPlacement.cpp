@@ -13,27 +13,9 @@
 #include "find/FindImpl.h"
 #include "host/NumberUtil.h"
 #include "locate/HouseNumbers.h"
+#include "locate/SegmentPlacement.h"
 
 namespace {
-
-constexpr int kMetres = 7;  // unit of the sideways measurements
-
-// (a * b + c / 2) / c, rounded half up, for 0 <= a, b < 2^34 and
-// 0 < c < 2^34, without the 68-bit product: b is split into a high and a low
-// part of 17 bits so that every partial product and remainder fits 64 bits.
-uint64_t MulDivHalfUp(uint64_t a, uint64_t b, uint64_t c) {
-  const uint64_t high = a * (b >> 17);      // < 2^51
-  const uint64_t low = a * (b & 0x1FFFFu);  // < 2^51
-  const uint64_t highQuotient = high / c;
-  const uint64_t highRest = high % c;                    // < 2^34
-  const uint64_t tail = (highRest << 17) + low + c / 2;  // < 2^53
-  return (highQuotient << 17) + tail / c;
-}
-
-int32_t ClampToInt32(int64_t value) {
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
-}
 
 // One segment of a polyline's first section and its length measured as the
 // sum of the absolute coordinate differences (table units, up to 2^33).
@@ -55,23 +37,6 @@ bool ReadSegment(const GeoObject* object, int index, PolylineSegment* segment) {
   return true;
 }
 
-// The polyline's length times percent / 100, rounded as the platform rounds
-// lengths that fit 32 bits; longer ones (a polyline may be longer than
-// 2^31 table units) are rounded half up in 64 bits.
-uint64_t TargetLength(uint64_t length, double percent) {
-  const double target = static_cast<double>(length) * percent / 100.0;
-  if (target <= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return static_cast<uint64_t>(std::max<int32_t>(0, DoubleToLongClip(target)));
-  }
-  return std::min(length, static_cast<uint64_t>(std::floor(target + 0.5)));
-}
-
-// `from` moved by `offset` along one axis, up when `towards` is true and
-// down otherwise. The caller keeps the result between the segment's ends.
-int64_t Step(int64_t from, uint64_t offset, bool towards) {
-  return towards ? from + static_cast<int64_t>(offset) : from - static_cast<int64_t>(offset);
-}
-
 }  // namespace
 
 int32_t FindImpl::SideOfNumber(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const {
@@ -84,28 +49,9 @@ int32_t FindImpl::SideOfNumber(int32_t n, int32_t a, int32_t b, int32_t c, int32
 
 double FindImpl::PositionPercent(int32_t side, int32_t n, int32_t a, int32_t b, int32_t c,
                                  int32_t d) const {
-  int64_t from = 0;
-  int64_t to = 0;
-  if (side == 1) {
-    from = a;
-    to = b;
-  } else if (side == 2) {
-    from = c;
-    to = d;
-  }
-  // 64 bits: the span of two 32-bit numbers needs 33.
-  const int64_t range = to - from;
-  if (range == 0) return 50.0;
-  const int64_t low = std::min(from, to);
-  double v =
-      std::fabs(static_cast<double>(n - low) * (100.0 - 2 * inset) / static_cast<double>(range)) +
-      inset;
-  // Now v runs from the smaller number's end; a descending range starts at
-  // the other end of the segment.
-  if (range < 0) v = 100.0 - v;
-  if (v > 100.0) return 100.0;
-  if (v < 0.0) return 0.0;
-  return v;
+  if (side == 1) return PercentAlongRange(a, b, n, inset);
+  if (side == 2) return PercentAlongRange(c, d, n, inset);
+  return PercentAlongRange(0, 0, n, inset);
 }
 
 bool FindImpl::PlaceAddress(const GeoObject* object, CoordConverter* converter, int32_t n,
@@ -167,13 +113,8 @@ bool FindImpl::PlaceAddress(const GeoObject* object, CoordConverter* converter, 
     // `segment` still holds.
     *point = segment.end;
   } else {
-    // Now 0 <= rest < seg, so each offset is at most its leg and the point
-    // stays between the segment's ends.
-    const uint64_t seg = segment.Length();
-    const uint64_t ox = MulDivHalfUp(rest, segment.dx, seg);
-    const uint64_t oy = MulDivHalfUp(rest, segment.dy, seg);
-    point->x = ClampToInt32(Step(segment.start.x, ox, segment.end.x > segment.start.x));
-    point->y = ClampToInt32(Step(segment.start.y, oy, segment.end.y > segment.start.y));
+    // Now 0 <= rest < the segment's length.
+    *point = PointOnSegment(segment.start, segment.end, rest);
   }
   OffsetFromLine(side, converter, segment.start, segment.end, point);
   return true;
@@ -181,65 +122,5 @@ bool FindImpl::PlaceAddress(const GeoObject* object, CoordConverter* converter, 
 
 void FindImpl::OffsetFromLine(int32_t side, CoordConverter* converter, LPOINT p1, LPOINT p2,
                               LPOINT* point) const {
-  if (offset == 0.0 || (side != 1 && side != 2)) return;
-  const int32_t context = converter->GetDistanceContext();
-
-  // V: the real length of the segment's x-extent, laid along the y axis and
-  // expressed in table y units. H: the real length of its y-extent laid
-  // along x, in table x units. (H, V) is then at right angles to the segment
-  // on the ground, also where the table's x and y units differ in length.
-  const LPOINT corner{p2.x, p1.y};
-  const double realDx = converter->GetDistance(&p1, &corner, kMetres, 0);
-  DPOINT from{0.0, 0.0};
-  converter->TableToReal(&p1, &from, 1);
-  DPOINT moved = from;
-  converter->MovePointToDistance(&from, &moved, realDx, kMetres, context, 0, 0);
-  LPOINT fromTable{0, 0};
-  LPOINT movedTable{0, 0};
-  converter->RealToTable(&from, &fromTable, 1);
-  converter->RealToTable(&moved, &movedTable, 1);
-  int64_t v = std::llabs(int64_t{movedTable.y} - fromTable.y);
-
-  const double realDy = converter->GetDistance(&p2, &corner, kMetres, 0);
-  converter->TableToReal(&p2, &from, 1);
-  moved = from;
-  converter->MovePointToDistance(&from, &moved, realDy, kMetres, context, 0, 1);
-  converter->RealToTable(&from, &fromTable, 1);
-  converter->RealToTable(&moved, &movedTable, 1);
-  int64_t h = std::llabs(int64_t{movedTable.x} - fromTable.x);
-
-  const int64_t dx = int64_t{p2.x} - p1.x;
-  const int64_t dy = int64_t{p2.y} - p1.y;
-  DPOINT onLine{0.0, 0.0};
-  converter->TableToReal(point, &onLine, 1);
-
-  // Where real y runs against table y, right and left swap in table terms.
-  if (converter->GetOrientation() % 2 != 0) {
-    h = -h;
-    v = -v;
-  }
-  // Side 1 moves along (dy, -dx), to the right of the way from p1 to p2 when
-  // y grows upwards; side 2 along (-dy, dx), to the left.
-  const int64_t sign = side == 1 ? 1 : -1;
-  int64_t moveX = sign * (dy > 0 ? h : -h);
-  int64_t moveY = sign * (dx > 0 ? -v : v);
-  // Only the direction of the move counts: near the edge of the coordinate
-  // range shorten it, keeping its direction, until the point stays inside.
-  auto fits = [](int64_t value) {
-    return value >= std::numeric_limits<int32_t>::min() &&
-           value <= std::numeric_limits<int32_t>::max();
-  };
-  while (!fits(point->x + moveX) || !fits(point->y + moveY)) {
-    moveX /= 2;
-    moveY /= 2;
-  }
-  const LPOINT aside{static_cast<int32_t>(point->x + moveX),
-                     static_cast<int32_t>(point->y + moveY)};
-
-  // The move fixed the direction; the converter now puts the point exactly
-  // `offset` away from the point on the line.
-  DPOINT target{0.0, 0.0};
-  converter->TableToReal(&aside, &target, 1);
-  converter->MovePointToDistance(&onLine, &target, offset, offsetUnits, context, 0, 0);
-  converter->RealToTable(&target, point, 1);
+  OffsetFromSegment(side, offset, offsetUnits, converter, p1, p2, point);
 }

@@ -6,28 +6,19 @@
 #include <limits>
 
 #include "host/NumberUtil.h"
+#include "locate/SegmentPlacement.h"
 
 namespace mapview {
 
 namespace {
-
-constexpr int kMetres = 7;
 
 bool InRange(int64_t n, int64_t a, int64_t b) { return n >= std::min(a, b) && n <= std::max(a, b); }
 // Parity by the remainder with the sign of the dividend: -3 is odd.
 bool SameParity(int64_t a, int64_t b) { return (a % 2 == 0) == (b % 2 == 0); }
 
 double PercentOf(int side, int n, const SideNumbers& numbers, double inset) {
-  const int64_t from = side == 1 ? numbers.firstFrom : numbers.secondFrom;
-  const int64_t to = side == 1 ? numbers.firstTo : numbers.secondTo;
-  const int64_t range = to - from;
-  if (range == 0) return 50.0;
-  const int64_t low = std::min(from, to);
-  double v =
-      std::fabs(static_cast<double>(n - low) * (100.0 - 2 * inset) / static_cast<double>(range)) +
-      inset;
-  if (range < 0) v = 100.0 - v;
-  return std::clamp(v, 0.0, 100.0);
+  return side == 1 ? PercentAlongRange(numbers.firstFrom, numbers.firstTo, n, inset)
+                   : PercentAlongRange(numbers.secondFrom, numbers.secondTo, n, inset);
 }
 
 // The segments the placement walks: a line's two ends, or the first section
@@ -60,17 +51,8 @@ LPOINT PointAtLength(const VertexList& v, uint64_t target, size_t* segmentIndex)
       rest -= seg;
       continue;
     }
-    const unsigned __int128 half = seg / 2;
-    const uint64_t ox =
-        static_cast<uint64_t>((static_cast<unsigned __int128>(rest) * dx + half) / seg);
-    const uint64_t oy =
-        static_cast<uint64_t>((static_cast<unsigned __int128>(rest) * dy + half) / seg);
     *segmentIndex = i;
-    const int64_t x =
-        v[i + 1].x > v[i].x ? v[i].x + static_cast<int64_t>(ox) : v[i].x - static_cast<int64_t>(ox);
-    const int64_t y =
-        v[i + 1].y > v[i].y ? v[i].y + static_cast<int64_t>(oy) : v[i].y - static_cast<int64_t>(oy);
-    return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+    return PointOnSegment(v[i], v[i + 1], rest);
   }
   *segmentIndex = v.size() >= 2 ? v.size() - 2 : 0;
   return v.back();
@@ -81,14 +63,6 @@ uint64_t TotalLength(const VertexList& v) {
   for (size_t i = 0; i + 1 < v.size(); ++i)
     length += Leg(v[i].x, v[i + 1].x) + Leg(v[i].y, v[i + 1].y);
   return length;
-}
-
-uint64_t TargetLength(uint64_t length, double percent) {
-  const double target = static_cast<double>(length) * percent / 100.0;
-  if (target <= static_cast<double>(std::numeric_limits<int32_t>::max())) {
-    return static_cast<uint64_t>(std::max<int32_t>(0, DoubleToLongClip(target)));
-  }
-  return std::min(length, static_cast<uint64_t>(std::floor(target + 0.5)));
 }
 
 // The stretch of the walk between two lengths, as vertices.
@@ -102,59 +76,11 @@ VertexList Stretch(const VertexList& v, uint64_t from, uint64_t to) {
   return out;
 }
 
-// The sideways move of the locating code: direction at right angles to the
-// segment on the ground, length `offset` through the converter.
+// The sideways move of the locating code itself.
 LPOINT Offset(int side, CoordConverter& converter, LPOINT p1, LPOINT p2, LPOINT point,
               const PlacementSettings& settings) {
-  if (settings.offset == 0.0 || (side != 1 && side != 2)) return point;
-  const int32_t context = converter.GetDistanceContext();
-  const LPOINT corner{p2.x, p1.y};
-  DPOINT from{0, 0}, moved{0, 0};
-  LPOINT fromTable{0, 0}, movedTable{0, 0};
-
-  const double realDx = converter.GetDistance(&p1, &corner, kMetres, 0);
-  converter.TableToReal(&p1, &from, 1);
-  moved = from;
-  converter.MovePointToDistance(&from, &moved, realDx, kMetres, context, 0, 0);
-  converter.RealToTable(&from, &fromTable, 1);
-  converter.RealToTable(&moved, &movedTable, 1);
-  int64_t v = std::llabs(int64_t{movedTable.y} - fromTable.y);
-
-  const double realDy = converter.GetDistance(&p2, &corner, kMetres, 0);
-  converter.TableToReal(&p2, &from, 1);
-  moved = from;
-  converter.MovePointToDistance(&from, &moved, realDy, kMetres, context, 0, 1);
-  converter.RealToTable(&from, &fromTable, 1);
-  converter.RealToTable(&moved, &movedTable, 1);
-  int64_t h = std::llabs(int64_t{movedTable.x} - fromTable.x);
-
-  const int64_t dx = int64_t{p2.x} - p1.x;
-  const int64_t dy = int64_t{p2.y} - p1.y;
-  DPOINT onLine{0, 0};
-  converter.TableToReal(&point, &onLine, 1);
-  if (converter.GetOrientation() % 2 != 0) {
-    h = -h;
-    v = -v;
-  }
-  const int64_t sign = side == 1 ? 1 : -1;
-  int64_t moveX = sign * (dy > 0 ? h : -h);
-  int64_t moveY = sign * (dx > 0 ? -v : v);
-  auto fits = [](int64_t value) {
-    return value >= std::numeric_limits<int32_t>::min() &&
-           value <= std::numeric_limits<int32_t>::max();
-  };
-  while (!fits(point.x + moveX) || !fits(point.y + moveY)) {
-    moveX /= 2;
-    moveY /= 2;
-  }
-  const LPOINT aside{static_cast<int32_t>(point.x + moveX), static_cast<int32_t>(point.y + moveY)};
-  DPOINT target{0, 0};
-  converter.TableToReal(&aside, &target, 1);
-  converter.MovePointToDistance(&onLine, &target, settings.offset, settings.offsetUnits, context, 0,
-                                0);
-  LPOINT placed{0, 0};
-  converter.RealToTable(&target, &placed, 1);
-  return placed;
+  OffsetFromSegment(side, settings.offset, settings.offsetUnits, &converter, p1, p2, &point);
+  return point;
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
 # The drawing library, and libxml2 to check that what it writes parses.
-if(NOT TARGET mapview)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/mapview ${CMAKE_BINARY_DIR}/mapview)
-endif()
 target_link_libraries(test_map PRIVATE mapview)
 find_package(LibXml2 QUIET)
 if(LibXml2_FOUND)
