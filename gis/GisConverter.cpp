@@ -1,6 +1,5 @@
 #include "gis/GisConverter.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -16,12 +15,6 @@
 namespace gis {
 
 namespace {
-
-uint64_t NextWriterId() {
-  // Apart from the Cartesian converters' numbers, which count from 1.
-  static std::atomic<uint64_t> counter{uint64_t{1} << 62};
-  return ++counter;
-}
 
 bool Finite(const DPOINT& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -107,7 +100,7 @@ struct GisConverter::Transforms {
 GisConverter::GisConverter(const GisCrs& crs, const CartesianFrame& frame)
     : crs_(crs),
       frame_(IsValidFrame(frame) ? frame : CartesianFrame()),
-      writerId_(NextWriterId()),
+      writerId_(NewCoordWriterId()),
       transforms_(std::make_unique<Transforms>()),
       geodesic_(std::make_unique<Geodesic>()) {
   frame_.yDown = false;
@@ -221,12 +214,7 @@ bool GisConverter::ToOutputPoint(const LPOINT* point, DPOINT* location, int coun
   if (point == nullptr || location == nullptr || count < 0) return false;
   if (!TableToReal(point, location, count)) return false;
   if (info != nullptr) {
-    CoordInfoRecord record{};
-    record.magic = kCoordInfoMagic;
-    record.version = kCoordInfoVersion;
-    record.kind = crs_.kind;
-    record.writerId = writerId_;
-    record.crsCode = crs_.epsg;
+    CoordInfoRecord record = NewCoordInfo(crs_.kind, writerId_, crs_.epsg);
     std::memcpy(record.reserved, &crs_.hash, sizeof crs_.hash);
     for (int i = 0; i < count; ++i) WriteCoordInfo(record, &info[i]);
   }

@@ -1,17 +1,11 @@
 #include "memhost/CartesianConverter.h"
 
-#include <atomic>
 #include <cmath>
 
 #include "host/DistanceUnits.h"
 #include "host/NumberUtil.h"
 
 namespace {
-
-uint64_t NextWriterId() {
-  static std::atomic<uint64_t> counter{0};
-  return ++counter;  // never 0: an all-zero info record names no writer
-}
 
 bool Finite(const DPOINT& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -52,7 +46,7 @@ bool FrameToReal(const CartesianFrame& frame, const LPOINT* point, DPOINT* real,
 CartesianConverter::CartesianConverter(const CartesianFrame& frame, const CSYS* csys)
     : frame_(IsValidFrame(frame) ? frame : CartesianFrame()),
       csys_(csys),
-      writerId_(NextWriterId()) {}
+      writerId_(NewCoordWriterId()) {}
 
 void CartesianConverter::SetFrame(const CartesianFrame& frame) {
   frame_ = IsValidFrame(frame) ? frame : CartesianFrame();
@@ -103,12 +97,8 @@ bool CartesianConverter::ToOutputPoint(const LPOINT* point, DPOINT* location, in
   if (point == nullptr || location == nullptr || count < 0) return false;
   if (!TableToReal(point, location, count)) return false;
   if (info != nullptr) {
-    CoordInfoRecord record{};
-    record.magic = kCoordInfoMagic;
-    record.version = kCoordInfoVersion;
-    record.kind = eCoordKindCartesian;
-    record.writerId = writerId_;
-    record.crsCode = csys_ != nullptr ? csys_->crsCode : 0;
+    const CoordInfoRecord record =
+        NewCoordInfo(eCoordKindCartesian, writerId_, csys_ != nullptr ? csys_->crsCode : 0);
     for (int i = 0; i < count; ++i) WriteCoordInfo(record, &info[i]);
   }
   return true;

@@ -69,6 +69,21 @@ static_assert(offsetof(CoordInfoRecord, crsCode) == 16, "crs code at byte 16");
 constexpr uint32_t kCoordInfoMagic = 0x49434E56u;  // "VNCI" in little-endian bytes
 constexpr uint16_t kCoordInfoVersion = 1;
 
+// A new process-unique writer number for a converter, shared by converters
+// of every kind so that no two ever write the same one; never 0.
+uint64_t NewCoordWriterId();
+
+// A record of `kind` by the converter `writerId` for `crsCode`, the rest zero.
+inline CoordInfoRecord NewCoordInfo(uint16_t kind, uint64_t writerId, uint32_t crsCode) {
+  CoordInfoRecord record{};
+  record.magic = kCoordInfoMagic;
+  record.version = kCoordInfoVersion;
+  record.kind = kind;
+  record.writerId = writerId;
+  record.crsCode = crsCode;
+  return record;
+}
+
 // The record held by `block` (a byte copy; COORDBLOCK has no alignment).
 inline CoordInfoRecord ReadCoordInfo(const COORDBLOCK& block) {
   CoordInfoRecord record;
