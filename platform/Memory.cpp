@@ -1,34 +1,195 @@
-// The platform allocator: malloc underneath, with a live-block count and a
-// fail countdown for tests. Both are atomics because batch processing
-// allocates from several threads at once.
+// The platform allocator: malloc underneath, a per-thread pool of small
+// blocks in front of it, a live-block count and a fail countdown for tests.
+//
+// A find takes and gives back a dozen small blocks (row references,
+// values, candidates); through malloc each pair cost more than the work
+// done with the block. Every block carries a 16-byte header naming its size
+// class; blocks of up to kLargestPooled bytes go back to a free list of the
+// thread that frees them (whichever took them) and are handed out again
+// from there, larger ones go straight back to free. A thread keeps at most
+// kCachedPerClass blocks of each class and returns its lists to free when
+// it ends.
+//
+// The counts live in the thread's own record, written only by that thread
+// (no locked instruction per call) and summed over every record on request;
+// a thread that ends folds its counts into the retired totals.
 #include "host/Memory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIND_POOL_POISON 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FIND_POOL_POISON 1
+#endif
+#if defined(FIND_POOL_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
-// The counts are kept in shards, each on a cache line of its own, and a
-// thread counts in its own shard: with one shared counter every allocation
-// of a batch thread fought the others for the same line. Reading a count
-// sums the shards, which is exact whenever no allocation runs meanwhile.
-constexpr std::size_t kShards = 64;
-struct alignas(64) Shard {
-  std::atomic<long> liveBlocks{0};
-  std::atomic<long> calls{0};
-};
-Shard shards[kShards];
-std::atomic<unsigned> nextShard{0};
+constexpr std::size_t kHeader = 16;  // keeps blocks 16-byte aligned
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kLargestPooled = 512;
+constexpr std::size_t kClasses = kLargestPooled / kGranule;  // class c holds (c + 1) * 16 bytes
+constexpr uint32_t kUnpooled = UINT32_MAX;
+constexpr uint32_t kCachedPerClass = 64;
 
-Shard& MyShard() {
-  thread_local Shard* shard = &shards[nextShard.fetch_add(1, std::memory_order_relaxed) % kShards];
-  return *shard;
+struct alignas(16) BlockHeader {
+  uint32_t sizeClass;  // kUnpooled: taken from malloc at its own size
+  uint32_t unused[3];
+};
+static_assert(sizeof(BlockHeader) == kHeader, "the header keeps the block aligned");
+
+// A free block of a list: its first bytes (after the header) link the list.
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// One thread's pool and counts. Trivially constructible, so that the
+// thread-local instance needs no initialisation guard on every access.
+struct ThreadState {
+  bool registered;  // in the registry, its end is being watched
+  bool ended;       // the thread's end has passed: pool and books are closed
+  FreeBlock* lists[kClasses];
+  uint32_t cached[kClasses];
+  // Written by this thread only, read by any (the sums).
+  std::atomic<long> liveBlocks;
+  std::atomic<long> calls;
+  ThreadState* prev;
+  ThreadState* next;
+};
+
+// The records of running threads and the counts of those that ended.
+struct Registry {
+  std::mutex mutex;
+  ThreadState* first = nullptr;
+  std::atomic<long> retiredLive{0};
+  std::atomic<long> retiredCalls{0};
+};
+
+// Never destroyed: threads may end, and blocks may be freed, during static
+// destruction.
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
 }
 
-long SumOf(std::atomic<long> Shard::*count) {
-  long total = 0;
-  for (const Shard& shard : shards) total += (shard.*count).load(std::memory_order_relaxed);
+thread_local ThreadState threadState;
+
+void Poison(void* block, std::size_t bytes) {
+#if defined(FIND_POOL_POISON)
+  ASAN_POISON_MEMORY_REGION(block, bytes);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+void Unpoison(void* block, std::size_t bytes) {
+#if defined(FIND_POOL_POISON)
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+void EndThread(ThreadState* state);
+
+// Watches the end of its thread; made on the thread's first allocation.
+struct ThreadEnd {
+  bool armed = false;
+  ~ThreadEnd() { EndThread(&threadState); }
+};
+thread_local ThreadEnd threadEnd;
+
+void Register(ThreadState* state) {
+  state->registered = true;
+  threadEnd.armed = true;  // constructs it, so that its destructor runs at the thread's end
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  state->prev = nullptr;
+  state->next = registry.first;
+  if (registry.first != nullptr) registry.first->prev = state;
+  registry.first = state;
+}
+
+void EndThread(ThreadState* state) {
+  if (!state->registered || state->ended) return;
+  {
+    Registry& registry = TheRegistry();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (state->prev != nullptr) {
+      state->prev->next = state->next;
+    } else {
+      registry.first = state->next;
+    }
+    if (state->next != nullptr) state->next->prev = state->prev;
+    registry.retiredLive.fetch_add(state->liveBlocks.load(std::memory_order_relaxed),
+                                   std::memory_order_relaxed);
+    registry.retiredCalls.fetch_add(state->calls.load(std::memory_order_relaxed),
+                                    std::memory_order_relaxed);
+    state->liveBlocks.store(0, std::memory_order_relaxed);
+    state->calls.store(0, std::memory_order_relaxed);
+    state->ended = true;
+  }
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    FreeBlock* block = state->lists[c];
+    while (block != nullptr) {
+      Unpoison(block, sizeof(FreeBlock));
+      FreeBlock* next = block->next;
+      std::free(reinterpret_cast<char*>(block) - kHeader);
+      block = next;
+    }
+    state->lists[c] = nullptr;
+    state->cached[c] = 0;
+  }
+}
+
+// The thread's record, or null once the thread has ended (its last
+// static-destruction calls then count in the retired totals).
+ThreadState* MyState() {
+  ThreadState* state = &threadState;
+  if (!state->registered) Register(state);
+  return state->ended ? nullptr : state;
+}
+
+// Adds `delta` to a count only this thread writes.
+void Bump(std::atomic<long>& count, long delta) {
+  count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+void CountCall(ThreadState* state) {
+  if (state != nullptr) {
+    Bump(state->calls, 1);
+  } else {
+    TheRegistry().retiredCalls.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void CountLive(ThreadState* state, long delta) {
+  if (state != nullptr) {
+    Bump(state->liveBlocks, delta);
+  } else {
+    TheRegistry().retiredLive.fetch_add(delta, std::memory_order_relaxed);
+  }
+}
+
+long Sum(std::atomic<long> ThreadState::*count, std::atomic<long> Registry::*retired) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  long total = (registry.*retired).load(std::memory_order_relaxed);
+  for (const ThreadState* state = registry.first; state != nullptr; state = state->next) {
+    total += (state->*count).load(std::memory_order_relaxed);
+  }
   return total;
 }
 
@@ -58,42 +219,85 @@ bool CountdownFires() {
   return false;
 }
 
+// A block of `bytes` (with its header) from the thread's list of class
+// `sizeClass` or from malloc; its content is undefined. Null when memory
+// cannot be had.
+void* TakePooled(ThreadState* state, uint32_t sizeClass) {
+  if (state != nullptr) {
+    FreeBlock* block = state->lists[sizeClass];
+    if (block != nullptr) {
+      Unpoison(block, (sizeClass + 1) * kGranule);
+      state->lists[sizeClass] = block->next;
+      --state->cached[sizeClass];
+      return block;
+    }
+  }
+  void* memory = std::malloc(kHeader + (sizeClass + 1) * kGranule);
+  if (memory == nullptr) return nullptr;
+  static_cast<BlockHeader*>(memory)->sizeClass = sizeClass;
+  return static_cast<char*>(memory) + kHeader;
+}
+
+void* TakeLarge(std::size_t bytes, bool zeroFill) {
+  // glibc's calloc bypasses the per-thread cache of small blocks that
+  // malloc and free use; blocks up to kClearByHand are cleared by hand.
+  // Large ones keep calloc, which knows when fresh pages are zero already.
+  void* memory = nullptr;
+  if (!zeroFill) {
+    memory = std::malloc(kHeader + bytes);
+  } else if (bytes <= kClearByHand) {
+    memory = std::malloc(kHeader + bytes);
+    if (memory != nullptr) ClearBlock(memory, kHeader + bytes);
+  } else {
+    memory = std::calloc(1, kHeader + bytes);
+  }
+  if (memory == nullptr) return nullptr;
+  static_cast<BlockHeader*>(memory)->sizeClass = kUnpooled;
+  return static_cast<char*>(memory) + kHeader;
+}
+
 }  // namespace
 
 bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure*/) {
   if (block == nullptr) return false;
   *block = nullptr;
-  Shard& shard = MyShard();
-  shard.calls.fetch_add(1, std::memory_order_relaxed);
+  ThreadState* state = MyState();
+  CountCall(state);
   if (CountdownFires()) return false;
-  // malloc(0) may return null; every successful falloc_ hands out a block.
-  std::size_t bytes = size == 0 ? 1 : size;
-  // glibc's calloc bypasses the per-thread cache of small blocks that
-  // malloc and free use, so the blocks it hands out come off the arena and
-  // their frees overflow the cache; small blocks are cleared by hand.
-  // Large ones keep calloc, which knows when fresh pages are zero already.
+  // Every successful falloc_ hands out a block, also for size 0.
+  const std::size_t bytes = size == 0 ? 1 : size;
   void* memory = nullptr;
-  if (!zeroFill) {
-    memory = std::malloc(bytes);
-  } else if (bytes <= kClearByHand) {
-    memory = std::malloc(bytes);
-    if (memory != nullptr) ClearBlock(memory, bytes);
-  } else {
-    memory = std::calloc(1, bytes);
+  if (bytes <= kLargestPooled) {
+    const uint32_t sizeClass = static_cast<uint32_t>((bytes - 1) / kGranule);
+    memory = TakePooled(state, sizeClass);
+    if (memory != nullptr && zeroFill) std::memset(memory, 0, bytes);
+  } else if (bytes <= SIZE_MAX - kHeader) {
+    memory = TakeLarge(bytes, zeroFill);
   }
   if (memory == nullptr) return false;
-  shard.liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  CountLive(state, 1);
   *block = memory;
   return true;
 }
 
 void ffree(void** block) {
   if (block == nullptr || *block == nullptr) return;
-  std::free(*block);
+  char* memory = static_cast<char*>(*block);
   *block = nullptr;
-  // A block freed by another thread than the one that took it leaves its
-  // shard low and the other high; only the sum means anything.
-  MyShard().liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+  ThreadState* state = MyState();
+  // A block freed by another thread than the one that took it leaves that
+  // thread's count high and this one's low; only the sum means anything.
+  CountLive(state, -1);
+  const uint32_t sizeClass = reinterpret_cast<const BlockHeader*>(memory - kHeader)->sizeClass;
+  if (sizeClass != kUnpooled && state != nullptr && state->cached[sizeClass] < kCachedPerClass) {
+    FreeBlock* free = reinterpret_cast<FreeBlock*>(memory);
+    free->next = state->lists[sizeClass];
+    state->lists[sizeClass] = free;
+    ++state->cached[sizeClass];
+    Poison(memory, (sizeClass + 1) * kGranule);
+    return;
+  }
+  std::free(memory - kHeader);
 }
 
 void* FallocObject::operator new(std::size_t size) {
@@ -106,10 +310,10 @@ void FallocObject::operator delete(void* block) noexcept { ffree(&block); }
 
 namespace falloc_stats {
 
-long LiveBlocks() { return SumOf(&Shard::liveBlocks); }
+long LiveBlocks() { return Sum(&ThreadState::liveBlocks, &Registry::retiredLive); }
 
 void FailAfter(long n) { failCountdown.store(n > 0 ? n : 0, std::memory_order_relaxed); }
 
-long Calls() { return SumOf(&Shard::calls); }
+long Calls() { return Sum(&ThreadState::calls, &Registry::retiredCalls); }
 
 }  // namespace falloc_stats
