@@ -107,7 +107,7 @@ bool WriteStreetsGeoPackage(const city::City& city, const std::string& path,
   }
   OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
   for (const city::Street& street : city.streets) {
-    for (uint32_t j = 0; j < city::kBlocksPerStreet; ++j) {
+    for (uint32_t j = 0; j < street.blocks; ++j) {
       const city::Segment& segment = city.segments[street.firstSegment + j];
       OGRFeatureH feature = OGR_F_Create(definition);
       OGR_F_SetFieldString(feature, 0, street.name.c_str());
