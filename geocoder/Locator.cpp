@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <fstream>
-#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
@@ -110,8 +112,44 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
-  std::once_flag prepared;
 };
+
+namespace {
+
+// Builds, as part of the load, every index the finds read, so that the
+// first find pays for none and Find objects on several threads may share
+// the tables: the key order of the name column, and the region index of
+// the region table on a second thread meanwhile. The searched table gets
+// no region index: nothing looks for regions in it.
+void PrepareIndexes(MemTable* table, uint32_t nameColumn, MemTable* regions,
+                    uint32_t regionColumn) {
+  std::exception_ptr regionFailure;
+  auto prepareRegions = [&] {
+    try {
+      regions->PrepareSharedReading({regionColumn}, MemTable::RegionIndexes::kAll);
+    } catch (...) {
+      regionFailure = std::current_exception();
+    }
+  };
+  std::thread regionWork;
+  if (regions != nullptr) {
+    try {
+      regionWork = std::thread(prepareRegions);
+    } catch (const std::system_error&) {
+      prepareRegions();  // no second thread to be had: one after the other
+    }
+  }
+  try {
+    table->PrepareSharedReading({nameColumn}, MemTable::RegionIndexes::kNone);
+  } catch (...) {
+    if (regionWork.joinable()) regionWork.join();
+    throw;
+  }
+  if (regionWork.joinable()) regionWork.join();
+  if (regionFailure) std::rethrow_exception(regionFailure);
+}
+
+}  // namespace
 
 Locator::Locator(const Sources& sources, const Settings& settings) {
   if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
@@ -132,6 +170,9 @@ Locator::Locator(const Sources& sources, const Settings& settings) {
     CheckGeometry(*shared->regions);
     shared->regionColumn = sources.regionColumn;
   }
+  PrepareIndexes(shared->table.table.get(), shared->nameColumn,
+                 shared->regions != nullptr ? shared->regions->table.get() : nullptr,
+                 shared->regionColumn);
   shared_ = std::move(shared);
   find_ = CreateFind();
   Apply(settings);
@@ -161,14 +202,7 @@ FindObject* Locator::CreateFind() const {
 }
 
 std::unique_ptr<Locator> Locator::Share() const {
-  // Several Find objects read the tables from several threads: build every
-  // index the reads need now, while only this thread uses them.
-  std::call_once(shared_->prepared, [this] {
-    shared_->table.table->PrepareSharedReading({shared_->nameColumn});
-    if (shared_->regions != nullptr) {
-      shared_->regions->table->PrepareSharedReading({shared_->regionColumn});
-    }
-  });
+  // Every index the reads of several threads need was built at the load.
   std::unique_ptr<Locator> copy(new Locator(shared_));
   SettingValues values = settings();
   Settings all;

@@ -354,10 +354,17 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     // Rank the pool's texts once, then place the rows by a stable counting
     // sort over the ranks: no text comparison per row. Rank 0 is the empty
     // cell, so empty cells come first.
+    // Where the upper-case prefixes of two texts differ they decide, so
+    // most comparisons of the sort read no text.
     uint32_t poolSize = texts_.Count();
+    std::vector<uint64_t> prefixOf(poolSize);
     std::vector<uint32_t> byText(poolSize);
-    for (uint32_t id = 0; id < poolSize; ++id) byText[id] = id;
-    std::sort(byText.begin(), byText.end(), [this](uint32_t a, uint32_t b) {
+    for (uint32_t id = 0; id < poolSize; ++id) {
+      byText[id] = id;
+      prefixOf[id] = TextPrefix(texts_.Text(id), texts_.Length(id));
+    }
+    std::sort(byText.begin(), byText.end(), [this, &prefixOf](uint32_t a, uint32_t b) {
+      if (prefixOf[a] != prefixOf[b]) return prefixOf[a] < prefixOf[b];
       int order =
           CompareTextNoCase(texts_.Text(a), texts_.Length(a), texts_.Text(b), texts_.Length(b));
       return order != 0 ? order < 0 : a < b;
@@ -366,7 +373,7 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     std::vector<uint32_t> distinct;  // distinct[r - 1]: a text of rank r
     uint32_t current = 0;
     for (uint32_t i = 0; i < poolSize; ++i) {
-      if (i == 0 || CompareTextNoCase(texts_.Text(byText[i - 1]), texts_.Length(byText[i - 1]),
+      if (i == 0 || prefixOf[byText[i - 1]] != prefixOf[byText[i]] || CompareTextNoCase(texts_.Text(byText[i - 1]), texts_.Length(byText[i - 1]),
                                       texts_.Text(byText[i]), texts_.Length(byText[i])) != 0) {
         ++current;
         distinct.push_back(byText[i]);
@@ -380,7 +387,7 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     // start[r] is now where the rows of rank r begin.
     index->firstOfText.assign(start.begin() + 1, start.end() - 1);
     index->prefixes.reserve(distinct.size());
-    for (uint32_t id : distinct) index->prefixes.push_back(TextPrefix(texts_.Text(id), texts_.Length(id)));
+    for (uint32_t id : distinct) index->prefixes.push_back(prefixOf[id]);
     index->texts.swap(distinct);
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[start[rankOf(row)]++] = row;
   } else {
@@ -473,7 +480,8 @@ const RegionIndex& MemTableStore::FreshRegions(uint32_t column) {
   return *c.regionIndex;
 }
 
-void MemTableStore::PrepareSharedReading(const std::vector<uint32_t>& keyColumns) {
+void MemTableStore::PrepareSharedReading(const std::vector<uint32_t>& keyColumns,
+                                         bool regionIndexes) {
   sharedGeneration_ = 0;
   for (StoredColumn& c : columns_) c.keyShared = c.regionShared = false;
   for (uint32_t column : keyColumns) {
@@ -481,7 +489,7 @@ void MemTableStore::PrepareSharedReading(const std::vector<uint32_t>& keyColumns
     FreshKeyOrder(column);
     columns_[column].keyShared = true;
   }
-  for (uint32_t column = 0; column < columns_.size(); ++column) {
+  for (uint32_t column = 0; regionIndexes && column < columns_.size(); ++column) {
     if (columns_[column].type != ALLTYPE_GEOMETRY) continue;
     FreshRegions(column);
     columns_[column].regionShared = true;

@@ -113,12 +113,12 @@ class MemTableStore {
   // The region index of `column`, built likewise.
   const RegionIndex& RegionsOf(uint32_t column);
 
-  // Builds the key orders of `keyColumns` and the region indexes of all
-  // geometry columns, and marks them shared: until the next change,
+  // Builds the key orders of `keyColumns` and, with `regionIndexes`, the
+  // region indexes of all geometry columns, and marks them shared: until the next change,
   // KeyOrderOf and RegionsOf only read them, and build any other index under
   // a lock, so that several threads may read at once. Throws
   // std::bad_alloc.
-  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns);
+  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns, bool regionIndexes);
 
   // Rises with every change of cells, rows or columns.
   uint64_t generation() const { return generation_; }
