@@ -56,6 +56,7 @@ struct Options {
   bool load = true;
   bool batch = true;
   uint32_t batchRows = 0;  // 0: four per segment, from 20,000 to 400,000
+  uint32_t batchSegments = 0;  // 0: the largest size, at most 100k
   std::vector<char*> benchmarkArguments;
 };
 
@@ -72,7 +73,9 @@ void PrintUsage(FILE* out) {
                "  --work DIR    folder for the generated files (default /tmp)\n"
                "  --skip-load   do not time loading from a GeoPackage\n"
                "  --skip-batch  do not time geofind batch\n"
-               "  --batch-rows N  input rows of each geofind batch run\n");
+               "  --batch-rows N  input rows of each geofind batch run\n"
+               "  --batch-segments N  street segments of the batch city (default: the largest\n"
+               "                size, at most 100k)\n");
 }
 
 bool ParseSizes(const std::string& list, std::vector<uint32_t>* sizes) {
@@ -145,6 +148,13 @@ int ParseArguments(int argc, char** argv, Options* options) {
         return 1;
       }
       options->batchRows = static_cast<uint32_t>(rows);
+    } else if (argument == "--batch-segments") {
+      if (!value(&text)) return 1;
+      options->batchSegments = city::ParseSize(text);
+      if (options->batchSegments == 0) {
+        std::fprintf(stderr, "geofind-bench: bad size \"%s\"\n", text.c_str());
+        return 1;
+      }
     } else if (argument.compare(0, 12, "--benchmark_") == 0) {
       options->benchmarkArguments.push_back(argv[i]);
     } else {
@@ -256,13 +266,14 @@ int RunGisMeasurements(const Options& options) {
   if (options.batch) {
     // A city of at most 100k segments: the point is the threads, and every
     // run loads the table anew.
-    const uint32_t size = std::min<uint32_t>(largest, 100000);
+    const uint32_t size = options.batchSegments != 0 ? options.batchSegments
+                                                     : std::min<uint32_t>(largest, 100000);
     const city::City city = city::Generate(size, options.seed);
     const std::string gpkg = options.workDir + "/batch-" + city::SizeName(size) + ".gpkg";
     const uint32_t rows = options.batchRows != 0
                               ? options.batchRows
                               : std::min<uint32_t>(400000, std::max<uint32_t>(20000, 4 * size));
-    const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    const unsigned cores = static_cast<unsigned>(std::max(1L, UsableCores()));
     std::fprintf(stderr, "geofind-bench: geofind batch, %u rows on %s segments\n", rows,
                  city::SizeName(size).c_str());
     std::string error;

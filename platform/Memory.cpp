@@ -3,12 +3,16 @@
 //
 // A find takes and gives back a dozen small blocks (row references,
 // values, candidates); through malloc each pair cost more than the work
-// done with the block. Every block carries a 16-byte header naming its size
-// class; blocks of up to kLargestPooled bytes go back to a free list of the
-// thread that frees them (whichever took them) and are handed out again
-// from there, larger ones go straight back to free. A thread keeps at most
-// kCachedPerClass blocks of each class and returns its lists to free when
-// it ends.
+// done with the block. Blocks of up to kLargestPooled bytes go back to a
+// free list of the thread that frees them (whichever took them) and are
+// handed out again from there, larger ones go straight back to free. A
+// block's class is read off the size malloc reports for it, so blocks carry
+// no header: class k holds blocks of at least 16k + 8 bytes, the sizes at
+// which glibc's chunks end, and a block missing from its list is taken from
+// malloc at exactly that size, which costs no more memory than the size
+// asked for. A thread keeps at most kCachedPerClass blocks of each class and
+// returns its lists to free when it ends. Where malloc cannot report a
+// block's size there is no pool.
 //
 // The counts live in the thread's own record, written only by that thread
 // (no locked instruction per call) and summed over every record on request;
@@ -20,6 +24,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#if defined(__GLIBC__) || defined(_WIN32)
+#include <malloc.h>
+#define FIND_POOL 1
+#endif
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -35,18 +44,29 @@
 
 namespace {
 
-constexpr std::size_t kHeader = 16;  // keeps blocks 16-byte aligned
 constexpr std::size_t kGranule = 16;
-constexpr std::size_t kLargestPooled = 512;
-constexpr std::size_t kClasses = kLargestPooled / kGranule;  // class c holds (c + 1) * 16 bytes
-constexpr uint32_t kUnpooled = UINT32_MAX;
+constexpr std::size_t kClasses = 32;
+// Class k holds blocks of at least BytesOfClass(k) bytes.
+constexpr std::size_t BytesOfClass(std::size_t k) { return kGranule * k + 8; }
+constexpr std::size_t kLargestPooled = BytesOfClass(kClasses - 1);  // 504
 constexpr uint32_t kCachedPerClass = 64;
 
-struct alignas(16) BlockHeader {
-  uint32_t sizeClass;  // kUnpooled: taken from malloc at its own size
-  uint32_t unused[3];
-};
-static_assert(sizeof(BlockHeader) == kHeader, "the header keeps the block aligned");
+// The class a request of `bytes` (1 to kLargestPooled) is served from.
+uint32_t ClassOfRequest(std::size_t bytes) {
+  return bytes <= 8 ? 0u : static_cast<uint32_t>((bytes - 8 + kGranule - 1) / kGranule);
+}
+
+// The size malloc reports for a block it handed out.
+std::size_t UsableSize(void* memory) {
+#if defined(_WIN32)
+  return _msize(memory);
+#elif defined(FIND_POOL)
+  return malloc_usable_size(memory);
+#else
+  (void)memory;
+  return SIZE_MAX;  // never pooled
+#endif
+}
 
 // A free block of a list: its first bytes (after the header) link the list.
 struct FreeBlock {
@@ -146,7 +166,7 @@ void EndThread(ThreadState* state) {
     while (block != nullptr) {
       Unpoison(block, sizeof(FreeBlock));
       FreeBlock* next = block->next;
-      std::free(reinterpret_cast<char*>(block) - kHeader);
+      std::free(block);
       block = next;
     }
     state->lists[c] = nullptr;
@@ -219,23 +239,19 @@ bool CountdownFires() {
   return false;
 }
 
-// A block of `bytes` (with its header) from the thread's list of class
-// `sizeClass` or from malloc; its content is undefined. Null when memory
-// cannot be had.
+// A block of class `sizeClass` from the thread's list or from malloc; its
+// content is undefined. Null when memory cannot be had.
 void* TakePooled(ThreadState* state, uint32_t sizeClass) {
   if (state != nullptr) {
     FreeBlock* block = state->lists[sizeClass];
     if (block != nullptr) {
-      Unpoison(block, (sizeClass + 1) * kGranule);
+      Unpoison(block, BytesOfClass(sizeClass));
       state->lists[sizeClass] = block->next;
       --state->cached[sizeClass];
       return block;
     }
   }
-  void* memory = std::malloc(kHeader + (sizeClass + 1) * kGranule);
-  if (memory == nullptr) return nullptr;
-  static_cast<BlockHeader*>(memory)->sizeClass = sizeClass;
-  return static_cast<char*>(memory) + kHeader;
+  return std::malloc(BytesOfClass(sizeClass));
 }
 
 void* TakeLarge(std::size_t bytes, bool zeroFill) {
@@ -244,16 +260,14 @@ void* TakeLarge(std::size_t bytes, bool zeroFill) {
   // Large ones keep calloc, which knows when fresh pages are zero already.
   void* memory = nullptr;
   if (!zeroFill) {
-    memory = std::malloc(kHeader + bytes);
+    memory = std::malloc(bytes);
   } else if (bytes <= kClearByHand) {
-    memory = std::malloc(kHeader + bytes);
-    if (memory != nullptr) ClearBlock(memory, kHeader + bytes);
+    memory = std::malloc(bytes);
+    if (memory != nullptr) ClearBlock(memory, bytes);
   } else {
-    memory = std::calloc(1, kHeader + bytes);
+    memory = std::calloc(1, bytes);
   }
-  if (memory == nullptr) return nullptr;
-  static_cast<BlockHeader*>(memory)->sizeClass = kUnpooled;
-  return static_cast<char*>(memory) + kHeader;
+  return memory;
 }
 
 }  // namespace
@@ -267,13 +281,16 @@ bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure
   // Every successful falloc_ hands out a block, also for size 0.
   const std::size_t bytes = size == 0 ? 1 : size;
   void* memory = nullptr;
+#if defined(FIND_POOL)
   if (bytes <= kLargestPooled) {
-    const uint32_t sizeClass = static_cast<uint32_t>((bytes - 1) / kGranule);
-    memory = TakePooled(state, sizeClass);
+    memory = TakePooled(state, ClassOfRequest(bytes));
     if (memory != nullptr && zeroFill) std::memset(memory, 0, bytes);
-  } else if (bytes <= SIZE_MAX - kHeader) {
+  } else {
     memory = TakeLarge(bytes, zeroFill);
   }
+#else
+  memory = TakeLarge(bytes, zeroFill);
+#endif
   if (memory == nullptr) return false;
   CountLive(state, 1);
   *block = memory;
@@ -282,22 +299,26 @@ bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure
 
 void ffree(void** block) {
   if (block == nullptr || *block == nullptr) return;
-  char* memory = static_cast<char*>(*block);
+  void* memory = *block;
   *block = nullptr;
   ThreadState* state = MyState();
   // A block freed by another thread than the one that took it leaves that
   // thread's count high and this one's low; only the sum means anything.
   CountLive(state, -1);
-  const uint32_t sizeClass = reinterpret_cast<const BlockHeader*>(memory - kHeader)->sizeClass;
-  if (sizeClass != kUnpooled && state != nullptr && state->cached[sizeClass] < kCachedPerClass) {
-    FreeBlock* free = reinterpret_cast<FreeBlock*>(memory);
-    free->next = state->lists[sizeClass];
-    state->lists[sizeClass] = free;
-    ++state->cached[sizeClass];
-    Poison(memory, (sizeClass + 1) * kGranule);
-    return;
+  const std::size_t usable = UsableSize(memory);
+  if (usable <= kLargestPooled && usable >= sizeof(FreeBlock) && state != nullptr) {
+    // The largest class whose blocks this one is big enough for.
+    const uint32_t sizeClass = static_cast<uint32_t>((usable - 8) / kGranule);
+    if (state->cached[sizeClass] < kCachedPerClass) {
+      FreeBlock* free = static_cast<FreeBlock*>(memory);
+      free->next = state->lists[sizeClass];
+      state->lists[sizeClass] = free;
+      ++state->cached[sizeClass];
+      Poison(memory, BytesOfClass(sizeClass));
+      return;
+    }
   }
-  std::free(memory - kHeader);
+  std::free(memory);
 }
 
 void* FallocObject::operator new(std::size_t size) {

@@ -16,7 +16,7 @@ using platform_test::LiveBlockCheck;
 
 TEST(MemoryPool, ReusedBlocksAreZeroFilledWhenAsked) {
   // Every size class boundary and the first unpooled sizes.
-  for (std::size_t size : {1u, 15u, 16u, 17u, 100u, 511u, 512u, 513u, 5000u}) {
+  for (std::size_t size : {1u, 8u, 9u, 24u, 25u, 100u, 504u, 505u, 5000u}) {
     SCOPED_TRACE(size);
     std::vector<void*> dirty(8, nullptr);
     for (void*& block : dirty) {
