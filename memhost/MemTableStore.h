@@ -242,16 +242,20 @@ bool MemTableStore::ReadInto(uint32_t row, uint32_t column, VnValue* value) cons
       return true;
     }
     case eStoreInt32:
-      value->SetInteger(c.type, c.int32s[row]);
+      value->ReplaceInteger(c.type, c.int32s[row]);
       return true;
     case eStoreInt64:
-      value->SetInteger(ALLTYPE_INT64, c.int64s[row]);
+      value->ReplaceInteger(ALLTYPE_INT64, c.int64s[row]);
       return true;
     case eStoreDouble:
       value->SetDouble(c.doubles[row]);
       return true;
     case eStoreGeometry:
-      value->SetGeometry(c.geometries[row], eOwnBorrow);
+      if (c.geometries[row] == nullptr) {
+        value->SetEmpty();  // as SetGeometry with null
+      } else {
+        value->ReplaceBorrowedGeometry(c.geometries[row]);
+      }
       return true;
   }
   return false;
