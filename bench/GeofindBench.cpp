@@ -49,6 +49,7 @@ constexpr uint32_t kLargestOrdinary = 2000000;
 struct Options {
   std::vector<uint32_t> sizes{10000, 100000, 1000000};
   bool large = false;
+  bool sizesGiven = false;
   uint32_t queriesPerSet = bench::World::kQueriesPerSet;
   std::string previous;  // a former report to compare with
   uint64_t seed = 20261222;
@@ -65,7 +66,8 @@ void PrintUsage(FILE* out) {
                "usage: geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]\n"
                "                     [--benchmark_... flags of Google Benchmark]\n"
                "  --sizes LIST  street segments per city, comma-separated (10k, 100k, 1M, ...)\n"
-               "  --large       also 5M and 10M (several GB of memory); needed for any size above 2M\n"
+               "  --large       sizes above 2M allowed (several GB of memory); without --sizes,\n"
+               "                5M and 10M are added to the default sizes\n"
                "  --queries N   queries per scenario, drawn from the whole city (default 20000)\n"
                "  --previous F  a former report (standard output of geofind-bench): adds its\n"
                "                finds/s and the speed-up to the table\n"
@@ -112,6 +114,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
       return 2;
     } else if (argument == "--sizes") {
       if (!value(&text) || !ParseSizes(text, &options->sizes)) return 1;
+      options->sizesGiven = true;
     } else if (argument == "--seed") {
       if (!value(&text)) return 1;
       char* end = nullptr;
@@ -163,7 +166,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
       return 1;
     }
   }
-  if (options->large) {
+  if (options->large && !options->sizesGiven) {
     for (uint32_t size : {5000000u, 10000000u}) {
       if (std::find(options->sizes.begin(), options->sizes.end(), size) == options->sizes.end()) {
         options->sizes.push_back(size);

@@ -48,6 +48,12 @@ struct KeyIndex {
   // and big-endian (TextPrefix), so that most steps of a seek are decided
   // without reading the text pool.
   std::vector<uint64_t> prefixes;
+  // prefixes[j * kSampleStride] for every j: a seek first searches these,
+  // which stay in cache, and then one stretch of kSampleStride prefixes, so
+  // that a seek in a large table misses the cache a few times rather than
+  // at every step.
+  static constexpr std::size_t kSampleStride = 64;
+  std::vector<uint64_t> samplePrefixes;
 };
 
 // The first eight bytes of a text turned to ASCII upper case, zero-padded,
