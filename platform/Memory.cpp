@@ -15,8 +15,7 @@
 // block's size there is no pool.
 //
 // The counts live in the thread's own record, written only by that thread
-// (no locked instruction per call) and summed over every record on request;
-// a thread that ends folds its counts into the retired totals.
+// (no locked instruction per call) and summed over every record on request.
 #include "host/Memory.h"
 
 #include <atomic>
@@ -68,31 +67,35 @@ std::size_t UsableSize(void* memory) {
 #endif
 }
 
-// A free block of a list: its first bytes (after the header) link the list.
+// A free block of a list: its first bytes link the list.
 struct FreeBlock {
   FreeBlock* next;
 };
 
-// One thread's pool and counts. Trivially constructible, so that the
-// thread-local instance needs no initialisation guard on every access.
+// One thread's pool and counts. Records live on the heap and are never
+// freed: a thread that ends drains its pool and leaves its record, counts
+// and all, to the next thread that starts, so the sums stay exact whether
+// or not a platform runs the thread's end (some free thread-local storage
+// before the destructors that would read it).
 struct ThreadState {
-  bool registered;  // in the registry, its end is being watched
-  bool ended;       // the thread's end has passed: pool and books are closed
-  FreeBlock* lists[kClasses];
-  uint32_t cached[kClasses];
-  // Written by this thread only, read by any (the sums).
-  std::atomic<long> liveBlocks;
-  std::atomic<long> calls;
-  ThreadState* prev;
-  ThreadState* next;
+  FreeBlock* lists[kClasses] = {};
+  uint32_t cached[kClasses] = {};
+  // Written only by the thread that holds the record, read by any (the
+  // sums); a record changes hands under the registry's mutex.
+  std::atomic<long> liveBlocks{0};
+  std::atomic<long> calls{0};
+  ThreadState* next = nullptr;       // every record
+  ThreadState* nextSpare = nullptr;  // records no thread holds
 };
 
-// The records of running threads and the counts of those that ended.
 struct Registry {
   std::mutex mutex;
   ThreadState* first = nullptr;
-  std::atomic<long> retiredLive{0};
-  std::atomic<long> retiredCalls{0};
+  ThreadState* spare = nullptr;
+  // Calls of threads without a record (after their end, or when no record
+  // could be had).
+  std::atomic<long> orphanLive{0};
+  std::atomic<long> orphanCalls{0};
 };
 
 // Never destroyed: threads may end, and blocks may be freed, during static
@@ -101,8 +104,6 @@ Registry& TheRegistry() {
   static Registry* registry = new Registry;
   return *registry;
 }
-
-thread_local ThreadState threadState;
 
 void Poison(void* block, std::size_t bytes) {
 #if defined(FIND_POOL_POISON)
@@ -122,45 +123,12 @@ void Unpoison(void* block, std::size_t bytes) {
 #endif
 }
 
-void EndThread(ThreadState* state);
+// The record the thread holds (null before its first call), and whether
+// its end has passed. Plain pointers and flags: no guard on each access.
+thread_local ThreadState* heldState = nullptr;
+thread_local bool threadEnded = false;
 
-// Watches the end of its thread; made on the thread's first allocation.
-struct ThreadEnd {
-  bool armed = false;
-  ~ThreadEnd() { EndThread(&threadState); }
-};
-thread_local ThreadEnd threadEnd;
-
-void Register(ThreadState* state) {
-  state->registered = true;
-  threadEnd.armed = true;  // constructs it, so that its destructor runs at the thread's end
-  Registry& registry = TheRegistry();
-  std::lock_guard<std::mutex> lock(registry.mutex);
-  state->prev = nullptr;
-  state->next = registry.first;
-  if (registry.first != nullptr) registry.first->prev = state;
-  registry.first = state;
-}
-
-void EndThread(ThreadState* state) {
-  if (!state->registered || state->ended) return;
-  {
-    Registry& registry = TheRegistry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    if (state->prev != nullptr) {
-      state->prev->next = state->next;
-    } else {
-      registry.first = state->next;
-    }
-    if (state->next != nullptr) state->next->prev = state->prev;
-    registry.retiredLive.fetch_add(state->liveBlocks.load(std::memory_order_relaxed),
-                                   std::memory_order_relaxed);
-    registry.retiredCalls.fetch_add(state->calls.load(std::memory_order_relaxed),
-                                    std::memory_order_relaxed);
-    state->liveBlocks.store(0, std::memory_order_relaxed);
-    state->calls.store(0, std::memory_order_relaxed);
-    state->ended = true;
-  }
+void ReleaseState(ThreadState* state) {
   for (std::size_t c = 0; c < kClasses; ++c) {
     FreeBlock* block = state->lists[c];
     while (block != nullptr) {
@@ -172,14 +140,50 @@ void EndThread(ThreadState* state) {
     state->lists[c] = nullptr;
     state->cached[c] = 0;
   }
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  state->nextSpare = registry.spare;
+  registry.spare = state;
 }
 
-// The thread's record, or null once the thread has ended (its last
-// static-destruction calls then count in the retired totals).
+// Gives the thread's record back when the thread ends.
+struct ThreadEnd {
+  ThreadState* state = nullptr;
+  ~ThreadEnd() {
+    threadEnded = true;
+    heldState = nullptr;
+    if (state != nullptr) ReleaseState(state);
+  }
+};
+thread_local ThreadEnd threadEnd;
+
+ThreadState* AcquireState() {
+  Registry& registry = TheRegistry();
+  ThreadState* state = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (registry.spare != nullptr) {
+      state = registry.spare;
+      registry.spare = state->nextSpare;
+    } else {
+      state = new (std::nothrow) ThreadState;
+      if (state == nullptr) return nullptr;
+      state->next = registry.first;
+      registry.first = state;
+    }
+  }
+  threadEnd.state = state;  // constructs threadEnd: its destructor runs at the thread's end
+  return state;
+}
+
+// The thread's record, or null when it has none (its end has passed, or
+// no record could be had): its calls then count in the orphan totals.
 ThreadState* MyState() {
-  ThreadState* state = &threadState;
-  if (!state->registered) Register(state);
-  return state->ended ? nullptr : state;
+  ThreadState* state = heldState;
+  if (state != nullptr || threadEnded) return state;
+  state = AcquireState();
+  heldState = state;
+  return state;
 }
 
 // Adds `delta` to a count only this thread writes.
@@ -191,7 +195,7 @@ void CountCall(ThreadState* state) {
   if (state != nullptr) {
     Bump(state->calls, 1);
   } else {
-    TheRegistry().retiredCalls.fetch_add(1, std::memory_order_relaxed);
+    TheRegistry().orphanCalls.fetch_add(1, std::memory_order_relaxed);
   }
 }
 
@@ -199,14 +203,14 @@ void CountLive(ThreadState* state, long delta) {
   if (state != nullptr) {
     Bump(state->liveBlocks, delta);
   } else {
-    TheRegistry().retiredLive.fetch_add(delta, std::memory_order_relaxed);
+    TheRegistry().orphanLive.fetch_add(delta, std::memory_order_relaxed);
   }
 }
 
-long Sum(std::atomic<long> ThreadState::*count, std::atomic<long> Registry::*retired) {
+long Sum(std::atomic<long> ThreadState::*count, std::atomic<long> Registry::*orphans) {
   Registry& registry = TheRegistry();
   std::lock_guard<std::mutex> lock(registry.mutex);
-  long total = (registry.*retired).load(std::memory_order_relaxed);
+  long total = (registry.*orphans).load(std::memory_order_relaxed);
   for (const ThreadState* state = registry.first; state != nullptr; state = state->next) {
     total += (state->*count).load(std::memory_order_relaxed);
   }
@@ -331,10 +335,10 @@ void FallocObject::operator delete(void* block) noexcept { ffree(&block); }
 
 namespace falloc_stats {
 
-long LiveBlocks() { return Sum(&ThreadState::liveBlocks, &Registry::retiredLive); }
+long LiveBlocks() { return Sum(&ThreadState::liveBlocks, &Registry::orphanLive); }
 
 void FailAfter(long n) { failCountdown.store(n > 0 ? n : 0, std::memory_order_relaxed); }
 
-long Calls() { return Sum(&ThreadState::calls, &Registry::retiredCalls); }
+long Calls() { return Sum(&ThreadState::calls, &Registry::orphanCalls); }
 
 }  // namespace falloc_stats
