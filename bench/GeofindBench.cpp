@@ -63,7 +63,9 @@ struct Options {
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "usage: geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]\n"
+               "usage: geofind-bench [--sizes 10k,100k,1M] [--large] [--seed N] [--work DIR]\n"
+               "                     [--queries N] [--previous REPORT] [--skip-load] [--skip-batch]\n"
+               "                     [--batch-rows N] [--batch-segments N]\n"
                "                     [--benchmark_... flags of Google Benchmark]\n"
                "  --sizes LIST  street segments per city, comma-separated (10k, 100k, 1M, ...)\n"
                "  --large       sizes above 2M allowed (several GB of memory); without --sizes,\n"
