@@ -1,0 +1,105 @@
+// A static R-tree over boxes in table coordinates, packed in
+// sort-tile-recursive order once, and searched nearest first: entries come
+// out in ascending order of their box's ground distance from a point, so a
+// caller stops as soon as no box can beat what it already holds.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/PlatformTypes.h"
+
+namespace geocoder {
+
+// Metres per table unit along x and along y near the point searched from.
+struct GroundScale {
+  double x = 1.0;
+  double y = 1.0;
+};
+
+class BoxTree {
+ public:
+  struct Entry {
+    LRECT bounds;  // corners included
+    uint32_t id;
+  };
+
+  // Work space of one search, kept by the caller between searches so that
+  // a search allocates nothing once it has grown.
+  struct Scratch {
+    struct Item {
+      double distance2;  // squared ground distance of the box, metres²
+      uint32_t level;    // kEntryLevel for an entry
+      uint32_t index;
+    };
+    std::vector<Item> heap;
+  };
+
+  // Builds the tree over `entries` (taken over). Throws std::bad_alloc.
+  void Build(std::vector<Entry> entries);
+
+  std::size_t EntryCount() const { return entries_.size(); }
+  std::size_t BytesUsed() const;
+
+  // `point` is in table units, fractions allowed. Hands the entries to `visit(id, boxDistance2)` nearest box first, as
+  // long as the box lies within `limit2` (squared metres). `visit` returns
+  // the limit from then on (it shrinks the limit once it has found what it
+  // needs), so the search ends when the next box lies beyond it.
+  template <class Visit>
+  void Nearest(DPOINT point, GroundScale scale, double limit2, Scratch* scratch,
+               Visit&& visit) const;
+
+ private:
+  static constexpr uint32_t kEntryLevel = 0xFFFFFFFFu;
+  struct Node {
+    LRECT bounds;
+    uint32_t first;  // first child: an entry (level 0) or a node of the level below
+    uint32_t count;
+  };
+
+  static double BoxDistance2(const LRECT& box, DPOINT point, GroundScale scale) {
+    const double dx = point.x < box.xmin   ? box.xmin - point.x
+                      : point.x > box.xmax ? point.x - box.xmax
+                                           : 0.0;
+    const double dy = point.y < box.ymin   ? box.ymin - point.y
+                      : point.y > box.ymax ? point.y - box.ymax
+                                           : 0.0;
+    return dx * scale.x * dx * scale.x + dy * scale.y * dy * scale.y;
+  }
+  static void Push(std::vector<Scratch::Item>* heap, Scratch::Item item);
+  static Scratch::Item Pop(std::vector<Scratch::Item>* heap);
+
+  std::vector<Entry> entries_;
+  // levels_[0] groups entries, levels_[k] groups nodes of levels_[k - 1];
+  // the last level holds the roots.
+  std::vector<std::vector<Node>> levels_;
+};
+
+template <class Visit>
+void BoxTree::Nearest(DPOINT point, GroundScale scale, double limit2, Scratch* scratch,
+                      Visit&& visit) const {
+  std::vector<Scratch::Item>& heap = scratch->heap;
+  heap.clear();
+  if (levels_.empty()) return;
+  const uint32_t top = static_cast<uint32_t>(levels_.size() - 1);
+  for (uint32_t i = 0; i < levels_[top].size(); ++i) {
+    const double d2 = BoxDistance2(levels_[top][i].bounds, point, scale);
+    if (d2 <= limit2) Push(&heap, {d2, top, i});
+  }
+  while (!heap.empty()) {
+    const Scratch::Item item = Pop(&heap);
+    if (item.distance2 > limit2) break;
+    if (item.level == kEntryLevel) {
+      limit2 = visit(entries_[item.index].id, item.distance2);
+      continue;
+    }
+    const Node& node = levels_[item.level][item.index];
+    for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+      const LRECT& bounds = item.level == 0 ? entries_[i].bounds : levels_[item.level - 1][i].bounds;
+      const double d2 = BoxDistance2(bounds, point, scale);
+      if (d2 <= limit2) Push(&heap, {d2, item.level == 0 ? kEntryLevel : item.level - 1, i});
+    }
+  }
+}
+
+}  // namespace geocoder
