@@ -25,9 +25,14 @@ constexpr std::size_t kStreetsWeighed = 8;
 // segment, at the placement's offset, is that address: the inverse of a
 // forward find, even where another street passes nearer.
 constexpr double kPlacementTolerance = 0.05;
-// A segment without numbers is passed over for a numbered one at most this
-// much (metres) farther: addresses stand on the streets that carry them.
-constexpr double kUnnumberedPenalty = 5.0;
+// Choosing among the streets around a point: each is weighed by its
+// distance plus these (metres), because addresses stand on the streets
+// and sides that carry numbers, beside a segment rather than beyond its
+// end. A real country's address points put the right street first most
+// often with about these weights (scripts/evaluate-reverse.py).
+constexpr double kSidePenalty = 25.0;        // the side facing the point has no numbers
+constexpr double kUnnumberedPenalty = 10.0;  // nor has the other side
+constexpr double kEndPenalty = 5.0;          // the point lies beyond an end of the segment
 // Beyond the table's extent by this much more than its own size, a point
 // is taken for one in another coordinate system.
 constexpr double kFarOutsideMetres = 10000.0;
@@ -131,20 +136,34 @@ bool IsPlacedAddress(const ReverseTables& tables, const SegmentHit& hit) {
   return std::fabs(placed - percent) / 100.0 * metres <= kPlacementTolerance;
 }
 
+// True when the nearest place of the segment is its first or last vertex
+// and the point lies beyond it rather than beside the line.
+bool EndOn(const ReverseTables& tables, const SegmentHit& hit) {
+  const VnGeometry* geometry = tables.table->table->GetGeometry(hit.row, kGeometryColumn);
+  const std::vector<VertexList>& sections = geometry->sections();
+  if (hit.t <= 0.0 && hit.piece == 0 && hit.section == 0) return true;
+  return hit.t >= 1.0 && hit.section + 1 == sections.size() &&
+         std::size_t{hit.piece} + 2 == sections.back().size();
+}
+
 // The hit the answer stands on: the placement of an address where the
-// point is one, else the nearest, passing over an unnumbered segment for a
-// numbered one not much farther.
+// point is one, else the street weighed best (equally weighed: the first
+// in table order).
 const SegmentHit& Choose(const ReverseTables& tables, const std::vector<SegmentHit>& hits) {
-  if (tables.addressColumns) {
-    for (const SegmentHit& hit : hits) {
-      if (IsPlacedAddress(tables, hit)) return hit;
-    }
+  if (!tables.addressColumns) return hits.front();
+  for (const SegmentHit& hit : hits) {
+    if (IsPlacedAddress(tables, hit)) return hit;
   }
-  const SegmentHit* best = &hits.front();
-  if (tables.addressColumns && !RowNumbered(tables, best->row)) {
-    for (const SegmentHit& hit : hits) {
-      if (hit.distance > best->distance + kUnnumberedPenalty) break;
-      if (RowNumbered(tables, hit.row)) return hit;
+  const SegmentHit* best = nullptr;
+  double bestScore = std::numeric_limits<double>::infinity();
+  for (const SegmentHit& hit : hits) {
+    double score = hit.distance;
+    if (!RangeOf(tables, hit.row, hit.side).Numbered()) score += kSidePenalty;
+    if (!RowNumbered(tables, hit.row)) score += kUnnumberedPenalty;
+    if (EndOn(tables, hit)) score += kEndPenalty;
+    if (best == nullptr || score < bestScore || (score == bestScore && hit.row < best->row)) {
+      bestScore = score;
+      best = &hit;
     }
   }
   return *best;
