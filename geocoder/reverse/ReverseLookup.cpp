@@ -136,6 +136,25 @@ bool IsPlacedAddress(const ReverseTables& tables, const SegmentHit& hit) {
   return std::fabs(placed - percent) / 100.0 * metres <= kPlacementTolerance;
 }
 
+// The hit of a placed address among the pieces of the segments near the
+// point (a placement stands off the piece it was put on, which need not be
+// the piece nearest to it where the line bends); unset when none is.
+std::optional<SegmentHit> PlacedAddress(const ReverseTables& tables, DPOINT point,
+                                        const std::vector<SegmentHit>& hits,
+                                        std::vector<SegmentHit>* pieces) {
+  const SettingValues& s = tables.settings;
+  const double offset = std::fabs(s.offset * UnitToMetres(s.offsetUnits));
+  for (const SegmentHit& hit : hits) {
+    if (hit.distance > offset + kPlacementTolerance) break;
+    pieces->clear();
+    tables.segments->PieceHits(hit.row, point, pieces);
+    for (const SegmentHit& piece : *pieces) {
+      if (IsPlacedAddress(tables, piece)) return piece;
+    }
+  }
+  return std::nullopt;
+}
+
 // True when the nearest place of the segment is its first or last vertex
 // and the point lies beyond it rather than beside the line.
 bool EndOn(const ReverseTables& tables, const SegmentHit& hit) {
@@ -149,10 +168,11 @@ bool EndOn(const ReverseTables& tables, const SegmentHit& hit) {
 // The hit the answer stands on: the placement of an address where the
 // point is one, else the street weighed best (equally weighed: the first
 // in table order).
-const SegmentHit& Choose(const ReverseTables& tables, const std::vector<SegmentHit>& hits) {
+SegmentHit Choose(const ReverseTables& tables, DPOINT point, const std::vector<SegmentHit>& hits,
+                  std::vector<SegmentHit>* pieces) {
   if (!tables.addressColumns) return hits.front();
-  for (const SegmentHit& hit : hits) {
-    if (IsPlacedAddress(tables, hit)) return hit;
+  if (std::optional<SegmentHit> placed = PlacedAddress(tables, point, hits, pieces)) {
+    return *placed;
   }
   const SegmentHit* best = nullptr;
   double bestScore = std::numeric_limits<double>::infinity();
@@ -269,7 +289,7 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
 
   if (!hits.empty()) {
     result.found = true;
-    result.best = StreetAt(tables, Choose(tables, hits));
+    result.best = StreetAt(tables, Choose(tables, point, hits, &scratch->pieces));
     result.method = result.best.number.empty() ? "street" : "interpolated";
   }
   if (tables.addresses != nullptr) {

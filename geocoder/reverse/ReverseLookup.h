@@ -29,6 +29,7 @@ struct ReverseTables {
 struct ReverseScratch {
   BoxTree::Scratch tree;
   std::vector<SegmentHit> hits;
+  std::vector<SegmentHit> pieces;
 };
 
 // Throws Error (kUsage) for a point that is not finite, out of its system's

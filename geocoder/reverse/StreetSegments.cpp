@@ -95,9 +95,12 @@ void StreetSegments::Nearest(DPOINT point, double maxMetres, std::size_t count,
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     const SegmentHit hit = Measure(row, *geometry, point, scale);
     if (hit.distance <= maxMetres) {
+      // Equally near rows in table order, whatever order the index meets them in.
       auto at = std::upper_bound(
-          hits->begin() + static_cast<std::ptrdiff_t>(start), hits->end(), hit.distance,
-          [](double d, const SegmentHit& h) { return d < h.distance; });
+          hits->begin() + static_cast<std::ptrdiff_t>(start), hits->end(), hit,
+          [](const SegmentHit& a, const SegmentHit& b) {
+            return a.distance < b.distance || (a.distance == b.distance && a.row < b.row);
+          });
       hits->insert(at, hit);
       if (hits->size() - start > count) hits->pop_back();
     }
@@ -123,6 +126,31 @@ double StreetSegments::PercentAlong(const SegmentHit& hit) const {
   if (total == 0) return 50.0;
   return 100.0 * (static_cast<double>(before) + hit.t * static_cast<double>(piece)) /
          static_cast<double>(total);
+}
+
+void StreetSegments::PieceHits(uint32_t row, DPOINT point, std::vector<SegmentHit>* hits) const {
+  const VnGeometry* geometry = layer_.table->GetGeometry(row, kGeometryColumn);
+  if (!IsLine(geometry)) return;
+  const GroundScale scale = ground_.ScaleAt(point);
+  const VertexList& vertices = geometry->sections()[0];
+  for (uint32_t i = 0; i + 1 < vertices.size(); ++i) {
+    const LPOINT a = vertices[i], b = vertices[i + 1];
+    const double ax = (a.x - point.x) * scale.x, ay = (a.y - point.y) * scale.y;
+    const double ex = (double(b.x) - a.x) * scale.x, ey = (double(b.y) - a.y) * scale.y;
+    const double length2 = ex * ex + ey * ey;
+    if (!(length2 > 0.0)) continue;
+    const double t = -(ax * ex + ay * ey) / length2;
+    if (t < 0.0 || t > 1.0) continue;
+    SegmentHit hit;
+    hit.row = row;
+    hit.piece = i;
+    hit.t = t;
+    hit.foot = DPOINT{a.x + t * (double(b.x) - a.x), a.y + t * (double(b.y) - a.y)};
+    hit.distance = std::hypot(ax + t * ex, ay + t * ey);
+    const double cross = ex * (-ay) - ey * (-ax);
+    if (cross != 0.0) hit.side = (yDown_ ? cross > 0.0 : cross < 0.0) ? 1 : 2;
+    hits->push_back(hit);
+  }
 }
 
 double StreetSegments::FirstPartMetres(uint32_t row) const {

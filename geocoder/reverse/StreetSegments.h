@@ -39,8 +39,8 @@ class StreetSegments {
   const LRECT& extent() const { return extent_; }
 
   // Appends to `hits` the rows nearer to `point` (table units) than
-  // `maxMetres`, nearest first (equally near rows in the order the index
-  // meets them), at most `count` of them. Reuses `scratch`.
+  // `maxMetres`, nearest first (equally near rows in table order), at most
+  // `count` of them. Reuses `scratch`.
   void Nearest(DPOINT point, double maxMetres, std::size_t count, BoxTree::Scratch* scratch,
                std::vector<SegmentHit>* hits) const;
 
@@ -48,6 +48,11 @@ class StreetSegments {
   // length measured as the placement of house numbers measures it (sums of
   // absolute coordinate differences); -1 when the hit lies on another part.
   double PercentAlong(const SegmentHit& hit) const;
+
+  // The hits of `point` on every piece of the first part of `row`, each
+  // piece taken as its own segment (the place on it nearest to the point),
+  // for the pieces whose nearest place is not an end of the piece.
+  void PieceHits(uint32_t row, DPOINT point, std::vector<SegmentHit>* hits) const;
 
   // The ground length of the first part of `row`, metres.
   double FirstPartMetres(uint32_t row) const;
