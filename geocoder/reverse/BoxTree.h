@@ -39,6 +39,13 @@ class BoxTree {
   void Build(std::vector<Entry> entries);
 
   std::size_t EntryCount() const { return entries_.size(); }
+  // The entries in the tree's order: neighbours on the ground lie close.
+  const std::vector<Entry>& entries() const { return entries_; }
+  // Renames every entry's id to its position in entries(), so that a caller
+  // keeping data per entry in that order reads it where the tree is.
+  void NumberByPosition() {
+    for (uint32_t i = 0; i < entries_.size(); ++i) entries_[i].id = i;
+  }
   std::size_t BytesUsed() const;
 
   // `point` is in table units, fractions allowed. Hands the entries to `visit(id, boxDistance2)` nearest box first, as

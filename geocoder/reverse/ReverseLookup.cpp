@@ -51,24 +51,15 @@ struct SideRange {
   bool Numbered() const { return from != 0 || to != 0; }
 };
 
-int32_t RangeCell(const MemTable& table, uint32_t row, uint32_t column) {
-  int64_t value = 0;
-  if (!table.GetInteger(row, column, &value)) return 0;
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                          std::numeric_limits<int32_t>::max()));
-}
-
-// The range of `side` (1: columns 2, 3; 2: columns 4, 5).
-SideRange RangeOf(const ReverseTables& tables, uint32_t row, int side) {
+// The range of the hit's `side` (1: columns 2, 3; 2: columns 4, 5).
+SideRange RangeOf(const ReverseTables& tables, const SegmentHit& hit, int side) {
   if (!tables.addressColumns || (side != 1 && side != 2)) return {};
-  const uint32_t first = side == 1 ? 2 : 4;
-  return {RangeCell(*tables.table->table, row, first),
-          RangeCell(*tables.table->table, row, first + 1)};
+  const SegmentRanges& r = tables.segments->ranges(hit.entry);
+  return side == 1 ? SideRange{r[0], r[1]} : SideRange{r[2], r[3]};
 }
 
-bool RowNumbered(const ReverseTables& tables, uint32_t row) {
-  return RangeOf(tables, row, 1).Numbered() || RangeOf(tables, row, 2).Numbered();
+bool RowNumbered(const ReverseTables& tables, const SegmentHit& hit) {
+  return RangeOf(tables, hit, 1).Numbered() || RangeOf(tables, hit, 2).Numbered();
 }
 
 std::string NameOf(const ReverseTables& tables, uint32_t row) {
@@ -106,11 +97,11 @@ ReverseStreet StreetAt(const ReverseTables& tables, const SegmentHit& hit) {
   const DPOINT foot = tables.segments->ground().ToReal(hit.foot);
   street.onStreet = Point{foot.x, foot.y};
   if (std::optional<RowData> row = ReadRowAt(*tables.table, hit.row)) street.row = std::move(*row);
-  SideRange range = RangeOf(tables, hit.row, hit.side);
+  SideRange range = RangeOf(tables, hit, hit.side);
   if (hit.side == 0 && !range.Numbered()) {
     // On the line itself: the side that carries numbers.
-    range = RangeOf(tables, hit.row, 1);
-    if (!range.Numbered()) range = RangeOf(tables, hit.row, 2);
+    range = RangeOf(tables, hit, 1);
+    if (!range.Numbered()) range = RangeOf(tables, hit, 2);
   }
   if (range.Numbered() && percent >= 0.0) {
     street.houseNumber = NumberAtPercent(range.from, range.to, percent, InsetPercent(tables, hit.row));
@@ -126,13 +117,13 @@ bool IsPlacedAddress(const ReverseTables& tables, const SegmentHit& hit) {
   const SettingValues& s = tables.settings;
   const double offset = s.offset * UnitToMetres(s.offsetUnits);
   if (!(std::fabs(hit.distance - std::fabs(offset)) <= kPlacementTolerance)) return false;
-  const SideRange range = RangeOf(tables, hit.row, hit.side);
+  const SideRange range = RangeOf(tables, hit, hit.side);
   const double percent = tables.segments->PercentAlong(hit);
   if (!range.Numbered() || percent < 0.0) return false;
   const double inset = InsetPercent(tables, hit.row);
   const int64_t n = NumberAtPercent(range.from, range.to, percent, inset);
   const double placed = PercentAlongRange(range.from, range.to, n, inset);
-  const double metres = tables.segments->FirstPartMetres(hit.row);
+  const double metres = tables.segments->FirstPartMetres(hit.entry);
   return std::fabs(placed - percent) / 100.0 * metres <= kPlacementTolerance;
 }
 
@@ -147,7 +138,7 @@ std::optional<SegmentHit> PlacedAddress(const ReverseTables& tables, DPOINT poin
   for (const SegmentHit& hit : hits) {
     if (hit.distance > offset + kPlacementTolerance) break;
     pieces->clear();
-    tables.segments->PieceHits(hit.row, point, pieces);
+    tables.segments->PieceHits(hit, point, pieces);
     for (const SegmentHit& piece : *pieces) {
       if (IsPlacedAddress(tables, piece)) return piece;
     }
@@ -155,14 +146,14 @@ std::optional<SegmentHit> PlacedAddress(const ReverseTables& tables, DPOINT poin
   return std::nullopt;
 }
 
-// True when the nearest place of the segment is its first or last vertex
-// and the point lies beyond it rather than beside the line.
-bool EndOn(const ReverseTables& tables, const SegmentHit& hit) {
-  const VnGeometry* geometry = tables.table->table->GetGeometry(hit.row, kGeometryColumn);
-  const std::vector<VertexList>& sections = geometry->sections();
-  if (hit.t <= 0.0 && hit.piece == 0 && hit.section == 0) return true;
-  return hit.t >= 1.0 && hit.section + 1 == sections.size() &&
-         std::size_t{hit.piece} + 2 == sections.back().size();
+// A hit's distance plus what it lacks for an address to stand there.
+double Weight(const ReverseTables& tables, const SegmentHit& hit) {
+  double weight = hit.distance;
+  if (!tables.addressColumns) return weight;
+  if (!RangeOf(tables, hit, hit.side).Numbered()) weight += kSidePenalty;
+  if (!RowNumbered(tables, hit)) weight += kUnnumberedPenalty;
+  if (tables.segments->AtEnd(hit)) weight += kEndPenalty;
+  return weight;
 }
 
 // The hit the answer stands on: the placement of an address where the
@@ -177,10 +168,7 @@ SegmentHit Choose(const ReverseTables& tables, DPOINT point, const std::vector<S
   const SegmentHit* best = nullptr;
   double bestScore = std::numeric_limits<double>::infinity();
   for (const SegmentHit& hit : hits) {
-    double score = hit.distance;
-    if (!RangeOf(tables, hit.row, hit.side).Numbered()) score += kSidePenalty;
-    if (!RowNumbered(tables, hit.row)) score += kUnnumberedPenalty;
-    if (EndOn(tables, hit)) score += kEndPenalty;
+    const double score = Weight(tables, hit);
     if (best == nullptr || score < bestScore || (score == bestScore && hit.row < best->row)) {
       bestScore = score;
       best = &hit;
@@ -283,9 +271,21 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
 
   std::vector<SegmentHit>& hits = scratch->hits;
   hits.clear();
-  const std::size_t wanted =
+  NearestSearch search;
+  search.maxMetres = maxDistance;
+  search.count =
       std::max<std::size_t>(kStreetsWeighed, static_cast<std::size_t>(request.candidates) * 4);
-  tables.segments->Nearest(point, maxDistance, wanted, &scratch->tree, &hits);
+  // Without a list of candidates, only the segments that may weigh less
+  // than the best one are wanted, and those where a placement may stand.
+  const std::function<double(const SegmentHit&)> weight = [&tables](const SegmentHit& hit) {
+    return Weight(tables, hit);
+  };
+  if (request.candidates == 0) {
+    search.weight = &weight;
+    search.keepWithin = std::fabs(tables.settings.offset * UnitToMetres(tables.settings.offsetUnits)) +
+                        kPlacementTolerance;
+  }
+  tables.segments->Nearest(point, search, &scratch->tree, &hits);
 
   if (!hits.empty()) {
     result.found = true;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "memhost/MemTable.h"
+#include "memhost/MemTableStore.h"
 #include "platform/Geometry.h"
 
 namespace geocoder {
@@ -20,105 +21,131 @@ bool IsLine(const VnGeometry* geometry) {
          !geometry->sections().empty() && !geometry->sections()[0].empty();
 }
 
+int32_t RangeCell(const MemTable& table, uint32_t row, uint32_t column) {
+  int64_t value = 0;
+  if (column >= table.store().ColumnCount() || !table.GetInteger(row, column, &value)) return 0;
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+// The side of the point (at the origin) against the piece from a along e,
+// ground metres: 1 right, 2 left, 0 on its line.
+int SideOf(double ax, double ay, double ex, double ey, bool yDown) {
+  const double cross = ex * (-ay) - ey * (-ax);
+  if (cross == 0.0) return 0;
+  return (yDown ? cross > 0.0 : cross < 0.0) ? 1 : 2;
+}
+
 }  // namespace
 
-StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : layer_(layer), ground_(layer) {
+StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
   const MemTable& table = *layer.table;
   yDown_ = layer.frame.yDown;
-  std::vector<BoxTree::Entry> entries;
-  entries.reserve(table.RowCount());
+  std::vector<BoxTree::Entry> boxes;
+  boxes.reserve(table.RowCount());
   for (uint32_t row = 0; row < table.RowCount(); ++row) {
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     if (!IsLine(geometry)) continue;
     const LRECT bounds = geometry->GetBounds();
-    extent_ = entries.empty() ? bounds
-                              : LRECT{std::min(extent_.xmin, bounds.xmin),
-                                      std::min(extent_.ymin, bounds.ymin),
-                                      std::max(extent_.xmax, bounds.xmax),
-                                      std::max(extent_.ymax, bounds.ymax)};
-    entries.push_back({bounds, row});
+    extent_ = boxes.empty() ? bounds
+                            : LRECT{std::min(extent_.xmin, bounds.xmin),
+                                    std::min(extent_.ymin, bounds.ymin),
+                                    std::max(extent_.xmax, bounds.xmax),
+                                    std::max(extent_.ymax, bounds.ymax)};
+    boxes.push_back({bounds, row});
   }
-  tree_.Build(std::move(entries));
+  tree_.Build(std::move(boxes));
+  entries_.reserve(tree_.EntryCount());
+  ranges_.reserve(tree_.EntryCount());
+  for (const BoxTree::Entry& box : tree_.entries()) {
+    const uint32_t row = box.id;
+    const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
+    Entry entry{row, static_cast<uint32_t>(parts_.size()), 0};
+    for (const VertexList& section : geometry->sections()) {
+      if (section.empty()) continue;
+      parts_.push_back({static_cast<uint32_t>(vertices_.size()),
+                        static_cast<uint32_t>(section.size())});
+      vertices_.insert(vertices_.end(), section.begin(), section.end());
+      ++entry.partCount;
+    }
+    entries_.push_back(entry);
+    ranges_.push_back({RangeCell(table, row, 2), RangeCell(table, row, 3),
+                       RangeCell(table, row, 4), RangeCell(table, row, 5)});
+  }
+  tree_.NumberByPosition();
 }
 
-SegmentHit StreetSegments::Measure(uint32_t row, const VnGeometry& geometry, DPOINT point,
-                                   GroundScale scale) const {
+SegmentHit StreetSegments::Measure(uint32_t entry, DPOINT point, GroundScale scale) const {
+  const Entry& e = entries_[entry];
   SegmentHit best;
-  best.row = row;
-  best.distance = std::numeric_limits<double>::infinity();
-  double best2 = best.distance;
-  double bestCross = 0.0;
-  const std::vector<VertexList>& sections = geometry.sections();
-  for (uint32_t s = 0; s < sections.size(); ++s) {
-    const VertexList& vertices = sections[s];
-    for (uint32_t i = 0; i + 1 < vertices.size() || (i == 0 && vertices.size() == 1); ++i) {
-      // Ground metres relative to the point.
-      const LPOINT a = vertices[i];
-      const LPOINT b = vertices.size() == 1 ? a : vertices[i + 1];
+  best.row = e.row;
+  best.entry = entry;
+  double best2 = std::numeric_limits<double>::infinity();
+  for (uint32_t p = 0; p < e.partCount; ++p) {
+    const Part& part = parts_[e.firstPart + p];
+    const LPOINT* v = vertices_.data() + part.first;
+    const uint32_t pieces = part.count > 1 ? part.count - 1 : 1;
+    for (uint32_t i = 0; i < pieces; ++i) {
+      const LPOINT a = v[i];
+      const LPOINT b = part.count > 1 ? v[i + 1] : a;
       const double ax = (a.x - point.x) * scale.x, ay = (a.y - point.y) * scale.y;
       const double ex = (double(b.x) - a.x) * scale.x, ey = (double(b.y) - a.y) * scale.y;
       const double length2 = ex * ex + ey * ey;
-      double t = length2 > 0.0 ? -(ax * ex + ay * ey) / length2 : 0.0;
-      t = std::clamp(t, 0.0, 1.0);
+      const double t = length2 > 0.0 ? std::clamp(-(ax * ex + ay * ey) / length2, 0.0, 1.0) : 0.0;
       const double fx = ax + t * ex, fy = ay + t * ey;
       const double d2 = fx * fx + fy * fy;
       if (d2 < best2) {
         best2 = d2;
-        best.section = s;
+        best.section = p;
         best.piece = i;
         best.t = t;
         best.foot = DPOINT{a.x + t * (double(b.x) - a.x), a.y + t * (double(b.y) - a.y)};
-        // Cross product of the piece's direction and the way to the point:
-        // negative on the right when y runs up.
-        bestCross = ex * (-ay) - ey * (-ax);
+        best.side = SideOf(ax, ay, ex, ey, yDown_);
       }
     }
   }
   best.distance = std::sqrt(best2);
-  if (bestCross != 0.0) {
-    const bool right = yDown_ ? bestCross > 0.0 : bestCross < 0.0;
-    best.side = right ? 1 : 2;
-  }
   return best;
 }
 
-void StreetSegments::Nearest(DPOINT point, double maxMetres, std::size_t count,
-                             BoxTree::Scratch* scratch, std::vector<SegmentHit>* hits) const {
+void StreetSegments::Nearest(DPOINT point, const NearestSearch& search, BoxTree::Scratch* scratch,
+                             std::vector<SegmentHit>* hits) const {
   const std::size_t start = hits->size();
-  if (count == 0) return;
+  if (search.count == 0) return;
   const GroundScale scale = ground_.ScaleAt(point);
-  const MemTable& table = *layer_.table;
-  const double max2 = maxMetres * maxMetres;
-  // Kept sorted by distance; the limit is the count-th distance once there
-  // are that many.
-  tree_.Nearest(point, scale, max2, scratch, [&](uint32_t row, double) {
-    const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
-    const SegmentHit hit = Measure(row, *geometry, point, scale);
-    if (hit.distance <= maxMetres) {
-      // Equally near rows in table order, whatever order the index meets them in.
+  const double max2 = search.maxMetres * search.maxMetres;
+  double bestWeight = std::numeric_limits<double>::infinity();
+  tree_.Nearest(point, scale, max2, scratch, [&](uint32_t entry, double) {
+    const SegmentHit hit = Measure(entry, point, scale);
+    if (hit.distance <= search.maxMetres) {
+      // Equally near segments in table order, whatever order the index
+      // meets them in.
       auto at = std::upper_bound(
           hits->begin() + static_cast<std::ptrdiff_t>(start), hits->end(), hit,
           [](const SegmentHit& a, const SegmentHit& b) {
             return a.distance < b.distance || (a.distance == b.distance && a.row < b.row);
           });
       hits->insert(at, hit);
-      if (hits->size() - start > count) hits->pop_back();
+      if (hits->size() - start > search.count) hits->pop_back();
+      if (search.weight != nullptr) bestWeight = std::min(bestWeight, (*search.weight)(hit));
     }
-    if (hits->size() - start < count) return max2;
-    const double limit = hits->back().distance;
+    double limit = search.maxMetres;
+    if (hits->size() - start >= search.count) limit = std::min(limit, hits->back().distance);
+    if (search.weight != nullptr) {
+      limit = std::min(limit, std::max(bestWeight, search.keepWithin));
+    }
     return limit * limit;
   });
 }
 
 double StreetSegments::PercentAlong(const SegmentHit& hit) const {
   if (hit.section != 0) return -1.0;
-  const VnGeometry* geometry = layer_.table->GetGeometry(hit.row, kGeometryColumn);
-  const VertexList& vertices = geometry->sections()[0];
+  const Part& part = parts_[entries_[hit.entry].firstPart];
+  const LPOINT* v = vertices_.data() + part.first;
   uint64_t before = 0, total = 0, piece = 0;
-  for (uint32_t i = 0; i + 1 < vertices.size(); ++i) {
-    const uint64_t length =
-        static_cast<uint64_t>(std::llabs(int64_t{vertices[i + 1].x} - vertices[i].x)) +
-        static_cast<uint64_t>(std::llabs(int64_t{vertices[i + 1].y} - vertices[i].y));
+  for (uint32_t i = 0; i + 1 < part.count; ++i) {
+    const uint64_t length = static_cast<uint64_t>(std::llabs(int64_t{v[i + 1].x} - v[i].x)) +
+                            static_cast<uint64_t>(std::llabs(int64_t{v[i + 1].y} - v[i].y));
     if (i < hit.piece) before += length;
     if (i == hit.piece) piece = length;
     total += length;
@@ -128,13 +155,14 @@ double StreetSegments::PercentAlong(const SegmentHit& hit) const {
          static_cast<double>(total);
 }
 
-void StreetSegments::PieceHits(uint32_t row, DPOINT point, std::vector<SegmentHit>* hits) const {
-  const VnGeometry* geometry = layer_.table->GetGeometry(row, kGeometryColumn);
-  if (!IsLine(geometry)) return;
+void StreetSegments::PieceHits(const SegmentHit& of, DPOINT point,
+                               std::vector<SegmentHit>* hits) const {
+  const Entry& e = entries_[of.entry];
+  const Part& part = parts_[e.firstPart];
+  const LPOINT* v = vertices_.data() + part.first;
   const GroundScale scale = ground_.ScaleAt(point);
-  const VertexList& vertices = geometry->sections()[0];
-  for (uint32_t i = 0; i + 1 < vertices.size(); ++i) {
-    const LPOINT a = vertices[i], b = vertices[i + 1];
+  for (uint32_t i = 0; i + 1 < part.count; ++i) {
+    const LPOINT a = v[i], b = v[i + 1];
     const double ax = (a.x - point.x) * scale.x, ay = (a.y - point.y) * scale.y;
     const double ex = (double(b.x) - a.x) * scale.x, ey = (double(b.y) - a.y) * scale.y;
     const double length2 = ex * ex + ey * ey;
@@ -142,30 +170,36 @@ void StreetSegments::PieceHits(uint32_t row, DPOINT point, std::vector<SegmentHi
     const double t = -(ax * ex + ay * ey) / length2;
     if (t < 0.0 || t > 1.0) continue;
     SegmentHit hit;
-    hit.row = row;
+    hit.row = e.row;
+    hit.entry = of.entry;
     hit.piece = i;
     hit.t = t;
     hit.foot = DPOINT{a.x + t * (double(b.x) - a.x), a.y + t * (double(b.y) - a.y)};
     hit.distance = std::hypot(ax + t * ex, ay + t * ey);
-    const double cross = ex * (-ay) - ey * (-ax);
-    if (cross != 0.0) hit.side = (yDown_ ? cross > 0.0 : cross < 0.0) ? 1 : 2;
+    hit.side = SideOf(ax, ay, ex, ey, yDown_);
     hits->push_back(hit);
   }
 }
 
-double StreetSegments::FirstPartMetres(uint32_t row) const {
-  const VnGeometry* geometry = layer_.table->GetGeometry(row, kGeometryColumn);
-  if (!IsLine(geometry)) return 0.0;
-  const VertexList& vertices = geometry->sections()[0];
+double StreetSegments::FirstPartMetres(uint32_t entry) const {
+  const Part& part = parts_[entries_[entry].firstPart];
+  const LPOINT* v = vertices_.data() + part.first;
   double metres = 0.0;
-  for (uint32_t i = 0; i + 1 < vertices.size(); ++i) {
-    const DPOINT middle{(double(vertices[i].x) + vertices[i + 1].x) / 2.0,
-                        (double(vertices[i].y) + vertices[i + 1].y) / 2.0};
+  for (uint32_t i = 0; i + 1 < part.count; ++i) {
+    const DPOINT middle{(double(v[i].x) + v[i + 1].x) / 2.0, (double(v[i].y) + v[i + 1].y) / 2.0};
     const GroundScale scale = ground_.ScaleAt(middle);
-    metres += std::hypot((double(vertices[i + 1].x) - vertices[i].x) * scale.x,
-                         (double(vertices[i + 1].y) - vertices[i].y) * scale.y);
+    metres += std::hypot((double(v[i + 1].x) - v[i].x) * scale.x,
+                         (double(v[i + 1].y) - v[i].y) * scale.y);
   }
   return metres;
+}
+
+bool StreetSegments::AtEnd(const SegmentHit& hit) const {
+  const Entry& e = entries_[hit.entry];
+  if (hit.t <= 0.0 && hit.piece == 0 && hit.section == 0) return true;
+  if (hit.t < 1.0 || hit.section + 1 != e.partCount) return false;
+  const Part& last = parts_[e.firstPart + e.partCount - 1];
+  return std::size_t{hit.piece} + 2 == last.count;
 }
 
 }  // namespace geocoder

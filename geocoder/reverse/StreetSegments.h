@@ -1,22 +1,24 @@
 // The street segments of a loaded table, indexed once for nearest-segment
-// searches: every row holding a line or polyline is one entry, found by its
-// bounds and measured piece by piece in the ground frame of the point.
+// searches: every row holding a line or polyline is one entry of a packed
+// R-tree, its vertices and range numbers copied beside it in the tree's
+// order, so that a search reads memory close together.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "geocoder/reverse/BoxTree.h"
 #include "geocoder/reverse/TableGround.h"
 #include "gis/LayerLoader.h"
 
-class VnGeometry;
-
 namespace geocoder {
 
 // Where a point stands against one segment.
 struct SegmentHit {
   uint32_t row = 0;
+  uint32_t entry = 0;     // the segment's entry in the index
   double distance = 0.0;  // metres from the point to the nearest place on the segment
   uint32_t section = 0;   // the part and the piece (pair of vertices) holding that place
   uint32_t piece = 0;
@@ -27,47 +29,76 @@ struct SegmentHit {
   int side = 0;
 };
 
+// The four range numbers of a segment: first side from, to; second side
+// from, to (columns 2 to 5; 0 where a cell holds no integer).
+using SegmentRanges = std::array<int32_t, 4>;
+
+struct NearestSearch {
+  double maxMetres = 0.0;  // nothing farther
+  std::size_t count = 1;   // at most this many hits, the nearest
+  // When set, a hit weighs its distance plus a penalty (never less), and
+  // the search stops once no farther segment can weigh less than the best
+  // one found; `keepWithin` metres are searched whatever the weights.
+  const std::function<double(const SegmentHit&)>* weight = nullptr;
+  double keepWithin = 0.0;
+};
+
 class StreetSegments {
  public:
   // Indexes the rows of `layer` holding a line or polyline in column 0.
   // Throws std::bad_alloc. The layer must outlive this index.
   explicit StreetSegments(const gis::LoadedLayer& layer);
 
-  std::size_t size() const { return tree_.EntryCount(); }
+  std::size_t size() const { return entries_.size(); }
   const TableGround& ground() const { return ground_; }
   // The bounds of every indexed segment, table units; all zero when none.
   const LRECT& extent() const { return extent_; }
+  const SegmentRanges& ranges(uint32_t entry) const { return ranges_[entry]; }
 
-  // Appends to `hits` the rows nearer to `point` (table units) than
-  // `maxMetres`, nearest first (equally near rows in table order), at most
-  // `count` of them. Reuses `scratch`.
-  void Nearest(DPOINT point, double maxMetres, std::size_t count, BoxTree::Scratch* scratch,
+  // Appends to `hits` the segments nearer to `point` (table units) than
+  // search.maxMetres, nearest first (equally near ones in table order).
+  // Reuses `scratch`.
+  void Nearest(DPOINT point, const NearestSearch& search, BoxTree::Scratch* scratch,
                std::vector<SegmentHit>* hits) const;
 
-  // Where `hit` stands along its row's first part, in percent of the part's
-  // length measured as the placement of house numbers measures it (sums of
-  // absolute coordinate differences); -1 when the hit lies on another part.
+  // Where `hit` stands along its segment's first part, in percent of the
+  // part's length measured as the placement of house numbers measures it
+  // (sums of absolute coordinate differences); -1 when the hit lies on
+  // another part.
   double PercentAlong(const SegmentHit& hit) const;
 
-  // The hits of `point` on every piece of the first part of `row`, each
-  // piece taken as its own segment (the place on it nearest to the point),
-  // for the pieces whose nearest place is not an end of the piece.
-  void PieceHits(uint32_t row, DPOINT point, std::vector<SegmentHit>* hits) const;
+  // The hits of `point` on every piece of the first part of the segment of
+  // `hit`, each piece taken as its own segment, for the pieces beside which
+  // the point stands (its nearest place on the piece is not an end).
+  void PieceHits(const SegmentHit& hit, DPOINT point, std::vector<SegmentHit>* hits) const;
 
-  // The ground length of the first part of `row`, metres.
-  double FirstPartMetres(uint32_t row) const;
+  // The ground length of the first part of the segment, metres.
+  double FirstPartMetres(uint32_t entry) const;
+  // True when the hit's nearest place is the segment's first or last vertex.
+  bool AtEnd(const SegmentHit& hit) const;
 
  private:
-  // The point's hit on `geometry`; distance stays unset (infinite) for a
-  // geometry without pieces.
-  SegmentHit Measure(uint32_t row, const VnGeometry& geometry, DPOINT point,
-                     GroundScale scale) const;
+  struct Part {
+    uint32_t first;  // into vertices_
+    uint32_t count;
+  };
+  struct Entry {
+    uint32_t row;
+    uint32_t firstPart;  // into parts_
+    uint32_t partCount;
+  };
 
-  const gis::LoadedLayer& layer_;
+  SegmentHit Measure(uint32_t entry, DPOINT point, GroundScale scale) const;
+
   TableGround ground_;
   bool yDown_ = false;
   BoxTree tree_;
   LRECT extent_{0, 0, 0, 0};
+  // By entry, in the tree's order.
+  std::vector<Entry> entries_;
+  std::vector<SegmentRanges> ranges_;
+  std::vector<Part> parts_;
+  std::vector<LPOINT> vertices_;
 };
 
 }  // namespace geocoder
