@@ -50,10 +50,6 @@ void Pack(const std::vector<Item>& items, BoundsOf boundsOf, std::vector<Node>* 
   }
 }
 
-bool Later(const BoxTree::Scratch::Item& a, const BoxTree::Scratch::Item& b) {
-  return a.distance2 > b.distance2;
-}
-
 }  // namespace
 
 void BoxTree::Build(std::vector<Entry> entries) {
@@ -79,18 +75,6 @@ std::size_t BoxTree::BytesUsed() const {
   std::size_t bytes = entries_.capacity() * sizeof(Entry);
   for (const auto& level : levels_) bytes += level.capacity() * sizeof(Node);
   return bytes;
-}
-
-void BoxTree::Push(std::vector<Scratch::Item>* heap, Scratch::Item item) {
-  heap->push_back(item);
-  std::push_heap(heap->begin(), heap->end(), Later);
-}
-
-BoxTree::Scratch::Item BoxTree::Pop(std::vector<Scratch::Item>* heap) {
-  std::pop_heap(heap->begin(), heap->end(), Later);
-  const Scratch::Item item = heap->back();
-  heap->pop_back();
-  return item;
 }
 
 }  // namespace geocoder

@@ -4,6 +4,7 @@
 // caller stops as soon as no box can beat what it already holds.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,8 +29,8 @@ class BoxTree {
   // a search allocates nothing once it has grown.
   struct Scratch {
     struct Item {
-      double distance2;  // squared ground distance of the box, metres²
-      uint32_t level;    // kEntryLevel for an entry
+      double distance2;  // squared ground distance of the node's box, metres²
+      uint32_t level;
       uint32_t index;
     };
     std::vector<Item> heap;
@@ -57,7 +58,6 @@ class BoxTree {
                Visit&& visit) const;
 
  private:
-  static constexpr uint32_t kEntryLevel = 0xFFFFFFFFu;
   struct Node {
     LRECT bounds;
     uint32_t first;  // first child: an entry (level 0) or a node of the level below
@@ -73,8 +73,21 @@ class BoxTree {
                                            : 0.0;
     return dx * scale.x * dx * scale.x + dy * scale.y * dy * scale.y;
   }
-  static void Push(std::vector<Scratch::Item>* heap, Scratch::Item item);
-  static Scratch::Item Pop(std::vector<Scratch::Item>* heap);
+  struct Later {
+    bool operator()(const Scratch::Item& a, const Scratch::Item& b) const {
+      return a.distance2 > b.distance2;
+    }
+  };
+  static void Push(std::vector<Scratch::Item>* heap, Scratch::Item item) {
+    heap->push_back(item);
+    std::push_heap(heap->begin(), heap->end(), Later());
+  }
+  static Scratch::Item Pop(std::vector<Scratch::Item>* heap) {
+    std::pop_heap(heap->begin(), heap->end(), Later());
+    const Scratch::Item item = heap->back();
+    heap->pop_back();
+    return item;
+  }
 
   std::vector<Entry> entries_;
   // levels_[0] groups entries, levels_[k] groups nodes of levels_[k - 1];
@@ -96,15 +109,20 @@ void BoxTree::Nearest(DPOINT point, GroundScale scale, double limit2, Scratch* s
   while (!heap.empty()) {
     const Scratch::Item item = Pop(&heap);
     if (item.distance2 > limit2) break;
-    if (item.level == kEntryLevel) {
-      limit2 = visit(entries_[item.index].id, item.distance2);
+    const Node& node = levels_[item.level][item.index];
+    if (item.level == 0) {
+      // Entries are visited straight away, nearest box of the node or not:
+      // each visit shrinks the limit at once, which the heap would only
+      // do after pushing every entry of the node.
+      for (uint32_t i = node.first; i < node.first + node.count; ++i) {
+        const double d2 = BoxDistance2(entries_[i].bounds, point, scale);
+        if (d2 <= limit2) limit2 = visit(entries_[i].id, d2);
+      }
       continue;
     }
-    const Node& node = levels_[item.level][item.index];
     for (uint32_t i = node.first; i < node.first + node.count; ++i) {
-      const LRECT& bounds = item.level == 0 ? entries_[i].bounds : levels_[item.level - 1][i].bounds;
-      const double d2 = BoxDistance2(bounds, point, scale);
-      if (d2 <= limit2) Push(&heap, {d2, item.level == 0 ? kEntryLevel : item.level - 1, i});
+      const double d2 = BoxDistance2(levels_[item.level - 1][i].bounds, point, scale);
+      if (d2 <= limit2) Push(&heap, {d2, item.level - 1, i});
     }
   }
 }

@@ -56,21 +56,27 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
   }
   tree_.Build(std::move(boxes));
   entries_.reserve(tree_.EntryCount());
-  ranges_.reserve(tree_.EntryCount());
   for (const BoxTree::Entry& box : tree_.entries()) {
     const uint32_t row = box.id;
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
-    Entry entry{row, static_cast<uint32_t>(parts_.size()), 0};
+    Entry entry{row, {0, 0}, static_cast<uint32_t>(parts_.size()), 0,
+                {RangeCell(table, row, 2), RangeCell(table, row, 3), RangeCell(table, row, 4),
+                 RangeCell(table, row, 5)}};
+    bool first = true;
     for (const VertexList& section : geometry->sections()) {
       if (section.empty()) continue;
-      parts_.push_back({static_cast<uint32_t>(vertices_.size()),
-                        static_cast<uint32_t>(section.size())});
+      const Part part{static_cast<uint32_t>(vertices_.size()),
+                      static_cast<uint32_t>(section.size())};
       vertices_.insert(vertices_.end(), section.begin(), section.end());
-      ++entry.partCount;
+      if (first) {
+        entry.first = part;
+        first = false;
+      } else {
+        parts_.push_back(part);
+        ++entry.moreParts;
+      }
     }
     entries_.push_back(entry);
-    ranges_.push_back({RangeCell(table, row, 2), RangeCell(table, row, 3),
-                       RangeCell(table, row, 4), RangeCell(table, row, 5)});
   }
   tree_.NumberByPosition();
 }
@@ -81,8 +87,8 @@ SegmentHit StreetSegments::Measure(uint32_t entry, DPOINT point, GroundScale sca
   best.row = e.row;
   best.entry = entry;
   double best2 = std::numeric_limits<double>::infinity();
-  for (uint32_t p = 0; p < e.partCount; ++p) {
-    const Part& part = parts_[e.firstPart + p];
+  for (uint32_t p = 0; p <= e.moreParts; ++p) {
+    const Part& part = PartOf(e, p);
     const LPOINT* v = vertices_.data() + part.first;
     const uint32_t pieces = part.count > 1 ? part.count - 1 : 1;
     for (uint32_t i = 0; i < pieces; ++i) {
@@ -140,7 +146,7 @@ void StreetSegments::Nearest(DPOINT point, const NearestSearch& search, BoxTree:
 
 double StreetSegments::PercentAlong(const SegmentHit& hit) const {
   if (hit.section != 0) return -1.0;
-  const Part& part = parts_[entries_[hit.entry].firstPart];
+  const Part& part = entries_[hit.entry].first;
   const LPOINT* v = vertices_.data() + part.first;
   uint64_t before = 0, total = 0, piece = 0;
   for (uint32_t i = 0; i + 1 < part.count; ++i) {
@@ -158,7 +164,7 @@ double StreetSegments::PercentAlong(const SegmentHit& hit) const {
 void StreetSegments::PieceHits(const SegmentHit& of, DPOINT point,
                                std::vector<SegmentHit>* hits) const {
   const Entry& e = entries_[of.entry];
-  const Part& part = parts_[e.firstPart];
+  const Part& part = e.first;
   const LPOINT* v = vertices_.data() + part.first;
   const GroundScale scale = ground_.ScaleAt(point);
   for (uint32_t i = 0; i + 1 < part.count; ++i) {
@@ -182,7 +188,7 @@ void StreetSegments::PieceHits(const SegmentHit& of, DPOINT point,
 }
 
 double StreetSegments::FirstPartMetres(uint32_t entry) const {
-  const Part& part = parts_[entries_[entry].firstPart];
+  const Part& part = entries_[entry].first;
   const LPOINT* v = vertices_.data() + part.first;
   double metres = 0.0;
   for (uint32_t i = 0; i + 1 < part.count; ++i) {
@@ -197,8 +203,8 @@ double StreetSegments::FirstPartMetres(uint32_t entry) const {
 bool StreetSegments::AtEnd(const SegmentHit& hit) const {
   const Entry& e = entries_[hit.entry];
   if (hit.t <= 0.0 && hit.piece == 0 && hit.section == 0) return true;
-  if (hit.t < 1.0 || hit.section + 1 != e.partCount) return false;
-  const Part& last = parts_[e.firstPart + e.partCount - 1];
+  if (hit.t < 1.0 || hit.section != e.moreParts) return false;
+  const Part& last = PartOf(e, e.moreParts);
   return std::size_t{hit.piece} + 2 == last.count;
 }
 

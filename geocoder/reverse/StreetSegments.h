@@ -53,7 +53,7 @@ class StreetSegments {
   const TableGround& ground() const { return ground_; }
   // The bounds of every indexed segment, table units; all zero when none.
   const LRECT& extent() const { return extent_; }
-  const SegmentRanges& ranges(uint32_t entry) const { return ranges_[entry]; }
+  const SegmentRanges& ranges(uint32_t entry) const { return entries_[entry].ranges; }
 
   // Appends to `hits` the segments nearer to `point` (table units) than
   // search.maxMetres, nearest first (equally near ones in table order).
@@ -82,11 +82,18 @@ class StreetSegments {
     uint32_t first;  // into vertices_
     uint32_t count;
   };
+  // What a search reads of a segment, in one cache line: its first part
+  // (most segments have one) and its ranges; further parts in parts_.
   struct Entry {
     uint32_t row;
-    uint32_t firstPart;  // into parts_
-    uint32_t partCount;
+    Part first;
+    uint32_t morePartsFirst;  // into parts_
+    uint32_t moreParts;
+    SegmentRanges ranges;
   };
+  const Part& PartOf(const Entry& entry, uint32_t index) const {
+    return index == 0 ? entry.first : parts_[entry.morePartsFirst + index - 1];
+  }
 
   SegmentHit Measure(uint32_t entry, DPOINT point, GroundScale scale) const;
 
@@ -96,7 +103,6 @@ class StreetSegments {
   LRECT extent_{0, 0, 0, 0};
   // By entry, in the tree's order.
   std::vector<Entry> entries_;
-  std::vector<SegmentRanges> ranges_;
   std::vector<Part> parts_;
   std::vector<LPOINT> vertices_;
 };
