@@ -11,18 +11,12 @@
 
 namespace geocoder {
 
-// Ground distance (metres) within which a reverse lookup looks for a
-// street, unless asked otherwise.
-constexpr double kDefaultReverseDistance = 100.0;
-// Ground distance (metres) within which a real address point answers a
-// reverse lookup exactly, unless asked otherwise.
-constexpr double kDefaultAddressPointDistance = 25.0;
-
 struct ReverseRequest {
   double x = 0.0, y = 0.0;  // the table's real coordinates, or longitude, latitude
   bool lonlat = false;      // x, y are WGS 84 longitude and latitude
-  std::optional<double> maxDistance;          // metres; unset: kDefaultReverseDistance
-  std::optional<double> addressPointDistance;  // metres; unset: kDefaultAddressPointDistance
+  // Metres; unset: the session's settings maxDistance and addressDistance.
+  std::optional<double> maxDistance;
+  std::optional<double> addressPointDistance;
   int candidates = 0;  // list this many nearest streets too
 };
 

@@ -244,9 +244,8 @@ DPOINT TablePoint(const ReverseTables& tables, const ReverseRequest& request, DP
 
 ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& request,
                              ReverseScratch* scratch) {
-  const double maxDistance = request.maxDistance.value_or(kDefaultReverseDistance);
-  const double pointDistance =
-      request.addressPointDistance.value_or(kDefaultAddressPointDistance);
+  const double maxDistance = request.maxDistance.value_or(tables.settings.maxDistance);
+  const double pointDistance = request.addressPointDistance.value_or(tables.settings.addressDistance);
   if (!(maxDistance >= 0.0) || !std::isfinite(maxDistance) || !(pointDistance >= 0.0) ||
       !std::isfinite(pointDistance)) {
     Refuse("a reverse lookup's distances must be finite and not negative");

@@ -1,6 +1,6 @@
-// The options of a reverse lookup shared by reverse, batch --reverse, map
-// --reverse and serve: --lonlat, --max-distance, --address-distance,
-// --candidates.
+// The options of one reverse lookup shared by reverse, batch --reverse and
+// map --reverse: --lonlat, --candidates. Its distances are settings
+// (--max-distance, --address-distance; geocoder/SettingsTable.h).
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -12,8 +12,6 @@ namespace geofind {
 
 struct ReverseOptions {
   bool lonlat = false;
-  std::optional<double> maxDistance;
-  std::optional<double> addressDistance;
   int candidates = 0;
 
   geocoder::ReverseRequest Request(double x, double y) const;
