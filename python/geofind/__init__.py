@@ -535,10 +535,10 @@ class Locator:
     ) -> ReverseResult:
         """The address at the point (``x``, ``y``) in the table's coordinates
         (WGS 84 longitude and latitude with ``lonlat=True``): the nearest
-        street within ``max_distance`` metres (default 100), the side and the
-        number its range puts there, or a real address point within
-        ``address_distance`` metres (default 25) when the table comes with
-        them. ``candidates=N`` also lists the N nearest streets.
+        street within ``max_distance`` metres (default: the setting, 100),
+        the side and the number its range puts there, or a real address
+        point within ``address_distance`` metres (default: the setting, 25)
+        when the table comes with them. ``candidates=N`` also lists the N nearest streets.
 
         A point that is not finite, out of range or far outside the table
         (most likely in another CRS) raises :class:`UsageError`.
