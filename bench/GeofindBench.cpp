@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
         {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
     world->Register();
 #if defined(FIND_BENCH_REVERSE)
-    bench::ReverseWorld reverse(world->city());
+    bench::ReverseWorld reverse(size, options.seed);
     if (!reverse.Check(&error)) {
       std::fprintf(stderr, "geofind-bench: reverse check failed at %s: %s\n",
                    sizeNames.back().c_str(), error.c_str());

@@ -1,8 +1,14 @@
 // The reverse geocoding scenario of geofind-bench: points beside the
-// synthetic city's streets looked up by the session's reverse lookup, and
-// beside it a hand-written floor (a uniform grid of segment boxes in plain
-// arrays, the nearest piece and a linear interpolation of its range), so
-// that the report shows what the lookup costs over the least it could.
+// streets of a town of its own, looked up by the session's reverse lookup,
+// and beside it a hand-written floor (a uniform grid of segment boxes in
+// plain arrays, the nearest piece and a linear interpolation of its range),
+// so that the report shows what the lookup costs over the least it could.
+//
+// The town is a grid of 100 m blocks that grows in area with its size, so
+// that every size has streets as dense as a real town's; the synthetic city
+// of the other scenarios keeps its area and packs its streets ever closer
+// (10 m apart at 1M segments), where a point has dozens of streets within
+// reach and the cost of a lookup would measure the density, not the size.
 #pragma once
 
 #include <functional>
@@ -10,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/SyntheticCity.h"
+#include <cstdint>
 
 namespace bench {
 
@@ -19,7 +25,8 @@ extern const char* const kReverseFloorName;
 
 class ReverseWorld {
  public:
-  explicit ReverseWorld(const city::City& city);
+  // A town of about `segments` segments, the same for the same seed.
+  ReverseWorld(uint32_t segments, uint64_t seed);
   ~ReverseWorld();
   ReverseWorld(const ReverseWorld&) = delete;
   ReverseWorld& operator=(const ReverseWorld&) = delete;
