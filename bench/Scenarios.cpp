@@ -57,7 +57,7 @@ std::string Verdict(int scenario, FindObject* find, bool found) {
   bool good = false;
   switch (scenario) {
     case eExact:
-    case eRegion: good = found && code == 1; break;
+    case eRegion: good = found && code == eNameFound; break;
     case eCandidates: {
       char name[256];
       RowRef* row = nullptr;
@@ -66,10 +66,10 @@ std::string Verdict(int scenario, FindObject* find, bool found) {
       delete row;
       break;
     }
-    case eMisspelling: good = found && find->GetNameResult() == 6; break;
-    case eAbbreviation: good = found && find->GetNameResult() == 2; break;
-    case eCrossing: good = found && find->GetLocationResult() != 50; break;
-    case ePlace: good = found && code == 11; break;
+    case eMisspelling: good = found && find->GetNameResult() == eNameBestMatch; break;
+    case eAbbreviation: good = found && find->GetNameResult() == eNameNormalized; break;
+    case eCrossing: good = found && find->GetLocationResult() != eLocationNoIntersection; break;
+    case ePlace: good = found && code == eNameFound + eLocationParityMiss; break;
   }
   return good ? std::string() : std::string(text);
 }

@@ -64,9 +64,10 @@ bool FindImpl::GetNextCandidate(char* name, RowRef** row, int* score) {
 }
 
 bool FindImpl::IsExactMatch() {
-  if (nameResult != 1 && nameResult != 2) return false;
-  if (hasAddressColumns && locationResult != 0 && !(addressByRegion && locationResult == 30)) {
+  if (nameResult != eNameFound && nameResult != eNameNormalized) return false;
+  if (hasAddressColumns && locationResult != eLocationExact &&
+      !(addressByRegion && locationResult == eLocationNearestOutOfRange)) {
     return false;
   }
-  return regionResult != 100 && regionResult != 200;
+  return regionResult != eRegionOneOutside && regionResult != eRegionSeveralOutside;
 }

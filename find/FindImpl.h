@@ -9,6 +9,7 @@
 #include "find/FindObject.h"
 #include "host/AllType.h"
 #include "host/ColumnInfo.h"
+#include "host/DistanceUnits.h"
 #include "host/ExprPacket.h"
 #include "host/GeoObject.h"
 #include "host/Memory.h"
@@ -17,6 +18,32 @@
 #include "host/VnTable.h"
 
 class RegionQuery;
+
+// How far a search got: a Find that starts in eStateNamed or eStateLocated
+// runs only the stages from there on.
+enum eSearchState : int32_t {
+  eStateNoName = 0,   // no name matched yet
+  eStateNamed = 1,    // name(s) matched
+  eStateLocated = 2,  // located
+};
+
+// What the search text asks for.
+enum eSearchMode : int32_t {
+  eModeSingle = 0,        // one name
+  eModeFirstStreet = 1,   // two streets joined by "&&", the first not yet found
+  eModeSecondStreet = 2,  // the first street found
+};
+
+// The fields of the row buffer, in the order column binding lists them;
+// the four range fields exist only when the table has address columns.
+enum eRowField : int {
+  eFieldGeometry = 0,
+  eFieldName = 1,
+  eFieldFirstFrom = 2,
+  eFieldFirstTo = 3,
+  eFieldSecondFrom = 4,
+  eFieldSecondTo = 5,
+};
 
 class FindImpl final : public FindObject {
  public:
@@ -63,10 +90,14 @@ class FindImpl final : public FindObject {
   RowRef* GetResultRow() override { return resultRow; }
   bool GetNextCandidate(char* name, RowRef** row, int* score) override;
   bool IsExactMatch() override;
-  bool IsNormalized() override { return nameResult == 2; }
-  bool IsNumberOutOfRange() override { return locationResult == 30; }
-  bool IsNoIntersection() override { return mode != 0 && locationResult == 50; }
-  bool IsAmbiguous() override { return regionResult == 400 || regionResult == 500; }
+  bool IsNormalized() override { return nameResult == eNameNormalized; }
+  bool IsNumberOutOfRange() override { return locationResult == eLocationNearestOutOfRange; }
+  bool IsNoIntersection() override {
+    return mode != eModeSingle && locationResult == eLocationNoIntersection;
+  }
+  bool IsAmbiguous() override {
+    return regionResult == eRegionSeveralNoText || regionResult == eRegionAmbiguous;
+  }
   bool HasRegionTable() override { return refineTable != nullptr; }
   void SetInset(double value) override { inset = value; }
   double GetInset() override { return inset; }
@@ -135,8 +166,8 @@ class FindImpl final : public FindObject {
   bool Refine();
 
   // --- State, in order ---
-  int32_t state = 0;
-  int32_t mode = 0;
+  int32_t state = eStateNoName;
+  int32_t mode = eModeSingle;
   char searchText[256] = {};
   char secondText[128] = {};
   char regionText[256] = {};
@@ -176,7 +207,7 @@ class FindImpl final : public FindObject {
   RowRef* resultRow = nullptr;
   double inset = 15.0;
   double offset = 10.0;
-  int32_t offsetUnits = 7;
-  int32_t insetUnits = 7;
+  int32_t offsetUnits = eUnitMetre;
+  int32_t insetUnits = eUnitMetre;
   bool insetIsDistance = false;
 };

@@ -15,6 +15,38 @@ class RowRef;
 #define FIND_EXPORT __attribute__((visibility("default")))
 #endif
 
+// The three components of a result code. Each fills its own decimal place
+// (names below 10, locations the tens, regions the hundreds), so the code,
+// their sum, shows all three; it is negated when the find failed.
+enum eNameResult : int {
+  eNameNotSearched = 0,  // no name search has run
+  eNameFound = 1,        // found as typed
+  eNameNormalized = 2,   // found after the dictionary rewrote it
+  eNameNotFound = 3,     // no row carries the name
+  eNameEmpty = 4,        // the search text is empty
+  eNameBestMatch = 6,    // the best close match (score 85 or more) was taken
+};
+
+enum eLocationResult : int {
+  eLocationExact = 0,        // a side holds the number with its parity (or no ranges)
+  eLocationParityMiss = 10,  // a range holds the number but no side of its parity; or
+                             // placed on the row's own object without ranges
+  eLocationNearestInRange = 20,     // nearest segment; number within the street's numbers
+  eLocationNearestOutOfRange = 30,  // nearest segment; number outside the street's numbers
+  eLocationNoNumber = 40,           // no house number in the text; nearest segment
+  eLocationNoIntersection = 50,     // both streets found, but they do not cross
+  eLocationNoObject = 60,           // rows of the name read, none with a usable object
+};
+
+enum eRegionResult : int {
+  eRegionClear = 0,             // one candidate taken without ambiguity (or not refined)
+  eRegionOneOutside = 100,      // none in the named region; one candidate left
+  eRegionSeveralOutside = 200,  // none in the named region; several left
+  eRegionOneNoText = 300,       // no region text; one candidate left
+  eRegionSeveralNoText = 400,   // no region text; several left
+  eRegionAmbiguous = 500,       // taken in the named region, another lies in one so named
+};
+
 class FindObject {
  public:
   // Loads the abbreviation dictionary from the text file at `path` into the

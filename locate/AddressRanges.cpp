@@ -28,15 +28,15 @@ struct Ranges {
   bool Hold(int32_t n) const { return NumberInRange(n, a, b) || NumberInRange(n, c, d); }
 };
 
-// Reads fields 2 to 5 of the row buffer through `scratch`. A value that is
+// Reads the four range fields of the row buffer through `scratch`. A value that is
 // no number reads as 0.
 Ranges ReadRanges(FindImpl* find, AllType* scratch) {
   Ranges r;
   int32_t* ends[] = {&r.a, &r.b, &r.c, &r.d};
-  for (int field = 2; field <= 5; ++field) {
+  for (int field = eFieldFirstFrom; field <= eFieldSecondTo; ++field) {
     int32_t number = 0;
     if (!find->ReadField(scratch, field) || !scratch->GetLong(&number, false)) number = 0;
-    *ends[field - 2] = number;
+    *ends[field - eFieldFirstFrom] = number;
   }
   return r;
 }
@@ -45,16 +45,16 @@ Ranges ReadRanges(FindImpl* find, AllType* scratch) {
 // null when the row has none.
 const GeoObject* ReadObject(FindImpl* find, AllType* holder) {
   const GeoObject* object = nullptr;
-  if (!find->ReadField(holder, 0) || !holder->GetGeoObject(&object, false) || object == nullptr) {
+  if (!find->ReadField(holder, eFieldGeometry) || !holder->GetGeoObject(&object, false) || object == nullptr) {
     return nullptr;
   }
   return object->GetType() == eObjNone ? nullptr : object;
 }
 
-// Field 1 of the row buffer as text, cut to the candidate's 255 characters.
+// The name field of the row buffer as text, cut to the candidate's 255 characters.
 void ReadName(FindImpl* find, AllType* scratch, FindCandidate* candidate) {
   char text[256] = {};
-  if (find->ReadField(scratch, 1)) scratch->ToString(text, sizeof text, -1, false);
+  if (find->ReadField(scratch, eFieldName)) scratch->ToString(text, sizeof text, -1, false);
   strcpyn(candidate->name, text, 256);
 }
 
@@ -272,11 +272,11 @@ bool AddressWalk::AddPlaced(const RowRef* row, const Ranges& r, int32_t distance
 
 bool AddressWalk::Finish() {
   if (find_->candidatesAdded != 0 && !near_) {
-    find_->locationResult = exact_ ? 0 : 10;
+    find_->locationResult = exact_ ? eLocationExact : eLocationParityMiss;
     return true;
   }
   if (!find_->hasAddressColumns || !nearest_) {
-    if (missing_) find_->locationResult = 60;
+    if (missing_) find_->locationResult = eLocationNoObject;
     return false;
   }
 
@@ -295,9 +295,10 @@ bool AddressWalk::Finish() {
       long lo = 0;
       long hi = 0;
       if (!find_->numberTaken) {
-        find_->locationResult = 40;
+        find_->locationResult = eLocationNoNumber;
       } else if (find_->segmentRanges->GetExtent(&lo, &hi)) {
-        find_->locationResult = (lo <= n && n <= hi) ? 20 : 30;
+        find_->locationResult =
+            (lo <= n && n <= hi) ? eLocationNearestInRange : eLocationNearestOutOfRange;
       }
     }
   }
@@ -321,16 +322,17 @@ bool FindImpl::LocateAddress(RowList* rows, QUEUE* collect) {
 bool FindImpl::RecheckAddress(const RowRef* row) {
   if (!hasAddressColumns) return false;
   std::unique_ptr<AllType> value(CreateAllType());
-  if (!value || !GotoKeyRow(row, nullptr, 2)) return false;
+  if (!value || !GotoKeyRow(row, nullptr, eFieldFirstFrom)) return false;
   const Ranges r = ReadRanges(this, value.get());
   const int32_t n = houseNumber;
   if (numberTaken && r.Hold(n)) {
-    locationResult = SideOfNumber(n, r.a, r.b, r.c, r.d) != 0 ? 0 : 10;
+    locationResult =
+        SideOfNumber(n, r.a, r.b, r.c, r.d) != 0 ? eLocationExact : eLocationParityMiss;
     return true;
   }
   long lo = 0;
   long hi = 0;
   if (segmentRanges == nullptr || !segmentRanges->GetExtent(&lo, &hi)) return false;
-  locationResult = (lo <= n && n <= hi) ? 20 : 30;
+  locationResult = (lo <= n && n <= hi) ? eLocationNearestInRange : eLocationNearestOutOfRange;
   return true;
 }

@@ -44,7 +44,7 @@ bool VisitSegment(const LPOINT* start, const LPOINT* end, void* context) {
 const GeoObject* FetchObject(FindImpl* find, const RowRef* row, AllType* holder) {
   if (!find->rowCursor->FetchRow(row)) return nullptr;
   const GeoObject* object = nullptr;
-  if (!find->ReadField(holder, 0) || !holder->GetGeoObject(&object, false) || object == nullptr) {
+  if (!find->ReadField(holder, eFieldGeometry) || !holder->GetGeoObject(&object, false) || object == nullptr) {
     return nullptr;
   }
   return object->GetType() == eObjNone ? nullptr : object;
@@ -95,7 +95,7 @@ bool FindImpl::LocateIntersection() {
 
   candidatesAdded = 0;
   if (!LocateAddress(firstRows, &streets.first) || !LocateAddress(secondRows, &streets.second)) {
-    locationResult = 50;
+    locationResult = eLocationNoIntersection;
     return false;
   }
 
@@ -142,6 +142,6 @@ bool FindImpl::LocateIntersection() {
   }
 
   if (candidatesAdded != 0) return true;
-  locationResult = 50;
+  locationResult = eLocationNoIntersection;
   return false;
 }

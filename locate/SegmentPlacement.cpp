@@ -5,12 +5,11 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/DistanceUnits.h"
 #include "host/NumberUtil.h"
 #include "host/VnTable.h"
 
 namespace {
-
-constexpr int kMetres = 7;  // unit of the sideways measurements
 
 // (a * b + c / 2) / c, rounded half up, for 0 <= a, b < 2^34 and
 // 0 < c < 2^34, without the 68-bit product: b is split into a high and a low
@@ -78,26 +77,27 @@ void OffsetFromSegment(int32_t side, double offset, int units, CoordConverter* c
   if (offset == 0.0 || (side != 1 && side != 2)) return;
   const int32_t context = converter->GetDistanceContext();
 
+  // The sideways measurements are in metres whatever the offset's unit.
   // V: the real length of the segment's x-extent, laid along the y axis and
   // expressed in table y units. H: the real length of its y-extent laid
   // along x, in table x units. (H, V) is then at right angles to the segment
   // on the ground, also where the table's x and y units differ in length.
   const LPOINT corner{p2.x, p1.y};
-  const double realDx = converter->GetDistance(&p1, &corner, kMetres, 0);
+  const double realDx = converter->GetDistance(&p1, &corner, eUnitMetre, 0);
   DPOINT from{0.0, 0.0};
   converter->TableToReal(&p1, &from, 1);
   DPOINT moved = from;
-  converter->MovePointToDistance(&from, &moved, realDx, kMetres, context, 0, 0);
+  converter->MovePointToDistance(&from, &moved, realDx, eUnitMetre, context, 0, 0);
   LPOINT fromTable{0, 0};
   LPOINT movedTable{0, 0};
   converter->RealToTable(&from, &fromTable, 1);
   converter->RealToTable(&moved, &movedTable, 1);
   int64_t v = std::llabs(int64_t{movedTable.y} - fromTable.y);
 
-  const double realDy = converter->GetDistance(&p2, &corner, kMetres, 0);
+  const double realDy = converter->GetDistance(&p2, &corner, eUnitMetre, 0);
   converter->TableToReal(&p2, &from, 1);
   moved = from;
-  converter->MovePointToDistance(&from, &moved, realDy, kMetres, context, 0, 1);
+  converter->MovePointToDistance(&from, &moved, realDy, eUnitMetre, context, 0, 1);
   converter->RealToTable(&from, &fromTable, 1);
   converter->RealToTable(&moved, &movedTable, 1);
   int64_t h = std::llabs(int64_t{movedTable.x} - fromTable.x);

@@ -5,10 +5,10 @@
 #include "find/FindImpl.h"
 
 namespace {
-// Field selectors 0 to 5 name themselves; any other reads the first address
-// column.
-constexpr int kFieldCount = 6;
-constexpr int kDefaultField = 2;
+// Field selectors eFieldGeometry to eFieldSecondTo name themselves; any other
+// reads the first address column.
+constexpr int kFieldCount = eFieldSecondTo + 1;
+constexpr int kDefaultField = eFieldFirstFrom;
 }  // namespace
 
 int FindImpl::FieldIndex(int field) const {
