@@ -12,12 +12,13 @@
 
 namespace bench {
 
-const char* const kScenarioNames[] = {"a exact",       "b region",       "c candidates",
-                                      "d misspelling", "e abbreviation", "f crossing",
-                                      "g place",       "h similarity",   "h normalize"};
+const char* const kScenarioNames[] = {
+    "exact address",     "address by region", "close-match list", "misspelt street",
+    "abbreviated street", "street crossing",   "place name",       "similarity score",
+    "name rewriting"};
 const std::size_t kScenarioCount = sizeof kScenarioNames / sizeof kScenarioNames[0];
 const char* const kFloorName = "floor";
-const char* const kUnrefinedName = "b unrefined";
+const char* const kUnrefinedName = "address by region, unrefined";
 
 namespace {
 
@@ -29,7 +30,7 @@ enum Scenario {
   eAbbreviation,
   eCrossing,
   ePlace,
-  eUnrefined  // not a scenario: b's queries without the refining table
+  eUnrefined  // not a scenario: the by-region queries without the refining table
 };
 constexpr int kCandidateCount = 7;
 
