@@ -64,15 +64,7 @@ bool FindImpl::Find(bool restart) {
 }
 
 void FindImpl::ResetSearch() {
-  DeleteQueue(&candidates);
-  delete firstRows;
-  delete secondRows;
-  delete segmentRanges;
-  delete resultRow;
-  firstRows = nullptr;
-  secondRows = nullptr;
-  segmentRanges = nullptr;
-  resultRow = nullptr;
+  ReleaseSearchObjects();
   state = eStateNoName;
   mode = eModeSingle;
   candidatesAdded = 0;

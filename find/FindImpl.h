@@ -110,6 +110,11 @@ class FindImpl final : public FindObject {
   void SetOffsetUnits(int units) override { offsetUnits = units; }
   int GetOffsetUnits() override { return offsetUnits; }
 
+  // Deletes the candidates, the row lists, the recorded ranges and the
+  // result row, leaving null pointers and an empty list (find/FindImpl.cpp);
+  // shared by ResetSearch and the destructor.
+  void ReleaseSearchObjects();
+
   // --- Find driver (find/FindDriver.cpp) ---
   // Drops the search state; keeps texts, houseNumber, distinctSteps,
   // resultPoint, coordBlock and the settings.
@@ -142,6 +147,9 @@ class FindImpl final : public FindObject {
   bool PrevKeyRow(AllType* value, bool skipEqual, int field);
   bool SeekKeyEqual(const AllType* key, AllType* value, int field);
   bool GotoKeyRow(const RowRef* row, AllType* value, int field);
+  // The usable object of the row buffer, read into `holder`, which keeps
+  // it; null when the row has none (or only an empty object).
+  const GeoObject* ReadObject(AllType* holder);
 
   // --- Address ranges (locate/AddressRanges.cpp) ---
   // Normal mode (collect null): candidates for `rows`; collecting mode: a
@@ -152,9 +160,12 @@ class FindImpl final : public FindObject {
 
   // --- Point placement (locate/PointPlacement.cpp) ---
   int32_t SideOfNumber(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const;
-  double PositionPercent(int32_t side, int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const;
+  // `inset` is a percentage of the segment; the caller turns a distance
+  // inset into one for each object.
+  double PositionPercent(int32_t side, int32_t n, int32_t a, int32_t b, int32_t c, int32_t d,
+                         double inset) const;
   bool PlaceAddress(const GeoObject* object, CoordConverter* converter, int32_t n, int32_t a,
-                    int32_t b, int32_t c, int32_t d, LPOINT* point) const;
+                    int32_t b, int32_t c, int32_t d, double inset, LPOINT* point) const;
   void OffsetFromLine(int32_t side, CoordConverter* converter, LPOINT p1, LPOINT p2,
                       LPOINT* point) const;
 

@@ -7,11 +7,11 @@
 #include <limits>
 #include <memory>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "host/TextUtil.h"
 #include "locate/HouseNumbers.h"
 #include "locate/RowExtent.h"
-#include "names/FindCandidate.h"
 
 namespace {
 
@@ -41,16 +41,6 @@ Ranges ReadRanges(FindImpl* find, AllType* scratch) {
   return r;
 }
 
-// The usable object of the row buffer, read into `holder`, which keeps it;
-// null when the row has none.
-const GeoObject* ReadObject(FindImpl* find, AllType* holder) {
-  const GeoObject* object = nullptr;
-  if (!find->ReadField(holder, eFieldGeometry) || !holder->GetGeoObject(&object, false) || object == nullptr) {
-    return nullptr;
-  }
-  return object->GetType() == eObjNone ? nullptr : object;
-}
-
 // The name field of the row buffer as text, cut to the candidate's 255 characters.
 void ReadName(FindImpl* find, AllType* scratch, FindCandidate* candidate) {
   char text[256] = {};
@@ -61,17 +51,16 @@ void ReadName(FindImpl* find, AllType* scratch, FindCandidate* candidate) {
 // Places the address on `object` with PlaceAddress. When the inset is a
 // distance it becomes, for this one placement, that share in percent of the
 // object's length (0 for an object without length); the setting itself is
-// put back afterwards.
+// left as it is.
 LPOINT PlaceWithInset(FindImpl* find, const GeoObject* object, CoordConverter* converter, int32_t n,
                       const Ranges& r) {
-  const double kept = find->inset;
+  double inset = find->inset;
   if (find->insetIsDistance) {
     const double length = object->GetLength(converter, find->insetUnits);
-    find->inset = length > 0.0 ? kept * 100.0 / length : 0.0;
+    inset = length > 0.0 ? find->inset * 100.0 / length : 0.0;
   }
   LPOINT point{0, 0};
-  find->PlaceAddress(object, converter, n, r.a, r.b, r.c, r.d, &point);
-  find->inset = kept;
+  find->PlaceAddress(object, converter, n, r.a, r.b, r.c, r.d, inset, &point);
   return point;
 }
 
@@ -235,7 +224,7 @@ void AddressWalk::VisitPlace() {
     CollectRow();
     return;
   }
-  const GeoObject* object = ReadObject(find_, objectValue_.get());
+  const GeoObject* object = find_->ReadObject(objectValue_.get());
   if (object == nullptr) {
     missing_ = true;
     return;
@@ -246,7 +235,7 @@ void AddressWalk::VisitPlace() {
 }
 
 void AddressWalk::CollectRow() {
-  const GeoObject* object = ReadObject(find_, objectValue_.get());
+  const GeoObject* object = find_->ReadObject(objectValue_.get());
   if (object == nullptr) return;
   RowExtent* element = FallocNew<RowExtent>();
   if (element == nullptr) return;
@@ -260,7 +249,7 @@ void AddressWalk::CollectRow() {
 }
 
 bool AddressWalk::AddPlaced(const RowRef* row, const Ranges& r, int32_t distance, Insert where) {
-  const GeoObject* object = ReadObject(find_, objectValue_.get());
+  const GeoObject* object = find_->ReadObject(objectValue_.get());
   if (object == nullptr) return false;
   const LPOINT point = PlaceWithInset(find_, object, converter_, find_->houseNumber, r);
   FindCandidate* candidate =
@@ -287,7 +276,7 @@ bool AddressWalk::Finish() {
   LPOINT point{0, 0};
   if (find_->rowCursor->FetchRow(nearest_.get())) {
     const Ranges r = ReadRanges(find_, objectValue_.get());
-    const GeoObject* object = ReadObject(find_, objectValue_.get());
+    const GeoObject* object = find_->ReadObject(objectValue_.get());
     if (object != nullptr) {
       const int32_t n = find_->houseNumber;
       point = PlaceWithInset(find_, object, converter_, n, r);

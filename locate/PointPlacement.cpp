@@ -48,21 +48,22 @@ int32_t FindImpl::SideOfNumber(int32_t n, int32_t a, int32_t b, int32_t c, int32
 }
 
 double FindImpl::PositionPercent(int32_t side, int32_t n, int32_t a, int32_t b, int32_t c,
-                                 int32_t d) const {
+                                 int32_t d, double inset) const {
   if (side == 1) return PercentAlongRange(a, b, n, inset);
   if (side == 2) return PercentAlongRange(c, d, n, inset);
   return PercentAlongRange(0, 0, n, inset);
 }
 
 bool FindImpl::PlaceAddress(const GeoObject* object, CoordConverter* converter, int32_t n,
-                            int32_t a, int32_t b, int32_t c, int32_t d, LPOINT* point) const {
+                            int32_t a, int32_t b, int32_t c, int32_t d, double inset,
+                            LPOINT* point) const {
   const int type = object->GetType();
   const int32_t side = (type == eObjLine || type == eObjPolyline) ? SideOfNumber(n, a, b, c, d) : 0;
   if (side == 0) {
     *point = object->GetRepresentativePoint();
     return true;
   }
-  const double percent = PositionPercent(side, n, a, b, c, d);
+  const double percent = PositionPercent(side, n, a, b, c, d, inset);
 
   if (type == eObjLine) {
     const LPOINT start = object->GetStartPoint();

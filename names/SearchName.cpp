@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "host/TextUtil.h"
 #include "module/ModuleState.h"
-#include "names/FindCandidate.h"
 #include "names/NameSimilarity.h"
 
 namespace {

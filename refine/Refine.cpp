@@ -1,10 +1,10 @@
 // Choosing the result of a find among its located candidates, by the region
 // of the refining table each lies in, or by the rows themselves when there
 // is no refining table.
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "host/TextUtil.h"
 #include "module/ModuleState.h"
-#include "names/FindCandidate.h"
 #include "refine/RegionQuery.h"
 
 namespace {

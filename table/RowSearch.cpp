@@ -78,3 +78,12 @@ bool FindImpl::GotoKeyRow(const RowRef* row, AllType* value, int field) {
   if (row == nullptr || !keyCursor->GotoRow(row)) return false;
   return value == nullptr || ReadField(value, field);
 }
+
+const GeoObject* FindImpl::ReadObject(AllType* holder) {
+  const GeoObject* object = nullptr;
+  if (!ReadField(holder, eFieldGeometry) || !holder->GetGeoObject(&object, false) ||
+      object == nullptr) {
+    return nullptr;
+  }
+  return object->GetType() == eObjNone ? nullptr : object;
+}

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
-#include "names/FindCandidate.h"
 #include "tests/fixtures/FixtureTable.h"
 #include "tests/fixtures/Guards.h"
 
