@@ -12,6 +12,7 @@
 #include "host/TextUtil.h"
 #include "locate/HouseNumbers.h"
 #include "locate/RowExtent.h"
+#include "locate/SegmentPlacement.h"
 
 namespace {
 
@@ -54,11 +55,8 @@ void ReadName(FindImpl* find, AllType* scratch, FindCandidate* candidate) {
 // left as it is.
 LPOINT PlaceWithInset(FindImpl* find, const GeoObject* object, CoordConverter* converter, int32_t n,
                       const Ranges& r) {
-  double inset = find->inset;
-  if (find->insetIsDistance) {
-    const double length = object->GetLength(converter, find->insetUnits);
-    inset = length > 0.0 ? find->inset * 100.0 / length : 0.0;
-  }
+  const double inset =
+      InsetPercent(object, converter, find->inset, find->insetIsDistance, find->insetUnits);
   LPOINT point{0, 0};
   find->PlaceAddress(object, converter, n, r.a, r.b, r.c, r.d, inset, &point);
   return point;

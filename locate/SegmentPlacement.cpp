@@ -6,10 +6,32 @@
 #include <limits>
 
 #include "host/DistanceUnits.h"
+#include "host/GeoObject.h"
 #include "host/NumberUtil.h"
 #include "host/VnTable.h"
+#include "locate/HouseNumbers.h"
 
 namespace {
+
+// One segment of a polyline's first section and its length measured as the
+// sum of the absolute coordinate differences (table units, up to 2^33).
+struct PolylineSegment {
+  LPOINT start{0, 0};
+  LPOINT end{0, 0};
+  uint64_t dx = 0;
+  uint64_t dy = 0;
+  uint64_t Length() const { return dx + dy; }
+};
+
+bool ReadSegment(const GeoObject* object, int index, PolylineSegment* segment) {
+  LPOINT ends[2] = {{0, 0}, {0, 0}};
+  if (!object->GetVertices(0, index, ends, 2)) return false;
+  segment->start = ends[0];
+  segment->end = ends[1];
+  segment->dx = static_cast<uint64_t>(std::llabs(int64_t{ends[1].x} - ends[0].x));
+  segment->dy = static_cast<uint64_t>(std::llabs(int64_t{ends[1].y} - ends[0].y));
+  return true;
+}
 
 // (a * b + c / 2) / c, rounded half up, for 0 <= a, b < 2^34 and
 // 0 < c < 2^34, without the 68-bit product: b is split into a high and a low
@@ -35,6 +57,67 @@ int64_t Step(int64_t from, uint64_t offset, bool towards) {
 }
 
 }  // namespace
+
+int32_t NumberSide(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) {
+  int32_t side = 0;
+  if (NumberInRange(n, a, b) && SameParity(n, a) && SameParity(n, b)) side = 1;
+  if (NumberInRange(n, c, d) && SameParity(n, c) && SameParity(n, d)) return 2;
+  return side;
+}
+
+double InsetPercent(const GeoObject* object, CoordConverter* converter, double inset,
+                    bool insetIsDistance, int insetUnits) {
+  if (!insetIsDistance) return inset;
+  const double length = object->GetLength(converter, insetUnits);
+  return length > 0.0 ? inset * 100.0 / length : 0.0;
+}
+
+bool PointAlongObject(const GeoObject* object, double percent, LPOINT* point,
+                      LPOINT* segmentStart, LPOINT* segmentEnd) {
+  const int type = object->GetType();
+  if (type == eObjLine) {
+    const LPOINT start = object->GetStartPoint();
+    const LPOINT end = object->GetEndPoint();
+    point->x =
+        DoubleToLongClip(start.x + static_cast<double>(int64_t{end.x} - start.x) * percent / 100.0);
+    point->y =
+        DoubleToLongClip(start.y + static_cast<double>(int64_t{end.y} - start.y) * percent / 100.0);
+    *segmentStart = start;
+    *segmentEnd = end;
+    return true;
+  }
+  if (type != eObjPolyline) return false;
+
+  int count = 0;
+  GetObjectInfo(object, eInfoSegmentCount, &count);
+  if (count <= 0) return false;
+  PolylineSegment segment;
+  uint64_t length = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!ReadSegment(object, i, &segment)) return false;
+    length += segment.Length();
+  }
+
+  uint64_t rest = TargetLength(length, percent);
+  bool stopped = false;
+  for (int i = 0; i < count && !stopped; ++i) {
+    ReadSegment(object, i, &segment);
+    const uint64_t seg = segment.Length();
+    // A segment exactly as long as the rest is passed, so the point lands
+    // at the start of the next one; zero-length segments never stop the walk.
+    if (rest >= seg) {
+      rest -= seg;
+    } else {
+      stopped = true;
+    }
+  }
+  // Every segment passed (rest is 0): the end of the last one, which
+  // `segment` still holds. Otherwise 0 <= rest < the segment's length.
+  *point = stopped ? PointOnSegment(segment.start, segment.end, rest) : segment.end;
+  *segmentStart = segment.start;
+  *segmentEnd = segment.end;
+  return true;
+}
 
 double PercentAlongRange(int64_t from, int64_t to, int64_t n, double inset) {
   // 64 bits: the span of two 32-bit numbers needs 33.
