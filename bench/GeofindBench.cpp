@@ -37,6 +37,9 @@
 
 #include "bench/Scenarios.h"
 #include "bench/SyntheticCity.h"
+#if defined(FIND_BENCH_REVERSE)
+#include "bench/ReverseBench.h"
+#endif
 #if defined(FIND_BENCH_GIS)
 #include "bench/GisBench.h"
 #endif
@@ -345,6 +348,15 @@ int main(int argc, char** argv) {
     memory.push_back(
         {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
     world->Register();
+#if defined(FIND_BENCH_REVERSE)
+    bench::ReverseWorld reverse(size, options.seed);
+    if (!reverse.Check(&error)) {
+      std::fprintf(stderr, "geofind-bench: reverse check failed at %s: %s\n",
+                   sizeNames.back().c_str(), error.c_str());
+      return 1;
+    }
+    reverse.Register(sizeNames.back());
+#endif
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
   }
@@ -397,20 +409,23 @@ int main(int argc, char** argv) {
       }
     }
   }
-  if (std::find(registered.begin(), registered.end(), "i long street") != registered.end()) {
-    std::printf("\nA find on the long street against one on a street of five blocks (a):\n\n");
-    std::printf("| size | blocks | i long street | a exact | ratio |\n|---|---:|---:|---:|---:|\n");
+  if (std::find(registered.begin(), registered.end(), "long street address") != registered.end()) {
+    std::printf("\nA find on the long street against an exact address on a street of five "
+                "blocks:\n\n");
+    std::printf("| size | blocks | long street | exact address | ratio |\n"
+                "|---|---:|---:|---:|---:|\n");
     for (std::size_t i = 0; i < sizeNames.size(); ++i) {
-      const double many = perFind("i long street", sizeNames[i]);
+      const double many = perFind("long street address", sizeNames[i]);
       const double exact = perFind(bench::kScenarioNames[0], sizeNames[i]);
       if (many <= 0.0 || exact <= 0.0) continue;
       std::printf("| %s | %u | %.0f ns | %.0f ns | %.2f |\n", sizeNames[i].c_str(),
                   city::LongStreetBlocks(options.sizes[i]), many * 1e9, exact * 1e9, many / exact);
     }
   }
-  std::printf("\nWhat the refinement adds to a find of scenario b (b's time less that of its "
-              "queries on the table without regions), against scenario a:\n\n");
-  std::printf("| size | b | b unrefined | added | added / a |\n|---|---:|---:|---:|---:|\n");
+  std::printf("\nWhat the refinement adds to an address by region (its time less that of its "
+              "queries on the table without regions), against an exact address:\n\n");
+  std::printf("| size | by region | unrefined | added | added / exact |\n"
+              "|---|---:|---:|---:|---:|\n");
   for (const std::string& size : sizeNames) {
     const double region = perFind(bench::kScenarioNames[1], size);
     const double unrefined = perFind(bench::kUnrefinedName, size);
@@ -426,6 +441,9 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
                 m.total - m.vertices);
   }
+#if defined(FIND_BENCH_REVERSE)
+  bench::PrintReverseReport(perFind, sizeNames);
+#endif
   const int gis = RunGisMeasurements(options);
   benchmark::Shutdown();
   return gis;

@@ -1,6 +1,6 @@
-// Scenario "i long street": exact addresses on the one street of thousands
-// of blocks (5,000 from 1M segments up), against scenario a's streets of
-// five: what a name held by many rows costs.
+// Scenario "long street address": exact addresses on the one street of thousands
+// of blocks (5,000 from 1M segments up), against the exact addresses on
+// streets of five: what a name held by many rows costs.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -44,6 +44,6 @@ std::unique_ptr<ScenarioRun> MakeLongStreetRun(World& world) {
 
 }  // namespace
 
-FIND_BENCH_SCENARIO(longStreet, "i long street", MakeLongStreetRun);
+FIND_BENCH_SCENARIO(longStreet, "long street address", MakeLongStreetRun);
 
 }  // namespace bench

@@ -2,7 +2,7 @@
 // built-in ones of Scenarios.cpp. A file adds one with a line at namespace
 // scope:
 //
-//   FIND_BENCH_SCENARIO(longStreet, "i long street", MakeLongStreetRun);
+//   FIND_BENCH_SCENARIO(longStreet, "long street address", MakeLongStreetRun);
 //
 // where MakeLongStreetRun(World&) returns a ScenarioRun (or null when the
 // scenario does not apply to that world); the file joins geofind-bench's
