@@ -24,7 +24,11 @@
 #include <cstring>
 #include <mutex>
 
-#if defined(__GLIBC__) || defined(_WIN32)
+// The pool and the per-thread records need malloc to report a block's size
+// and thread-local storage that outlives the destructors run at a thread's
+// end, as glibc gives both. Elsewhere (mingw-w64 frees thread-local storage
+// first) every block goes to malloc and the counts to shared atomics.
+#if defined(__GLIBC__) && !defined(FIND_NO_POOL)
 #include <malloc.h>
 #define FIND_POOL 1
 #endif
@@ -50,16 +54,16 @@ constexpr std::size_t BytesOfClass(std::size_t k) { return kGranule * k + 8; }
 constexpr std::size_t kLargestPooled = BytesOfClass(kClasses - 1);  // 504
 constexpr uint32_t kCachedPerClass = 64;
 
+#if defined(FIND_POOL)
 // The class a request of `bytes` (1 to kLargestPooled) is served from.
 uint32_t ClassOfRequest(std::size_t bytes) {
   return bytes <= 8 ? 0u : static_cast<uint32_t>((bytes - 8 + kGranule - 1) / kGranule);
 }
+#endif
 
 // The size malloc reports for a block it handed out.
 std::size_t UsableSize(void* memory) {
-#if defined(_WIN32)
-  return _msize(memory);
-#elif defined(FIND_POOL)
+#if defined(FIND_POOL)
   return malloc_usable_size(memory);
 #else
   (void)memory;
@@ -114,6 +118,7 @@ void Poison(void* block, std::size_t bytes) {
 #endif
 }
 
+#if defined(FIND_POOL)
 void Unpoison(void* block, std::size_t bytes) {
 #if defined(FIND_POOL_POISON)
   ASAN_UNPOISON_MEMORY_REGION(block, bytes);
@@ -122,7 +127,9 @@ void Unpoison(void* block, std::size_t bytes) {
   (void)bytes;
 #endif
 }
+#endif
 
+#if defined(FIND_POOL)
 // The record the thread holds (null before its first call), and whether
 // its end has passed. Plain pointers and flags: no guard on each access.
 thread_local ThreadState* heldState = nullptr;
@@ -185,6 +192,10 @@ ThreadState* MyState() {
   heldState = state;
   return state;
 }
+#else
+// No records: every count goes to the shared totals.
+ThreadState* MyState() { return nullptr; }
+#endif
 
 // Adds `delta` to a count only this thread writes.
 void Bump(std::atomic<long>& count, long delta) {
@@ -243,6 +254,7 @@ bool CountdownFires() {
   return false;
 }
 
+#if defined(FIND_POOL)
 // A block of class `sizeClass` from the thread's list or from malloc; its
 // content is undefined. Null when memory cannot be had.
 void* TakePooled(ThreadState* state, uint32_t sizeClass) {
@@ -257,6 +269,7 @@ void* TakePooled(ThreadState* state, uint32_t sizeClass) {
   }
   return std::malloc(BytesOfClass(sizeClass));
 }
+#endif
 
 void* TakeLarge(std::size_t bytes, bool zeroFill) {
   // glibc's calloc bypasses the per-thread cache of small blocks that
