@@ -7,6 +7,7 @@
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
+#include "geocoder/LocatorShared.h"
 #include "geocoder/RowReader.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
@@ -104,15 +105,6 @@ std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
 
 }  // namespace
 
-struct Locator::Shared {
-  gis::LoadedLayer table;
-  std::unique_ptr<gis::LoadedLayer> regions;
-  uint32_t nameColumn = 1;
-  uint32_t regionColumn = 1;
-  std::unique_ptr<DictionaryHold> dictionary;
-  std::once_flag prepared;
-};
-
 Locator::Locator(const Sources& sources, const Settings& settings) {
   if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
   auto shared = std::make_shared<Shared>();
@@ -131,7 +123,10 @@ Locator::Locator(const Sources& sources, const Settings& settings) {
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
     shared->regionColumn = sources.regionColumn;
+    shared->regionNames =
+        std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
   }
+  shared->streetNames = std::make_unique<NameIndex>(*shared->table.table, shared->nameColumn);
   shared_ = std::move(shared);
   find_ = CreateFind();
   Apply(settings);
@@ -172,6 +167,7 @@ std::unique_ptr<Locator> Locator::Share() const {
   std::unique_ptr<Locator> copy(new Locator(shared_));
   SettingValues values = settings();
   Settings all;
+  all.literal = values.literal;
   all.numberAfterName = values.numberAfterName;
   all.normalizeNames = values.normalizeNames;
   all.acceptBestMatch = values.acceptBestMatch;
@@ -189,6 +185,7 @@ std::unique_ptr<Locator> Locator::Share() const {
 }
 
 void Locator::Apply(const Settings& s) {
+  if (s.literal) literal_ = *s.literal;
   if (s.numberAfterName) find_->SetNumberAfterName(*s.numberAfterName);
   if (s.normalizeNames) find_->SetNormalizeNames(*s.normalizeNames);
   if (s.acceptBestMatch) find_->SetAcceptBestMatch(*s.acceptBestMatch);
@@ -205,6 +202,7 @@ void Locator::Apply(const Settings& s) {
 
 SettingValues Locator::settings() const {
   SettingValues v;
+  v.literal = literal_;
   v.numberAfterName = find_->GetNumberAfterName();
   v.normalizeNames = find_->GetNormalizeNames();
   v.acceptBestMatch = find_->GetAcceptBestMatch();
@@ -224,6 +222,13 @@ bool Locator::hasAddressColumns() const { return find_->HasAddressColumns(); }
 bool Locator::hasRegionTable() const { return find_->HasRegionTable(); }
 
 FindResult Locator::Find(const FindRequest& request) {
+  if (literal_ || !request.restart || !request.text) return FindLiteral(request);
+  if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
+  if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
+  return FindTyped(request);
+}
+
+FindResult Locator::FindLiteral(const FindRequest& request) {
   if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
   if (request.text) find_->SetSearchText(request.text->c_str());

@@ -50,7 +50,11 @@ struct Sources {
 };
 
 // The Find object's settings; an unset field leaves the object's value.
+// `literal` is the session's own: on, texts and settings reach the Find
+// object untouched; off (the default), the typed front end reads the text
+// first (see FindResult::typed).
 struct Settings {
+  std::optional<bool> literal;
   std::optional<bool> numberAfterName, normalizeNames, acceptBestMatch, addressByRegion,
       acceptSingleCandidate, collectCandidates, insetIsDistance;
   std::optional<int> candidateCount, insetUnits, offsetUnits;
@@ -59,6 +63,7 @@ struct Settings {
 
 // All settings as the Find object holds them.
 struct SettingValues {
+  bool literal = false;
   bool numberAfterName = false, normalizeNames = false, acceptBestMatch = false,
        addressByRegion = false, acceptSingleCandidate = false, collectCandidates = false,
        insetIsDistance = false;
@@ -85,6 +90,28 @@ struct Point {
   double x = 0.0, y = 0.0;
 };
 
+// What the front end read in a typed address (FindResult::typed).
+struct TypedReading {
+  std::string text;    // the street text handed to the component (table's spelling)
+  std::optional<int> number;
+  std::string numberText;  // as typed: "4 a", "12-14"
+  std::string place;   // the region text used (table's spelling), or the place as typed
+  std::string postcode, state, unit;
+};
+
+// One correction the front end made to reach an answer. Kinds:
+//   "spelling"    street found through the folded form (case, umlauts, abbreviations)
+//   "close-match" street found as the closest table name (a guess)
+//   "region"      region text matched in folded form or without its postcode
+//   "region-close-match" region text matched as the closest region (a guess)
+//   "region-unknown" the place names no region; searched without it
+//   "number-layout" the number stood on the other side of the street
+//   "fallback-number" no range holds the number: placed at the nearest range end
+//   "whole-text"  a trailing number belonged to the name ("US Hwy 89")
+struct Correction {
+  std::string kind, before, after;
+};
+
 struct FindResult {
   bool found = false;
   int code = 0, nameResult = 0, locationResult = 0, regionResult = 0;
@@ -94,6 +121,13 @@ struct FindResult {
   std::optional<Point> lonlat;        // WGS 84 longitude, latitude; unset when no CRS or not found
   std::optional<RowData> row;         // set only when found
   std::vector<Candidate> candidates;  // drained candidates, when asked for
+  // Set by the typed front end (not with literal): what it read, what it
+  // corrected, and whether the answer rests on a guess (a close match of
+  // the street or the region, or the one candidate lying in another region
+  // than the one named).
+  std::optional<TypedReading> typed;
+  std::vector<Correction> corrections;
+  bool guess = false;
 };
 
 struct FindRequest {
@@ -125,7 +159,11 @@ class Locator {
 
   // Throws Error (kUsage) for a search or region text of more than 255
   // bytes or holding a NUL: the component would search a shortened text.
+  // Runs the typed front end unless `literal` is set or the request
+  // continues a search (restart false, or no text).
   FindResult Find(const FindRequest& request);
+  // The Find object alone, texts and settings untouched.
+  FindResult FindLiteral(const FindRequest& request);
   // One GetNextCandidate; unset when the list is empty.
   std::optional<Candidate> NextCandidate();
   std::vector<Candidate> DrainCandidates();
@@ -151,9 +189,11 @@ class Locator {
   struct Shared;  // the loaded tables, shared between Locators
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
+  FindResult FindTyped(const FindRequest& request);  // frontend/TypedFind.cpp
 
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;
+  bool literal_ = false;
 };
 
 }  // namespace geocoder

@@ -40,6 +40,7 @@ __all__ = [
 
 # The Find object's settings, by their keyword and attribute names.
 SETTINGS: Tuple[str, ...] = (
+    "literal",
     "number_after_name",
     "normalize",
     "accept_best_match",

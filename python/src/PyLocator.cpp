@@ -177,6 +177,7 @@ struct SettingField {
     nullptr, nullptr, &geocoder::SettingValues::field }
 
 const SettingField kSettingFields[] = {
+    GEOFIND_BOOL("literal", literal),
     GEOFIND_BOOL("number_after_name", numberAfterName),
     GEOFIND_BOOL("normalize", normalizeNames),
     GEOFIND_BOOL("accept_best_match", acceptBestMatch),

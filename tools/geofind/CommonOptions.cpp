@@ -119,6 +119,8 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
 
 void AddSettingOptions(CLI::App& command, CommonOptions& options) {
   geocoder::Settings& s = options.settings;
+  AddSwitch(command, "literal", s.literal,
+            "hand the text and the settings to the component untouched (no typed front end)");
   AddSwitch(command, "number-after-name", s.numberAfterName,
             "house numbers stand after the street name (Landstrasse 12)");
   AddSwitch(command, "normalize", s.normalizeNames,

@@ -71,6 +71,7 @@ const Json* Member(const Json& request, const char* name) {
 geocoder::Settings ReadSettings(const Json& request) {
   using Setter = std::function<void(geocoder::Settings&, const Json&, const std::string&)>;
   static const std::map<std::string, Setter> setters = {
+      {"literal", [](auto& s, const Json& v, const auto& n) { s.literal = BoolField(v, n); }},
       {"numberAfterName",
        [](auto& s, const Json& v, const auto& n) { s.numberAfterName = BoolField(v, n); }},
       {"normalizeNames",

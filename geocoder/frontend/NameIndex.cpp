@@ -1,0 +1,187 @@
+#include "geocoder/frontend/NameIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "geocoder/frontend/CanonicalName.h"
+#include "memhost/MemTable.h"
+#include "names/NameSimilarity.h"
+
+namespace geocoder {
+
+namespace {
+
+// The trigrams of each word of a canonical form, with the word's ends
+// marked, as 24-bit keys; each key once.
+std::vector<uint32_t> TrigramsOf(std::string_view canonical) {
+  std::vector<uint32_t> keys;
+  std::size_t start = 0;
+  while (start < canonical.size()) {
+    std::size_t end = canonical.find(' ', start);
+    if (end == std::string_view::npos) end = canonical.size();
+    std::string word = "$";
+    word.append(canonical.substr(start, end - start));
+    word += '$';
+    for (std::size_t i = 0; i + 3 <= word.size(); ++i) {
+      keys.push_back((static_cast<uint32_t>(static_cast<unsigned char>(word[i])) << 16) |
+                     (static_cast<uint32_t>(static_cast<unsigned char>(word[i + 1])) << 8) |
+                     static_cast<uint32_t>(static_cast<unsigned char>(word[i + 2])));
+    }
+    start = end + 1;
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+// True when `a` becomes `b` by one deleted, inserted, replaced or two
+// swapped neighbouring characters.
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.size() - b.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < b.size() && a[i] == b[i]) ++i;
+  if (i == b.size()) return a.size() != b.size();  // one appended (or equal: no edit)
+  if (a.size() != b.size()) return a.substr(i + 1) == b.substr(i);
+  if (a.substr(i + 1) == b.substr(i + 1)) return true;  // replaced
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+         a.substr(i + 2) == b.substr(i + 2);  // swapped
+}
+
+// Names this long or longer take the one-edit rule.
+constexpr std::size_t kOneEditLength = 4;
+
+// Candidates scored with the name similarity per close-match search.
+constexpr std::size_t kScored = 48;
+
+}  // namespace
+
+NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), column_(column) {
+  {
+    std::unordered_map<std::string_view, uint32_t> seen;
+    for (uint32_t row = 0; row < table.RowCount(); ++row) {
+      const char* text = table.GetText(row, column);
+      if (text == nullptr || *text == '\0') continue;
+      if (seen.emplace(std::string_view(text), static_cast<uint32_t>(rows_.size())).second) {
+        rows_.push_back(row);
+      }
+    }
+  }
+  const uint32_t count = static_cast<uint32_t>(rows_.size());
+  offsets_.reserve(count);
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;  // (trigram, id)
+  for (uint32_t id = 0; id < count; ++id) {
+    const std::string canonical = CanonicalName(table.GetText(rows_[id], column));
+    offsets_.push_back(static_cast<uint32_t>(pool_.size()));
+    pool_.append(canonical);
+    pool_ += '\0';
+    for (const uint32_t key : TrigramsOf(canonical)) pairs.emplace_back(key, id);
+  }
+  pool_.shrink_to_fit();
+  byCanonical_.resize(count);
+  for (uint32_t id = 0; id < count; ++id) byCanonical_[id] = id;
+  std::sort(byCanonical_.begin(), byCanonical_.end(), [this](uint32_t a, uint32_t b) {
+    const int order = std::strcmp(CanonicalOf(a), CanonicalOf(b));
+    return order != 0 ? order < 0 : a < b;
+  });
+
+  std::sort(pairs.begin(), pairs.end());
+  const std::size_t common = std::max<std::size_t>(64, count / 8);
+  for (std::size_t i = 0; i < pairs.size();) {
+    std::size_t j = i;
+    while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
+    if (j - i <= common) {
+      keys_.push_back(pairs[i].first);
+      starts_.push_back(static_cast<uint32_t>(postings_.size()));
+      for (std::size_t k = i; k < j; ++k) postings_.push_back(pairs[k].second);
+    }
+    i = j;
+  }
+  starts_.push_back(static_cast<uint32_t>(postings_.size()));
+  keys_.shrink_to_fit();
+  starts_.shrink_to_fit();
+  postings_.shrink_to_fit();
+}
+
+const char* NameIndex::NameOf(uint32_t id) const { return table_.GetText(rows_[id], column_); }
+
+std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
+  std::vector<std::string> names;
+  auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), canonical,
+                             [this](uint32_t id, const std::string& key) {
+                               return std::strcmp(CanonicalOf(id), key.c_str()) < 0;
+                             });
+  for (; it != byCanonical_.end() && canonical == CanonicalOf(*it); ++it) {
+    names.emplace_back(NameOf(*it));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int minimum,
+                                               std::size_t limit) const {
+  std::vector<uint32_t> hits;
+  for (const uint32_t key : TrigramsOf(canonical)) {
+    const auto found = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (found == keys_.end() || *found != key) continue;
+    const std::size_t k = static_cast<std::size_t>(found - keys_.begin());
+    hits.insert(hits.end(), postings_.begin() + starts_[k], postings_.begin() + starts_[k + 1]);
+  }
+  std::sort(hits.begin(), hits.end());
+  struct Shared {
+    uint32_t id, count;
+  };
+  std::vector<Shared> shared;
+  for (std::size_t i = 0; i < hits.size();) {
+    std::size_t j = i;
+    while (j < hits.size() && hits[j] == hits[i]) ++j;
+    shared.push_back({hits[i], static_cast<uint32_t>(j - i)});
+    i = j;
+  }
+  const std::size_t keep = std::min(kScored, shared.size());
+  std::partial_sort(shared.begin(), shared.begin() + static_cast<std::ptrdiff_t>(keep),
+                    shared.end(), [](const Shared& a, const Shared& b) {
+                      return a.count != b.count ? a.count > b.count : a.id < b.id;
+                    });
+  struct Scored {
+    uint32_t id, count;
+    int score;
+  };
+  std::vector<Scored> scored;
+  std::vector<Scored> oneEdit;
+  for (std::size_t i = 0; i < keep; ++i) {
+    const int score = NameSimilarity(CanonicalOf(shared[i].id), canonical.c_str());
+    if (score >= minimum) {
+      scored.push_back({shared[i].id, shared[i].count, score});
+    } else if (canonical.size() >= kOneEditLength &&
+               OneEditApart(CanonicalOf(shared[i].id), canonical)) {
+      oneEdit.push_back({shared[i].id, shared[i].count, score});
+    }
+  }
+  // Short names lose more than 15 points to one swapped or replaced letter
+  // (VADZU against VADUZ scores 80): the only name one edit away counts
+  // as a close match too.
+  if (scored.empty() && oneEdit.size() == 1) scored = oneEdit;
+  std::sort(scored.begin(), scored.end(), [this](const Scored& a, const Scored& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.count != b.count) return a.count > b.count;
+    return std::strcmp(NameOf(a.id), NameOf(b.id)) < 0;
+  });
+  std::vector<Match> matches;
+  for (const Scored& s : scored) {
+    if (matches.size() == limit) break;
+    matches.push_back({NameOf(s.id), s.score});
+  }
+  return matches;
+}
+
+std::size_t NameIndex::BytesUsed() const {
+  return sizeof(*this) + rows_.capacity() * sizeof(uint32_t) + pool_.capacity() +
+         offsets_.capacity() * sizeof(uint32_t) + byCanonical_.capacity() * sizeof(uint32_t) +
+         keys_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
+         postings_.capacity() * sizeof(uint32_t);
+}
+
+}  // namespace geocoder
