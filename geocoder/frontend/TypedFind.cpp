@@ -11,6 +11,7 @@
 #include "geocoder/Locator.h"
 #include "geocoder/LocatorShared.h"
 #include "geocoder/frontend/CanonicalName.h"
+#include "geocoder/frontend/StreetSegments.h"
 #include "geocoder/frontend/TypedAddress.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
@@ -98,7 +99,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // The region text: the one given apart wins over the place in the text.
   std::string regionText;
   bool regionNamed = false;
-  const std::string placeTyped = TidyBlanks(request.region ? *request.region : typed.place);
+  // A blank region text (an empty column) leaves the place in the text.
+  const std::string givenRegion = request.region ? TidyBlanks(*request.region) : std::string();
+  const std::string placeTyped = !givenRegion.empty() ? givenRegion : TidyBlanks(typed.place);
   reading.place = placeTyped;
   if (shared.regionNames != nullptr && !placeTyped.empty()) {
     const std::string canonical = CanonicalName(placeTyped);
@@ -143,7 +146,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   }
 
   // One run of the Find object: the number where the text had it.
+  std::string lastRun;  // name, number and region of the Find object's last run
   auto run = [&](const std::string& name, std::optional<int> number) {
+    lastRun = name + '\n' + (number ? std::to_string(*number) : "") + '\n' + regionText;
     FindRequest literal;
     std::string text = name;
     if (number && addressTable) {
@@ -176,113 +181,47 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     number.reset();
   }
 
-  std::string used = street;  // the name the last run searched
-  int nameFix = 0;            // 2: folded spelling, 6: close match
-  FindResult r = run(street, number);
-  if (!NameFound(r)) {
-    const std::string canonical = CanonicalName(street);
-    for (const std::string& name : shared.streetNames->Equal(canonical)) {
-      if (name == street) continue;
-      r = run(name, number);
-      used = name;
-      if (NameFound(r)) break;
+  // One way of asking: a name (typed, or the table's spelling of it) with
+  // the number, and, when no range of the named region holds the number,
+  // the nearest range end of its parity there, placed as an exact find.
+  struct Attempt {
+    FindResult r;
+    std::string name;                  // the name searched
+    std::optional<int> asked;          // the number of the last run
+    std::optional<int> fallbackEnd;    // set when placed at a range end
+    std::string region;                // the region the answer lies in, when inferred
+    int rank = -1;
+  };
+  auto rankOf = [&](const FindResult& r, bool fellBack) {
+    if (!NameFound(r)) return -1;
+    if (!r.found) return 0;
+    if (fellBack) return 2;
+    if (regionNamed && r.regionResult == 100) return 1;  // the one candidate elsewhere
+    return 3;
+  };
+  // The table's spelling of a name the component found, for reading its
+  // segments: the dictionary may have rewritten it.
+  auto tableNameOf = [&](const std::string& name, const FindResult& r) {
+    if (r.nameResult == 2) {
+      const auto normalized = Normalize(name.size() < 80 ? name : name.substr(0, 79));
+      if (normalized.first) return normalized.second;
     }
-    if (NameFound(r) && used != street) {
-      nameFix = 2;
-      corrections.push_back({"spelling", street, used});
-    }
-  }
-  if (!NameFound(r) && number && !typed.numberFirst) {
-    // "US Hwy 89": the trailing number is part of the name.
-    const std::string whole = street + " " + typed.numberText;
-    FindResult wholeRun = run(whole, std::nullopt);
-    if (NameFound(wholeRun)) {
-      r = wholeRun;
-      used = whole;
-      number.reset();
-      reading.number.reset();
-      reading.numberText.clear();
-      corrections.push_back({"whole-text", street, whole});
-    } else {
-      r = run(used, number);
-    }
-  }
-  if (!NameFound(r) && !street.empty()) {
-    const std::vector<NameIndex::Match> close =
-        shared.streetNames->Close(CanonicalName(street), kCloseMatch, kCloseTries);
-    std::optional<std::string> firstFound;  // the best name the table knows
-    for (const NameIndex::Match& match : close) {
-      FindResult tried = run(match.name, number);
-      if (!NameFound(tried)) continue;
-      if (!firstFound) firstFound = match.name;
-      if (tried.found) {
-        r = tried;
-        used = match.name;
-        break;
-      }
-    }
-    if (firstFound && !r.found) {
-      used = *firstFound;
-      r = run(used, number);
-    }
-    if (firstFound) {
-      nameFix = 6;
-      guess = true;
-      corrections.push_back({"close-match", street, used});
-    }
-    if (!firstFound && !close.empty()) r = run(street, number);
-  }
-
-  // A number no range of the named region holds: the nearest range end of
-  // its parity there, placed as an exact find, reported as a fallback.
-  const bool otherRegion = regionNamed && (r.regionResult == 200 || (r.found && r.regionResult == 100));
-  if (NameFound(r) && (!r.found || otherRegion) && number && addressTable &&
-      (r.locationResult == 20 || r.locationResult == 30 || otherRegion)) {
-    std::string tableName = used;
-    if (r.nameResult == 2 && nameFix == 0) {
-      const auto normalized = Normalize(used.size() < 80 ? used : used.substr(0, 79));
-      if (normalized.first) tableName = normalized.second;
-    }
-    MemTable& table = *shared.table.table;
-    MemTableStore& store = table.store();
-    const uint32_t column = shared.nameColumn;
-    std::vector<uint32_t> rows;
-    uint32_t position = 0;
-    if (store.LowerBoundOfText(column, tableName.c_str(), tableName.size(), &position)) {
-      const KeyIndex& order = store.KeyOrderOf(column);
-      for (; position < order.sorted.size(); ++position) {
-        const uint32_t row = order.sorted[position];
-        if (!SameText(tableName, table.GetText(row, column))) break;
-        rows.push_back(row);
-      }
-    }
-    // Which region each row lies in, by its representative point.
-    auto regionOf = [&](uint32_t row) -> const char* {
-      if (shared.regions == nullptr) return nullptr;
-      const VnGeometry* geometry = table.GetGeometry(row, 0);
-      if (geometry == nullptr) return nullptr;
-      LPOINT point = geometry->GetRepresentativePoint();
-      DPOINT location{};
-      COORDBLOCK info{};
-      LPOINT inRegions{};
-      if (!table.activeConverter().ToOutputPoint(&point, &location, 1, &info)) return nullptr;
-      MemTable& regions = *shared.regions->table;
-      if (!regions.activeConverter().FromOutputPoint(&location, &inRegions, 1, &info)) return nullptr;
-      for (uint32_t region = 0; region < regions.RowCount(); ++region) {
-        const VnGeometry* area = regions.GetGeometry(region, 0);
-        if (area != nullptr && area->Contains(inRegions)) return regions.GetText(region, shared.regionColumn);
-      }
-      return nullptr;
-    };
+    return name;
+  };
+  MemTable* regionTable = shared.regions != nullptr ? shared.regions->table.get() : nullptr;
+  auto fallback = [&](const std::string& name, const FindResult& r,
+                      const std::vector<StreetSegment>& segments)
+      -> std::optional<std::pair<FindResult, int>> {
+    const bool otherRegion =
+        regionNamed && (r.regionResult == 200 || (r.found && r.regionResult == 100));
+    if (!number || !addressTable || !NameFound(r) || (r.found && !otherRegion)) return std::nullopt;
+    if (r.locationResult != 20 && r.locationResult != 30 && !otherRegion) return std::nullopt;
     std::set<std::string> regionsOfStreet;
     int lo = 0, hi = 0;
     bool anyRange = false;
     int bestEnd = 0, bestDistance = -1;
-    for (const uint32_t row : rows) {
-      int64_t v[4] = {0, 0, 0, 0};
-      for (int k = 0; k < 4; ++k) table.GetInteger(row, static_cast<uint32_t>(2 + k), &v[k]);
-      const Range sides[2] = {{static_cast<int>(v[0]), static_cast<int>(v[1])},
-                              {static_cast<int>(v[2]), static_cast<int>(v[3])}};
+    for (const StreetSegment& segment : segments) {
+      const Range sides[2] = {{segment.from1, segment.to1}, {segment.from2, segment.to2}};
       for (const Range& side : sides) {
         if (side.from == 0 && side.to == 0) continue;
         const int low = std::min(side.from, side.to), high = std::max(side.from, side.to);
@@ -290,10 +229,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
         hi = anyRange ? std::max(hi, high) : high;
         anyRange = true;
       }
-      const char* region = regionOf(row);
-      if (shared.regions != nullptr) {
-        if (regionNamed && !SameText(regionText, region)) continue;
-        regionsOfStreet.insert(region != nullptr ? region : "");
+      if (regionTable != nullptr) {
+        if (regionNamed && !SameText(regionText, segment.region.c_str())) continue;
+        regionsOfStreet.insert(segment.region);
       }
       for (const Range& side : sides) {
         if (side.from == 0 && side.to == 0) continue;
@@ -308,49 +246,149 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       }
     }
     // Without a named region the street must lie in one region only.
-    const bool placeable = bestDistance > 0 && (regionNamed || regionsOfStreet.size() <= 1);
-    if (placeable) {
-      FindResult placed = run(used, bestEnd);
-      if (placed.found && placed.locationResult == 0) {
-        r = placed;
-        r.locationResult = (anyRange && *number >= lo && *number <= hi) ? 20 : 30;
-        r.exact = false;
-        r.numberOutOfRange = r.locationResult == 30;
-        corrections.push_back({"fallback-number", std::to_string(*number), std::to_string(bestEnd)});
-      } else {
-        r = run(used, number);
+    if (bestDistance <= 0 || (!regionNamed && regionsOfStreet.size() > 1)) return std::nullopt;
+    FindResult placed = run(name, bestEnd);
+    if (!placed.found || placed.locationResult != 0) return std::nullopt;
+    placed.locationResult = (anyRange && *number >= lo && *number <= hi) ? 20 : 30;
+    placed.exact = false;
+    placed.numberOutOfRange = placed.locationResult == 30;
+    return std::make_pair(placed, bestEnd);
+  };
+  auto attempt = [&](const std::string& name, std::optional<int> asked) {
+    Attempt a;
+    a.name = name;
+    a.asked = asked;
+    a.r = run(name, asked);
+    const bool elsewhere = regionNamed && a.r.found && a.r.regionResult == 100;
+    if (!NameFound(a.r) || (a.r.found && !elsewhere) || !addressTable || !asked) {
+      a.rank = rankOf(a.r, false);
+      return a;
+    }
+    const std::vector<StreetSegment> segments = SegmentsOfStreet(
+        *shared.table.table, shared.nameColumn, tableNameOf(name, a.r), regionTable,
+        shared.regionColumn);
+    // No place named and several segments hold the number: an answer
+    // when they all lie in one region (the street and number are unique).
+    if (!regionNamed && regionTable != nullptr && a.r.regionResult == 400) {
+      std::set<std::string> holding;
+      for (const StreetSegment& segment : segments) {
+        if (HoldsWithParity(segment, *asked)) holding.insert(segment.region);
       }
+      if (holding.size() == 1 && !holding.begin()->empty()) {
+        const std::string saved = regionText;
+        regionText = *holding.begin();
+        FindResult inRegion = run(name, asked);
+        if (inRegion.found) {
+          a.r = inRegion;
+          a.region = regionText;
+        }
+        regionText = saved;
+      }
+    }
+    if (auto placed = fallback(name, a.r, segments)) {
+      a.r = placed->first;
+      a.fallbackEnd = placed->second;
+      a.asked = placed->second;
+    }
+    a.rank = rankOf(a.r, a.fallbackEnd.has_value());
+    return a;
+  };
+
+  // The typed name first; then the table's names of the same folded
+  // spelling; then a trailing number taken as part of the name ("US Hwy
+  // 89"); close matches only when none of these names exists.
+  const Attempt first = attempt(street, number);
+  Attempt best = first;
+  int nameFix = 0;  // 2: folded spelling, 6: close match
+  std::string wholeName;
+  auto consider = [&](Attempt a, int fix) {
+    if (a.rank > best.rank) {
+      best = std::move(a);
+      nameFix = fix;
+    }
+  };
+  // A typed street that holds the number (only not in one region) is the
+  // street meant; other spellings are tried when it does not.
+  const bool typedHoldsNumber = NameFound(first.r) && (first.r.locationResult == 0 ||
+                                                       first.r.locationResult == 10);
+  if (best.rank < 3 && !(best.rank >= 0 && typedHoldsNumber)) {
+    for (const std::string& name : shared.streetNames->Equal(CanonicalName(street))) {
+      if (name == street) continue;
+      consider(attempt(name, number), 2);
+      if (best.rank == 3) break;
+    }
+  }
+  if (best.rank < 0 && number && !typed.numberFirst) {
+    wholeName = street + " " + typed.numberText;
+    Attempt whole = attempt(wholeName, std::nullopt);
+    if (whole.rank > best.rank) {
+      best = std::move(whole);
+      nameFix = 0;
+      number.reset();
+      reading.number.reset();
+      reading.numberText.clear();
+      corrections.push_back({"whole-text", street, wholeName});
+    }
+  }
+  if (best.rank < 0 && !street.empty()) {
+    for (const NameIndex::Match& match :
+         shared.streetNames->Close(CanonicalName(street), kCloseMatch, kCloseTries)) {
+      consider(attempt(match.name, number), 6);
+      if (best.rank == 3) break;
     }
   }
 
   // Nothing placed: the answer is the component's own for the text as it
   // was read, with its candidates, and no street correction is claimed.
-  if (!r.found && (used != street || number != typed.number || nameFix != 0)) {
-    used = street;
-    number = typed.number;
+  if (!best.r.found) {
+    best = first;
     nameFix = 0;
-    guess = false;
+    number = typed.number;
     reading.number = typed.number;
     reading.numberText = typed.numberText;
-    r = run(street, number);
     corrections.erase(std::remove_if(corrections.begin(), corrections.end(),
                                      [](const Correction& c) {
                                        return c.kind.compare(0, 6, "region") != 0;
                                      }),
                       corrections.end());
   }
+  // The Find object keeps the state of the answer's run (its candidates,
+  // its row) for continued finds and candidate requests.
+  const std::string saved = regionText;
+  if (!best.region.empty()) regionText = best.region;
+  const std::string answerRun =
+      best.name + '\n' + (best.asked ? std::to_string(*best.asked) : "") + '\n' + regionText;
+  if (lastRun != answerRun) {
+    FindResult again = run(best.name, best.asked);
+    if (best.r.found) {
+      // The codes of the fallback stay; the run only restores the state.
+      again.locationResult = best.r.locationResult;
+      again.exact = best.r.exact;
+      again.numberOutOfRange = best.r.numberOutOfRange;
+    }
+    best.r = again;
+  }
+  regionText = saved;
+  if (!best.region.empty()) {
+    corrections.push_back({"region-from-street", "", best.region});
+    reading.place = best.region;
+  }
+  FindResult r = best.r;
+  if (nameFix == 2) corrections.push_back({"spelling", street, best.name});
+  if (nameFix == 6) {
+    guess = true;
+    corrections.push_back({"close-match", street, best.name});
+  }
+  if (best.fallbackEnd) {
+    corrections.push_back({"fallback-number", std::to_string(*number), std::to_string(*best.fallbackEnd)});
+  }
   if (r.found && regionNamed && r.regionResult == 100) guess = true;
   if (!r.found) guess = false;
-  if (r.found) {
-    for (const Correction& c : corrections) {
-      if (c.kind == "region-close-match") guess = true;
-    }
-  }
   if (NameFound(r) && nameFix > r.nameResult) r.nameResult = nameFix;
   if (nameFix == 6) r.nameResult = 6;
   r.normalized = r.normalized || nameFix == 2;
   Recompose(r);
-  reading.text = used;
+  reading.text = best.name;
   r.typed = reading;
   r.corrections = std::move(corrections);
   r.guess = guess;
