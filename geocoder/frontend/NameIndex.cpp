@@ -13,27 +13,53 @@ namespace geocoder {
 
 namespace {
 
-// The trigrams of each word of a canonical form, with the word's ends
-// marked, as 24-bit keys; each key once.
+// Names are compared without their blanks as well: a typed name that
+// splits or joins words otherwise than the table ("Churer Stasse" for
+// CHURERSTRASSE) still shares its letters in order.
+std::string WithoutBlanks(std::string_view canonical) {
+  std::string out;
+  out.reserve(canonical.size());
+  for (const char c : canonical) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
+// Three-way order of two canonical forms with their blanks left out.
+int CompareWithoutBlanks(const char* a, const char* b) {
+  for (;;) {
+    while (*a == ' ') ++a;
+    while (*b == ' ') ++b;
+    if (*a != *b || *a == '\0') {
+      return static_cast<int>(static_cast<unsigned char>(*a)) -
+             static_cast<int>(static_cast<unsigned char>(*b));
+    }
+    ++a;
+    ++b;
+  }
+}
+
+// The trigrams of a canonical form without its blanks, its ends marked,
+// as 24-bit keys; each key once.
 std::vector<uint32_t> TrigramsOf(std::string_view canonical) {
   std::vector<uint32_t> keys;
-  std::size_t start = 0;
-  while (start < canonical.size()) {
-    std::size_t end = canonical.find(' ', start);
-    if (end == std::string_view::npos) end = canonical.size();
-    std::string word = "$";
-    word.append(canonical.substr(start, end - start));
-    word += '$';
-    for (std::size_t i = 0; i + 3 <= word.size(); ++i) {
-      keys.push_back((static_cast<uint32_t>(static_cast<unsigned char>(word[i])) << 16) |
-                     (static_cast<uint32_t>(static_cast<unsigned char>(word[i + 1])) << 8) |
-                     static_cast<uint32_t>(static_cast<unsigned char>(word[i + 2])));
-    }
-    start = end + 1;
+  const std::string word = "$" + WithoutBlanks(canonical) + "$";
+  for (std::size_t i = 0; i + 3 <= word.size(); ++i) {
+    keys.push_back((static_cast<uint32_t>(static_cast<unsigned char>(word[i])) << 16) |
+                   (static_cast<uint32_t>(static_cast<unsigned char>(word[i + 1])) << 8) |
+                   static_cast<uint32_t>(static_cast<unsigned char>(word[i + 2])));
   }
   std::sort(keys.begin(), keys.end());
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   return keys;
+}
+
+// The name similarity of two canonical forms: word by word, or as one
+// word each, whichever is higher.
+int Similarity(const char* candidate, const std::string& search, const std::string& searchJoined) {
+  const int words = NameSimilarity(candidate, search.c_str());
+  const int joined = NameSimilarity(WithoutBlanks(candidate).c_str(), searchJoined.c_str());
+  return std::max(words, joined);
 }
 
 // True when `a` becomes `b` by one deleted, inserted, replaced or two
@@ -83,7 +109,7 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   byCanonical_.resize(count);
   for (uint32_t id = 0; id < count; ++id) byCanonical_[id] = id;
   std::sort(byCanonical_.begin(), byCanonical_.end(), [this](uint32_t a, uint32_t b) {
-    const int order = std::strcmp(CanonicalOf(a), CanonicalOf(b));
+    const int order = CompareWithoutBlanks(CanonicalOf(a), CanonicalOf(b));
     return order != 0 ? order < 0 : a < b;
   });
 
@@ -111,9 +137,10 @@ std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
   std::vector<std::string> names;
   auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), canonical,
                              [this](uint32_t id, const std::string& key) {
-                               return std::strcmp(CanonicalOf(id), key.c_str()) < 0;
+                               return CompareWithoutBlanks(CanonicalOf(id), key.c_str()) < 0;
                              });
-  for (; it != byCanonical_.end() && canonical == CanonicalOf(*it); ++it) {
+  for (; it != byCanonical_.end() && CompareWithoutBlanks(canonical.c_str(), CanonicalOf(*it)) == 0;
+       ++it) {
     names.emplace_back(NameOf(*it));
   }
   std::sort(names.begin(), names.end());
@@ -151,12 +178,13 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
   };
   std::vector<Scored> scored;
   std::vector<Scored> oneEdit;
+  const std::string joined = WithoutBlanks(canonical);
   for (std::size_t i = 0; i < keep; ++i) {
-    const int score = NameSimilarity(CanonicalOf(shared[i].id), canonical.c_str());
+    const int score = Similarity(CanonicalOf(shared[i].id), canonical, joined);
     if (score >= minimum) {
       scored.push_back({shared[i].id, shared[i].count, score});
-    } else if (canonical.size() >= kOneEditLength &&
-               OneEditApart(CanonicalOf(shared[i].id), canonical)) {
+    } else if (joined.size() >= kOneEditLength &&
+               OneEditApart(WithoutBlanks(CanonicalOf(shared[i].id)), joined)) {
       oneEdit.push_back({shared[i].id, shared[i].count, score});
     }
   }

@@ -26,9 +26,12 @@ class NameIndex {
   // Throws std::bad_alloc.
   NameIndex(const MemTable& table, uint32_t column);
 
-  // The table's names whose canonical form is `canonical`, in name order.
+  // The table's names whose canonical form is `canonical`, blanks aside
+  // (AM RAIN and AMRAIN are one name), in name order.
   std::vector<std::string> Equal(const std::string& canonical) const;
-  // Close matches of `canonical` scoring at least `minimum`, best first (of
+  // Close matches of `canonical` scoring at least `minimum` (the name
+  // similarity word by word, or of the forms without blanks when higher:
+  // "Churer Stasse" against Churer Strasse), best first (of
   // equal scores, the one sharing more trigrams, then name order), at most
   // `limit` of them. When none scores that high, the one name (if it is
   // the only one) a single edit away (a letter deleted, inserted, replaced
