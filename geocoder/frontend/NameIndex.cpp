@@ -134,16 +134,20 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
 const char* NameIndex::NameOf(uint32_t id) const { return table_.GetText(rows_[id], column_); }
 
 std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
-  std::vector<std::string> names;
   auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), canonical,
                              [this](uint32_t id, const std::string& key) {
                                return CompareWithoutBlanks(CanonicalOf(id), key.c_str()) < 0;
                              });
+  // Names whose words match exactly come before those that only match
+  // with the blanks left out.
+  std::vector<std::pair<bool, std::string>> found;
   for (; it != byCanonical_.end() && CompareWithoutBlanks(canonical.c_str(), CanonicalOf(*it)) == 0;
        ++it) {
-    names.emplace_back(NameOf(*it));
+    found.emplace_back(canonical != CanonicalOf(*it), NameOf(*it));
   }
-  std::sort(names.begin(), names.end());
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& entry : found) names.push_back(std::move(entry.second));
   return names;
 }
 

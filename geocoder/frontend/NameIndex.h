@@ -27,7 +27,8 @@ class NameIndex {
   NameIndex(const MemTable& table, uint32_t column);
 
   // The table's names whose canonical form is `canonical`, blanks aside
-  // (AM RAIN and AMRAIN are one name), in name order.
+  // (AM RAIN and AMRAIN are one name): those whose words match first, each
+  // group in name order.
   std::vector<std::string> Equal(const std::string& canonical) const;
   // Close matches of `canonical` scoring at least `minimum` (the name
   // similarity word by word, or of the forms without blanks when higher:
