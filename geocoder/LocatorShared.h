@@ -18,6 +18,8 @@ struct Locator::Shared {
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
   std::once_flag prepared;
+  std::once_flag limitsMade;
+  SettingLimits limits;
   // Distinct names of the searched column and of the region names, built
   // at load.
   std::unique_ptr<NameIndex> streetNames;
