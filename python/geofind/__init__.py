@@ -141,6 +141,13 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[Dict[str, Any]]
     candidates: List[Candidate] = field(default_factory=list)
+    # What the typed front end read ({"text", "number", "number_text",
+    # "place", "postcode", "state", "unit"}; None with ``literal``), the
+    # corrections it made ({"kind", "before", "after"}) and whether the
+    # answer rests on a guess.
+    typed: Optional[Dict[str, Any]] = None
+    corrections: List[Dict[str, str]] = field(default_factory=list)
+    guess: bool = False
 
 
 def _candidate(raw: Mapping[str, Any]) -> Candidate:

@@ -38,8 +38,12 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[_Row]
     candidates: List[Candidate] = ...
+    typed: Optional[Dict[str, Any]] = ...
+    corrections: List[Dict[str, str]] = ...
+    guess: bool = ...
 
 class Locator:
+    literal: bool
     number_after_name: bool
     normalize_names: bool
     accept_best_match: bool
@@ -72,6 +76,7 @@ class Locator:
         regions_crs: Optional[str] = ...,
         regions_resolution: Optional[float] = ...,
         dictionary: Optional[_Path] = ...,
+        literal: bool = ...,
         number_after_name: bool = ...,
         normalize: bool = ...,
         normalize_names: bool = ...,

@@ -205,6 +205,29 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   py::list candidates;
   for (const geocoder::Candidate& c : result.candidates) candidates.append(CandidateToPython(c));
   d["candidates"] = candidates;
+  if (result.typed) {
+    py::dict typed;
+    typed["text"] = DecodeText(result.typed->text);
+    typed["number"] = result.typed->number ? py::object(py::int_(*result.typed->number)) : py::none();
+    typed["number_text"] = DecodeText(result.typed->numberText);
+    typed["place"] = DecodeText(result.typed->place);
+    typed["postcode"] = DecodeText(result.typed->postcode);
+    typed["state"] = DecodeText(result.typed->state);
+    typed["unit"] = DecodeText(result.typed->unit);
+    d["typed"] = typed;
+  } else {
+    d["typed"] = py::none();
+  }
+  py::list corrections;
+  for (const geocoder::Correction& c : result.corrections) {
+    py::dict one;
+    one["kind"] = c.kind;
+    one["before"] = DecodeText(c.before);
+    one["after"] = DecodeText(c.after);
+    corrections.append(one);
+  }
+  d["corrections"] = corrections;
+  d["guess"] = result.guess;
   return d;
 }
 
