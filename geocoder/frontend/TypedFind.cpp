@@ -221,6 +221,12 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     bool anyRange = false;
     int bestEnd = 0, bestDistance = -1;
     for (const StreetSegment& segment : segments) {
+      if (regionTable != nullptr) {
+        if (regionNamed && !SameText(regionText, segment.region.c_str())) continue;
+        regionsOfStreet.insert(segment.region);
+      }
+      // The street's smallest and largest numbers where the answer lies
+      // tell 20 (inside them) from 30 (outside).
       const Range sides[2] = {{segment.from1, segment.to1}, {segment.from2, segment.to2}};
       for (const Range& side : sides) {
         if (side.from == 0 && side.to == 0) continue;
@@ -228,10 +234,6 @@ FindResult Locator::FindTyped(const FindRequest& request) {
         lo = anyRange ? std::min(lo, low) : low;
         hi = anyRange ? std::max(hi, high) : high;
         anyRange = true;
-      }
-      if (regionTable != nullptr) {
-        if (regionNamed && !SameText(regionText, segment.region.c_str())) continue;
-        regionsOfStreet.insert(segment.region);
       }
       for (const Range& side : sides) {
         if (side.from == 0 && side.to == 0) continue;
