@@ -340,5 +340,8 @@ const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
+std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
+  return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
+}
 
 }  // namespace geocoder

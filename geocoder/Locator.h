@@ -167,6 +167,9 @@ class Locator {
   FindObject& findObject();
   // The searched column of table().
   uint32_t nameColumn() const;
+  // Distinct names in the front end's index of the searched column and the
+  // bytes it holds.
+  std::pair<std::size_t, std::size_t> nameIndexUse() const;
   // WGS 84 longitude and latitude of a real point of the table; unset when
   // the table has no CRS or PROJ cannot transform the point.
   std::optional<Point> LonLatOf(const Point& real) const;

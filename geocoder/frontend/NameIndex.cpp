@@ -56,10 +56,18 @@ std::vector<uint32_t> TrigramsOf(std::string_view canonical) {
 
 // The name similarity of two canonical forms: word by word, or as one
 // word each, whichever is higher.
-int Similarity(const char* candidate, const std::string& search, const std::string& searchJoined) {
-  const int words = NameSimilarity(candidate, search.c_str());
-  const int joined = NameSimilarity(WithoutBlanks(candidate).c_str(), searchJoined.c_str());
-  return std::max(words, joined);
+int Similarity(const char* candidate, const std::string& search, const std::string& searchJoined,
+               int minimum) {
+  // The similarity reads at most 99 bytes of a name.
+  char candidateJoined[100];
+  std::size_t n = 0;
+  for (const char* c = candidate; *c != '\0' && n + 1 < sizeof candidateJoined; ++c) {
+    if (*c != ' ') candidateJoined[n++] = *c;
+  }
+  candidateJoined[n] = '\0';
+  const int joined = NameSimilarity(candidateJoined, searchJoined.c_str());
+  if (joined >= minimum) return joined;
+  return std::max(joined, NameSimilarity(candidate, search.c_str()));
 }
 
 // True when `a` becomes `b` by one deleted, inserted, replaced or two
@@ -80,7 +88,25 @@ bool OneEditApart(std::string_view a, std::string_view b) {
 constexpr std::size_t kOneEditLength = 4;
 
 // Candidates scored with the name similarity per close-match search.
-constexpr std::size_t kScored = 48;
+constexpr std::size_t kScored = 10;
+
+// Posting lists hold ascending ids as varint deltas: most take one byte.
+void PutVarint(uint32_t value, std::vector<uint8_t>* out) {
+  while (value >= 0x80) {
+    out->push_back(static_cast<uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out->push_back(static_cast<uint8_t>(value));
+}
+
+uint32_t GetVarint(const uint8_t** at) {
+  uint32_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t byte = *(*at)++;
+    value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+}
 
 }  // namespace
 
@@ -121,7 +147,11 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
     if (j - i <= common) {
       keys_.push_back(pairs[i].first);
       starts_.push_back(static_cast<uint32_t>(postings_.size()));
-      for (std::size_t k = i; k < j; ++k) postings_.push_back(pairs[k].second);
+      uint32_t previous = 0;
+      for (std::size_t k = i; k < j; ++k) {
+        PutVarint(pairs[k].second - previous, &postings_);
+        previous = pairs[k].second;
+      }
     }
     i = j;
   }
@@ -153,23 +183,31 @@ std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
 
 std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int minimum,
                                                std::size_t limit) const {
-  std::vector<uint32_t> hits;
+  // Trigrams shared with each name, counted in a scratch array of the
+  // thread (reset only where touched).
+  struct Shared {
+    uint32_t id, count;
+  };
+  thread_local std::vector<uint16_t> counts;
+  if (counts.size() < rows_.size()) counts.assign(rows_.size(), 0);
+  std::vector<uint32_t> touched;
   for (const uint32_t key : TrigramsOf(canonical)) {
     const auto found = std::lower_bound(keys_.begin(), keys_.end(), key);
     if (found == keys_.end() || *found != key) continue;
     const std::size_t k = static_cast<std::size_t>(found - keys_.begin());
-    hits.insert(hits.end(), postings_.begin() + starts_[k], postings_.begin() + starts_[k + 1]);
+    const uint8_t* at = postings_.data() + starts_[k];
+    const uint8_t* const end = postings_.data() + starts_[k + 1];
+    uint32_t id = 0;
+    while (at < end) {
+      id += GetVarint(&at);
+      if (counts[id]++ == 0) touched.push_back(id);
+    }
   }
-  std::sort(hits.begin(), hits.end());
-  struct Shared {
-    uint32_t id, count;
-  };
   std::vector<Shared> shared;
-  for (std::size_t i = 0; i < hits.size();) {
-    std::size_t j = i;
-    while (j < hits.size() && hits[j] == hits[i]) ++j;
-    shared.push_back({hits[i], static_cast<uint32_t>(j - i)});
-    i = j;
+  shared.reserve(touched.size());
+  for (const uint32_t id : touched) {
+    shared.push_back({id, counts[id]});
+    counts[id] = 0;
   }
   const std::size_t keep = std::min(kScored, shared.size());
   std::partial_sort(shared.begin(), shared.begin() + static_cast<std::ptrdiff_t>(keep),
@@ -184,7 +222,7 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
   std::vector<Scored> oneEdit;
   const std::string joined = WithoutBlanks(canonical);
   for (std::size_t i = 0; i < keep; ++i) {
-    const int score = Similarity(CanonicalOf(shared[i].id), canonical, joined);
+    const int score = Similarity(CanonicalOf(shared[i].id), canonical, joined, minimum);
     if (score >= minimum) {
       scored.push_back({shared[i].id, shared[i].count, score});
     } else if (joined.size() >= kOneEditLength &&
@@ -213,7 +251,7 @@ std::size_t NameIndex::BytesUsed() const {
   return sizeof(*this) + rows_.capacity() * sizeof(uint32_t) + pool_.capacity() +
          offsets_.capacity() * sizeof(uint32_t) + byCanonical_.capacity() * sizeof(uint32_t) +
          keys_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
-         postings_.capacity() * sizeof(uint32_t);
+         postings_.capacity();
 }
 
 }  // namespace geocoder

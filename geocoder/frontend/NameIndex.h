@@ -58,7 +58,7 @@ class NameIndex {
   // very many names (STRASSE, AVENUE) carry no posting list.
   std::vector<uint32_t> keys_;
   std::vector<uint32_t> starts_;
-  std::vector<uint32_t> postings_;
+  std::vector<uint8_t> postings_;  // ascending ids, varint deltas
 };
 
 }  // namespace geocoder

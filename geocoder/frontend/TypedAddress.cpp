@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace geocoder {
@@ -75,15 +76,16 @@ bool IsFraction(std::string_view token) {
 }
 
 // Words that introduce a unit: the next token is the unit's number.
-bool IsUnitWord(std::string word) {
-  if (!word.empty() && word.back() == '.') word.pop_back();
-  word = Lower(word);
+bool IsUnitWord(std::string_view word) {
+  if (!word.empty() && word.back() == '.') word.remove_suffix(1);
+  if (word.size() < 2 || word.size() > 9) return false;
   static const char* const kWords[] = {
-      "apt",  "apartment", "unit",   "ste",  "suite", "rm",   "room",    "fl",   "floor",
-      "bldg", "building",  "dept",   "lot",  "spc",   "space", "trlr",   "top",  "stiege",
-      "stg",  "tür",       "tuer",   "tur",  "whg",   "wohnung", "stock", "etage", "door"};
-  return std::any_of(std::begin(kWords), std::end(kWords),
-                     [&](const char* w) { return word == w; });
+      "apt",  "apartment", "unit", "ste",  "suite", "rm",      "room",  "fl",    "floor",
+      "bldg", "building",  "dept", "lot",  "spc",   "space",   "trlr",  "top",   "stiege",
+      "stg",  "tür",       "tuer", "tur",  "whg",   "wohnung", "stock", "etage", "door"};
+  return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) {
+    return std::strlen(w) == word.size() && strncasecmp(w, word.data(), word.size()) == 0;
+  });
 }
 
 // A unit's own number: digits, a letter or a short mix ("4", "B", "4B", "200").

@@ -146,9 +146,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   }
 
   // One run of the Find object: the number where the text had it.
-  std::string lastRun;  // name, number and region of the Find object's last run
+  int runs = 0;  // runs of the Find object so far; its state is the last one's
   auto run = [&](const std::string& name, std::optional<int> number) {
-    lastRun = name + '\n' + (number ? std::to_string(*number) : "") + '\n' + regionText;
+    ++runs;
     FindRequest literal;
     std::string text = name;
     if (number && addressTable) {
@@ -190,6 +190,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     std::optional<int> asked;          // the number of the last run
     std::optional<int> fallbackEnd;    // set when placed at a range end
     std::string region;                // the region the answer lies in, when inferred
+    int run = 0;                       // the run that gave r
     int rank = -1;
   };
   auto rankOf = [&](const FindResult& r, bool fellBack) {
@@ -261,6 +262,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     a.name = name;
     a.asked = asked;
     a.r = run(name, asked);
+    a.run = runs;
     const bool elsewhere = regionNamed && a.r.found && a.r.regionResult == 100;
     if (!NameFound(a.r) || (a.r.found && !elsewhere) || !addressTable || !asked) {
       a.rank = rankOf(a.r, false);
@@ -281,14 +283,16 @@ FindResult Locator::FindTyped(const FindRequest& request) {
         regionText = *holding.begin();
         FindResult inRegion = run(name, asked);
         if (inRegion.found) {
-          a.r = inRegion;
+          a.r = std::move(inRegion);
+          a.run = runs;
           a.region = regionText;
         }
         regionText = saved;
       }
     }
     if (auto placed = fallback(name, a.r, segments)) {
-      a.r = placed->first;
+      a.r = std::move(placed->first);
+      a.run = runs;
       a.fallbackEnd = placed->second;
       a.asked = placed->second;
     }
@@ -299,8 +303,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // The typed name first; then the table's names of the same folded
   // spelling; then a trailing number taken as part of the name ("US Hwy
   // 89"); close matches only when none of these names exists.
-  const Attempt first = attempt(street, number);
-  Attempt best = first;
+  Attempt best = attempt(street, number);
   int nameFix = 0;  // 2: folded spelling, 6: close match
   std::string wholeName;
   auto consider = [&](Attempt a, int fix) {
@@ -311,10 +314,15 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   };
   // A typed street that holds the number (only not in one region) is the
   // street meant; other spellings are tried when it does not.
-  const bool typedHoldsNumber = NameFound(first.r) && (first.r.locationResult == 0 ||
-                                                       first.r.locationResult == 10);
+  const bool typedHoldsNumber = NameFound(best.r) && (best.r.locationResult == 0 ||
+                                                      best.r.locationResult == 10);
+  std::optional<std::string> canonical;  // of the typed street, made when needed
+  auto canonicalStreet = [&]() -> const std::string& {
+    if (!canonical) canonical = CanonicalName(street);
+    return *canonical;
+  };
   if (best.rank < 3 && !(best.rank >= 0 && typedHoldsNumber)) {
-    for (const std::string& name : shared.streetNames->Equal(CanonicalName(street))) {
+    for (const std::string& name : shared.streetNames->Equal(canonicalStreet())) {
       if (name == street) continue;
       consider(attempt(name, number), 2);
       if (best.rank == 3) break;
@@ -334,7 +342,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   }
   if (best.rank < 0 && !street.empty()) {
     for (const NameIndex::Match& match :
-         shared.streetNames->Close(CanonicalName(street), kCloseMatch, kCloseTries)) {
+         shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries)) {
       consider(attempt(match.name, number), 6);
       if (best.rank == 3) break;
     }
@@ -343,7 +351,11 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // Nothing placed: the answer is the component's own for the text as it
   // was read, with its candidates, and no street correction is claimed.
   if (!best.r.found) {
-    best = first;
+    if (best.name != street || best.asked != typed.number || !best.region.empty()) {
+      best = Attempt{};  // run again below
+      best.name = street;
+      best.asked = typed.number;
+    }
     nameFix = 0;
     number = typed.number;
     reading.number = typed.number;
@@ -358,9 +370,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // its row) for continued finds and candidate requests.
   const std::string saved = regionText;
   if (!best.region.empty()) regionText = best.region;
-  const std::string answerRun =
-      best.name + '\n' + (best.asked ? std::to_string(*best.asked) : "") + '\n' + regionText;
-  if (lastRun != answerRun) {
+  if (best.run == 0 || best.run != runs) {
     FindResult again = run(best.name, best.asked);
     if (best.r.found) {
       // The codes of the fallback stay; the run only restores the state.
@@ -368,14 +378,14 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       again.exact = best.r.exact;
       again.numberOutOfRange = best.r.numberOutOfRange;
     }
-    best.r = again;
+    best.r = std::move(again);
   }
   regionText = saved;
   if (!best.region.empty()) {
     corrections.push_back({"region-from-street", "", best.region});
     reading.place = best.region;
   }
-  FindResult r = best.r;
+  FindResult r = std::move(best.r);
   if (nameFix == 2) corrections.push_back({"spelling", street, best.name});
   if (nameFix == 6) {
     guess = true;
