@@ -86,7 +86,7 @@ def canonical(name, serve):
     return joined.replace(" ", "")
 
 
-def read_osm_addresses(pbf, regions_path):
+def read_osm_addresses(pbf, regions_path, layers=("points",)):
     src = osr.SpatialReference()
     src.ImportFromEPSG(4326)
     src.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
@@ -99,9 +99,8 @@ def read_osm_addresses(pbf, regions_path):
     for f in rds.GetLayer(0):
         regions.append((f.GetField("NAME"), f.GetGeometryRef().Clone()))
     ds = ogr.Open(pbf)
-    layer = ds.GetLayerByName("points")
     out = []
-    for f in layer:
+    for f in (f for name in layers for f in ds.GetLayerByName(name)):
         tags = f.GetField("other_tags") or ""
         if "addr:street" not in tags or "addr:housenumber" not in tags:
             continue
@@ -114,7 +113,10 @@ def read_osm_addresses(pbf, regions_path):
         street, number = values.get("addr:street"), values.get("addr:housenumber")
         if not street or not number or not number[0].isdigit():
             continue
-        g = f.GetGeometryRef().Clone()
+        g = f.GetGeometryRef()
+        if g is None:
+            continue
+        g = g.Centroid() if g.GetDimension() > 0 else g.Clone()
         g.Transform(to_lv95)
         municipality = next((name for name, area in regions if area.Contains(g)), None)
         if municipality is None:
@@ -192,7 +194,8 @@ def german_forms(a, rng):
 
 
 def evaluate_german(args, rng):
-    addresses = read_osm_addresses(args.pbf, os.path.join(OSM, "regions.gpkg"))
+    layers = ("points", "multipolygons") if args.with_buildings else ("points",)
+    addresses = read_osm_addresses(args.pbf, os.path.join(OSM, "regions.gpkg"), layers)
     rng.shuffle(addresses)
     if args.limit:
         addresses = addresses[: args.limit]
@@ -221,11 +224,13 @@ def evaluate_german(args, rng):
     for a in addresses:
         key = (canonical(a["street"], None), "".join(ch for ch in a["number"] if ch.isdigit()))
         is_unique = unique(a["street"], a["number"])
+        exact_right = None
         for form, (text, region) in german_forms(a, rng).items():
             if text is None:
                 continue
             r = serve.find(text, region)
-            s = stats.setdefault(form, {"n": 0, "right": 0, "wrong": 0, "unique": 0, "uniqueRight": 0})
+            s = stats.setdefault(form, {"n": 0, "right": 0, "wrong": 0, "unique": 0, "uniqueRight": 0,
+                                        "ofExact": 0, "ofExactRight": 0})
             s["n"] += 1
             right = False
             if r.get("found"):
@@ -238,6 +243,11 @@ def evaluate_german(args, rng):
                     print(f"WRONG {form}: {text!r} / {region!r} -> {name} {r['code']}", file=sys.stderr)
             elif args.show_missed and form != "missing place":
                 print(f"MISSED {form}: {text!r} / {region!r} -> {r.get('code')}", file=sys.stderr)
+            if exact_right is None:
+                exact_right = right
+            if exact_right:
+                s["ofExact"] += 1
+                s["ofExactRight"] += right
             if is_unique:
                 s["unique"] += 1
                 s["uniqueRight"] += right
@@ -327,10 +337,12 @@ def evaluate_us(args, rng):
 
 def report(title, count, stats):
     print(f"\n{title} ({count} addresses)")
-    print(f"| form | n | right street | wrong |")
-    print(f"|---|---:|---:|---:|")
+    print("| form | n | right street | wrong | right where the exact form is |")
+    print("|---|---:|---:|---:|---:|")
     for form, s in stats.items():
-        line = f"| {form} | {s['n']} | {100.0 * s['right'] / s['n']:.1f} % | {100.0 * s['wrong'] / s['n']:.1f} % |"
+        of_exact = f"{100.0 * s['ofExactRight'] / s['ofExact']:.1f} %" if s.get("ofExact") else ""
+        line = (f"| {form} | {s['n']} | {100.0 * s['right'] / s['n']:.1f} % | "
+                f"{100.0 * s['wrong'] / s['n']:.1f} % | {of_exact} |")
         if form == "missing place" and s.get("unique"):
             line += f" (unique street+number: {100.0 * s['uniqueRight'] / s['unique']:.1f} % of {s['unique']})"
         print(line)
@@ -345,6 +357,8 @@ def main():
     parser.add_argument("--show-wrong", action="store_true")
     parser.add_argument("--show-missed", action="store_true")
     parser.add_argument("--only", choices=("de", "us"))
+    parser.add_argument("--with-buildings", action="store_true",
+                        help="also the addresses of building outlines (their centroids)")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     if args.only != "us":

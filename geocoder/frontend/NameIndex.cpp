@@ -233,6 +233,28 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
   // Short names lose more than 15 points to one swapped or replaced letter
   // (VADZU against VADUZ scores 80): the only name one edit away counts
   // as a close match too.
+  // Two neighbours swapped early in a short word share no trigram with the
+  // name (DROF, DORF): each swap of the typed form is looked up as well.
+  if (scored.empty() && joined.size() >= kOneEditLength) {
+    std::string variant = joined;
+    for (std::size_t i = 0; i + 1 < variant.size(); ++i) {
+      if (variant[i] == variant[i + 1]) continue;
+      std::swap(variant[i], variant[i + 1]);
+      auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), variant,
+                                 [this](uint32_t id, const std::string& key) {
+                                   return CompareWithoutBlanks(CanonicalOf(id), key.c_str()) < 0;
+                                 });
+      for (; it != byCanonical_.end() && CompareWithoutBlanks(variant.c_str(), CanonicalOf(*it)) == 0;
+           ++it) {
+        const bool known = std::any_of(oneEdit.begin(), oneEdit.end(),
+                                       [&](const Scored& e) { return e.id == *it; });
+        if (!known) {
+          oneEdit.push_back({*it, 0, Similarity(CanonicalOf(*it), canonical, joined, minimum)});
+        }
+      }
+      std::swap(variant[i], variant[i + 1]);
+    }
+  }
   if (scored.empty() && oneEdit.size() == 1) scored = oneEdit;
   std::sort(scored.begin(), scored.end(), [this](const Scored& a, const Scored& b) {
     if (a.score != b.score) return a.score > b.score;

@@ -314,8 +314,10 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   };
   // A typed street that holds the number (only not in one region) is the
   // street meant; other spellings are tried when it does not.
-  const bool typedHoldsNumber = NameFound(best.r) && (best.r.locationResult == 0 ||
-                                                      best.r.locationResult == 10);
+  // (With a region named, the number must lie there.)
+  const bool typedHoldsNumber =
+      NameFound(best.r) && (best.r.locationResult == 0 || best.r.locationResult == 10) &&
+      !(regionNamed && (best.r.regionResult == 100 || best.r.regionResult == 200));
   std::optional<std::string> canonical;  // of the typed street, made when needed
   auto canonicalStreet = [&]() -> const std::string& {
     if (!canonical) canonical = CanonicalName(street);
@@ -340,11 +342,35 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       corrections.push_back({"whole-text", street, wholeName});
     }
   }
-  if (best.rank < 0 && !street.empty()) {
+  // Close matches are guesses: only where a place narrows them down, or
+  // without a region table.
+  if (best.rank < 0 && !street.empty() && (regionNamed || regionTable == nullptr)) {
     for (const NameIndex::Match& match :
          shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries)) {
       consider(attempt(match.name, number), 6);
       if (best.rank == 3) break;
+    }
+  }
+
+  // No place named: when the street (in any of its spellings) lies in
+  // several regions, the answer stands only if exactly one region holds
+  // the number (St. Luzi-Strasse and Sankt Luzistrasse in two
+  // municipalities); a fallback then is no answer.
+  if (best.r.found && !regionNamed && regionTable != nullptr && best.asked && addressTable) {
+    std::set<std::string> regionsOfStreet, holding;
+    for (const std::string& name : shared.streetNames->Equal(CanonicalName(best.name))) {
+      for (const StreetSegment& segment :
+           SegmentsOfStreet(*shared.table.table, shared.nameColumn, name, regionTable,
+                            shared.regionColumn)) {
+        if (segment.region.empty()) continue;
+        regionsOfStreet.insert(segment.region);
+        if (HoldsWithParity(segment, *typed.number)) holding.insert(segment.region);
+      }
+    }
+    if (regionsOfStreet.size() > 1 && (holding.size() != 1 || best.fallbackEnd)) {
+      best = Attempt{};  // not unique: the component's answer for the text as read
+      best.name = street;
+      best.asked = typed.number;
     }
   }
 
