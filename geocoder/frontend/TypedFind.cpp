@@ -25,6 +25,8 @@ namespace {
 constexpr int kCloseMatch = 85;
 // Close-match names tried against the table, best first.
 constexpr std::size_t kCloseTries = 3;
+// Close matches this near in score to the best are as likely.
+constexpr int kCloseMargin = 5;
 constexpr std::size_t kMaxText = 255;
 
 // The settings the front end runs the Find object with, and back to the
@@ -344,11 +346,22 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   }
   // Close matches are guesses: only where a place narrows them down, or
   // without a region table.
+  // Of two names scoring nearly alike that both place the address, neither
+  // is taken (Lueppold Rd: Luppold Rd or Leuppold Rd).
   if (best.rank < 0 && !street.empty() && (regionNamed || regionTable == nullptr)) {
-    for (const NameIndex::Match& match :
-         shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries)) {
-      consider(attempt(match.name, number), 6);
-      if (best.rank == 3) break;
+    const std::vector<NameIndex::Match> close =
+        shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries);
+    for (std::size_t i = 0; i < close.size(); ++i) {
+      consider(attempt(close[i].name, number), 6);
+      if (best.rank < 3) continue;
+      if (i + 1 < close.size() && close[i + 1].score + kCloseMargin > close[i].score &&
+          attempt(close[i + 1].name, number).rank == 3) {
+        best = Attempt{};  // ambiguous: the component's answer for the text as read
+        best.name = street;
+        best.asked = typed.number;
+        nameFix = 0;
+      }
+      break;
     }
   }
 
