@@ -34,6 +34,9 @@
 
 #include "bench/Scenarios.h"
 #include "bench/SyntheticCity.h"
+#if defined(FIND_BENCH_REVERSE)
+#include "bench/ReverseBench.h"
+#endif
 #if defined(FIND_BENCH_GIS)
 #include "bench/GisBench.h"
 #if defined(FIND_BENCH_TYPED)
@@ -272,6 +275,15 @@ int main(int argc, char** argv) {
     memory.push_back(
         {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
     world->Register();
+#if defined(FIND_BENCH_REVERSE)
+    bench::ReverseWorld reverse(size, options.seed);
+    if (!reverse.Check(&error)) {
+      std::fprintf(stderr, "geofind-bench: reverse check failed at %s: %s\n",
+                   sizeNames.back().c_str(), error.c_str());
+      return 1;
+    }
+    reverse.Register(sizeNames.back());
+#endif
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
   }
@@ -307,9 +319,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("\nWhat the refinement adds to a find of scenario b (b's time less that of its "
-              "queries on the table without regions), against scenario a:\n\n");
-  std::printf("| size | b | b unrefined | added | added / a |\n|---|---:|---:|---:|---:|\n");
+  std::printf("\nWhat the refinement adds to an address by region (its time less that of its "
+              "queries on the table without regions), against an exact address:\n\n");
+  std::printf("| size | by region | unrefined | added | added / exact |\n"
+              "|---|---:|---:|---:|---:|\n");
   for (const std::string& size : sizeNames) {
     const double region = perFind(bench::kScenarioNames[1], size);
     const double unrefined = perFind(bench::kUnrefinedName, size);
@@ -325,6 +338,9 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
                 m.total - m.vertices);
   }
+#if defined(FIND_BENCH_REVERSE)
+  bench::PrintReverseReport(perFind, sizeNames);
+#endif
   const int gis = RunGisMeasurements(options);
   benchmark::Shutdown();
   return gis;

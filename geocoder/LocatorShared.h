@@ -5,8 +5,10 @@
 #include <memory>
 #include <mutex>
 
+#include "geocoder/AddressPoints.h"
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/Locator.h"
+#include "geocoder/reverse/StreetSegments.h"
 #include "geocoder/frontend/NameIndex.h"
 
 namespace geocoder {
@@ -17,7 +19,10 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
+  std::unique_ptr<AddressPoints> addresses;
   std::once_flag prepared;
+  std::once_flag segmentsBuilt;
+  std::unique_ptr<StreetSegments> segments;
   std::once_flag limitsMade;
   SettingLimits limits;
   // Distinct names of the searched column and of the region names, built

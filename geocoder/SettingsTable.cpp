@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "find/FindObject.h"
 #include "host/DistanceUnits.h"
@@ -68,6 +69,12 @@ std::string OffsetCheck(const SettingValues& all, const SettingLimits& limits) {
     return "of " + Text(metres) + " m would move points beyond the table's coordinates (at most " +
            Text(std::floor(limits.maxOffsetMetres)) + " m at its resolution)";
   }
+  return {};
+}
+
+std::string DistanceCheck(double value) {
+  if (!std::isfinite(value)) return "must be a finite number, not " + Text(value);
+  if (value < 0.0) return "must be 0 or more, not " + Text(value);
   return {};
 }
 
@@ -164,6 +171,18 @@ std::vector<SettingRow> MakeRows() {
                               "unit of the offset",
                               &S::offsetUnits, &V::offsetUnits, &F::SetOffsetUnits,
                               &F::GetOffsetUnits, UnitCheck(&V::offsetUnits)));
+  rows.push_back(SessionRow<double>(
+      "maxDistance", "max_distance", "max-distance", K::kNumber,
+      "reverse: farthest a street may lie from the point, metres on the ground (default 100)",
+      &S::maxDistance, &V::maxDistance,
+      [](const SettingValues& all, const SettingLimits&) { return DistanceCheck(all.maxDistance); }));
+  rows.push_back(SessionRow<double>(
+      "addressDistance", "address_distance", "address-distance", K::kNumber,
+      "reverse: farthest a real address point may lie from the point to answer, metres "
+      "(default 25)",
+      &S::addressDistance, &V::addressDistance, [](const SettingValues& all, const SettingLimits&) {
+        return DistanceCheck(all.addressDistance);
+      }));
   return rows;
 }
 
