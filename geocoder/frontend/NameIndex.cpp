@@ -140,7 +140,7 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   });
 
   std::sort(pairs.begin(), pairs.end());
-  const std::size_t common = std::max<std::size_t>(64, count / 8);
+  const std::size_t common = std::max<std::size_t>(64, count / 64);
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t j = i;
     while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;

@@ -64,7 +64,9 @@ std::optional<int> HouseNumberOf(std::string_view token) {
     while (i < token.size() && (IsDigit(token[i]) || IsLetter(token[i]))) ++i;
   }
   if (i != token.size()) return std::nullopt;
-  return std::stoi(std::string(token.substr(0, digits)));
+  int value = 0;
+  for (std::size_t k = 0; k < digits; ++k) value = value * 10 + (token[k] - '0');
+  return value;
 }
 
 bool IsPlainNumber(std::string_view token) { return AllDigits(token) && token.size() <= 7; }
@@ -79,6 +81,8 @@ bool IsFraction(std::string_view token) {
 bool IsUnitWord(std::string_view word) {
   if (!word.empty() && word.back() == '.') word.remove_suffix(1);
   if (word.size() < 2 || word.size() > 9) return false;
+  // Every designator starts with one of these letters.
+  if (std::strchr("abdefrlstuwABDEFRLSTUW", word[0]) == nullptr) return false;
   static const char* const kWords[] = {
       "apt",  "apartment", "unit", "ste",  "suite", "rm",      "room",  "fl",    "floor",
       "bldg", "building",  "dept", "lot",  "spc",   "space",   "trlr",  "top",   "stiege",
@@ -200,8 +204,11 @@ std::optional<NumberSpan> MiddleNumber(const Tokens& t) {
 // Drops a "Nr." / "No." standing right before the number.
 void DropNumberWord(Tokens& t, NumberSpan& span) {
   if (span.first == 0) return;
-  const std::string word = Lower(t[span.first - 1]);
-  if (word == "nr" || word == "nr." || word == "no" || word == "no.") {
+  const std::string& word = t[span.first - 1];
+  const bool numberWord = (word.size() == 2 || (word.size() == 3 && word[2] == '.')) &&
+                          (word[0] == 'n' || word[0] == 'N') &&
+                          (word[1] == 'r' || word[1] == 'o' || word[1] == 'R' || word[1] == 'O');
+  if (numberWord) {
     t.erase(t.begin() + static_cast<std::ptrdiff_t>(span.first - 1));
     --span.first;
     --span.last;

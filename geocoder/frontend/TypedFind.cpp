@@ -440,7 +440,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   r.normalized = r.normalized || nameFix == 2;
   Recompose(r);
   reading.text = best.name;
-  r.typed = reading;
+  r.typed = std::move(reading);
   r.corrections = std::move(corrections);
   r.guess = guess;
   if (request.drainCandidates) r.candidates = DrainCandidates();
