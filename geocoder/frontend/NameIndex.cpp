@@ -84,6 +84,31 @@ bool OneEditApart(std::string_view a, std::string_view b) {
          a.substr(i + 2) == b.substr(i + 2);  // swapped
 }
 
+// The canonical form with the umlauts and the sharp s as single letters.
+std::string BareVowelForm(std::string_view text) {
+  std::string bare;
+  bare.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) == 0xC3 && i + 1 < text.size()) {
+      const char* single = nullptr;
+      switch (static_cast<unsigned char>(text[i + 1])) {
+        case 0xA4: case 0x84: single = "a"; break;
+        case 0xB6: case 0x96: single = "o"; break;
+        case 0xBC: case 0x9C: single = "u"; break;
+        case 0x9F: single = "s"; break;
+        default: break;
+      }
+      if (single != nullptr) {
+        bare += single;
+        ++i;
+        continue;
+      }
+    }
+    bare += text[i];
+  }
+  return CanonicalName(bare);
+}
+
 // Names this long or longer take the one-edit rule.
 constexpr std::size_t kOneEditLength = 4;
 
@@ -182,7 +207,7 @@ std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
 }
 
 std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int minimum,
-                                               std::size_t limit) const {
+                                               std::size_t limit, const std::string& typed) const {
   // Trigrams shared with each name, counted in a scratch array of the
   // thread (reset only where touched).
   struct Shared {
@@ -253,6 +278,23 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
         }
       }
       std::swap(variant[i], variant[i + 1]);
+    }
+  }
+  // An umlaut is two letters in the canonical form, so a deleted or
+  // swapped one is two edits there: compared once more with each umlaut as
+  // its bare vowel (BHL against BUHL for Bühl).
+  if (scored.empty() && oneEdit.empty() && !typed.empty()) {
+    const std::string typedBare = WithoutBlanks(BareVowelForm(typed));
+    if (typedBare.size() >= kOneEditLength) {
+      for (std::size_t i = 0; i < keep; ++i) {
+        const uint32_t id = shared[i].id;
+        const bool known = std::any_of(oneEdit.begin(), oneEdit.end(),
+                                       [&](const Scored& e) { return e.id == id; });
+        if (known) continue;
+        if (OneEditApart(WithoutBlanks(BareVowelForm(NameOf(id))), typedBare)) {
+          oneEdit.push_back({id, shared[i].count, Similarity(CanonicalOf(id), canonical, joined, minimum)});
+        }
+      }
     }
   }
   if (scored.empty() && oneEdit.size() == 1) scored = oneEdit;

@@ -38,7 +38,10 @@ class NameIndex {
   // the only one) a single edit away (a letter deleted, inserted, replaced
   // or two neighbours swapped; names of 4 or more characters) with its
   // lower score.
-  std::vector<Match> Close(const std::string& canonical, int minimum, std::size_t limit) const;
+  // `typed`, the text as typed, lets a deleted umlaut count as one edit
+  // (Bhl for Bühl); empty: not used.
+  std::vector<Match> Close(const std::string& canonical, int minimum, std::size_t limit,
+                           const std::string& typed = std::string()) const;
 
   std::size_t DistinctNames() const { return rows_.size(); }
   std::size_t BytesUsed() const;

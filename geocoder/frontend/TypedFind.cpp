@@ -350,7 +350,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // is taken (Lueppold Rd: Luppold Rd or Leuppold Rd).
   if (best.rank < 0 && !street.empty() && (regionNamed || regionTable == nullptr)) {
     const std::vector<NameIndex::Match> close =
-        shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries);
+        shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries, street);
     for (std::size_t i = 0; i < close.size(); ++i) {
       consider(attempt(close[i].name, number), 6);
       if (best.rank < 3) continue;

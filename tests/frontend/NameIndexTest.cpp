@@ -27,7 +27,7 @@ class NameIndexTest : public ::testing::Test {
   }
   std::vector<std::string> Close(const char* typed) {
     std::vector<std::string> names;
-    for (const auto& m : index_->Close(geocoder::CanonicalName(typed), 85, 3)) {
+    for (const auto& m : index_->Close(geocoder::CanonicalName(typed), 85, 3, typed)) {
       names.push_back(m.name);
     }
     return names;
@@ -56,6 +56,8 @@ TEST_F(NameIndexTest, CloseMatchesRankedBySimilarity) {
   // close match; RAUN is one edit from RAIN only.
   EXPECT_TRUE(Close("Roin").empty());
   EXPECT_EQ(Close("Raun"), std::vector<std::string>{"Rain"});
+  // A deleted umlaut is one edit with the umlauts as bare vowels: BREL, BRUEL.
+  EXPECT_EQ(Close("Brel"), std::vector<std::string>{"Brüel"});
   EXPECT_TRUE(Close("Zzzz").empty());
   EXPECT_TRUE(Close("").empty());
 }
