@@ -81,6 +81,14 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "lat",
     "fid",
     "name",
+    # What the typed front end read and corrected (empty with literal).
+    "street",
+    "number",
+    "place",
+    "postcode",
+    "unit",
+    "corrections",
+    "guess",
 )
 
 # Columns reverse_frame adds, as ``geofind batch --reverse`` writes them.
@@ -490,9 +498,11 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        columns = {key: raw[key] for key in RESULT_COLUMNS if key not in ("fid", "name")}
+        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections")
+        columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
-        columns["name"] = numpy.array(raw["name"], dtype=object)
+        for key in texts:
+            columns[key] = numpy.array(raw[key], dtype=object)
         return pandas.DataFrame(columns, index=index, columns=list(RESULT_COLUMNS))
 
     def geocode_frame(

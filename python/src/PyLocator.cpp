@@ -622,6 +622,18 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
   result["fid"] = ToArray(columns.fid);
   result["has_row"] = ToArray(columns.hasRow).attr("astype")("bool");
   result["name"] = names;
+  auto textList = [](const std::vector<std::string>& values) {
+    py::list list(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) list[i] = DecodeText(values[i]);
+    return list;
+  };
+  result["street"] = textList(columns.street);
+  result["number"] = textList(columns.number);
+  result["place"] = textList(columns.place);
+  result["postcode"] = textList(columns.postcode);
+  result["unit"] = textList(columns.unit);
+  result["corrections"] = textList(columns.corrections);
+  result["guess"] = ToArray(columns.guess).attr("astype")("bool");
   result["refused_rows"] = columns.refusedRows;
   result["first_refused_row"] = columns.firstRefusedRow;
   result["first_refusal"] = DecodeText(columns.firstRefusal);
