@@ -217,13 +217,25 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       -> std::optional<std::pair<FindResult, int>> {
     const bool otherRegion =
         regionNamed && (r.regionResult == 200 || (r.found && r.regionResult == 100));
-    if (!number || !addressTable || !NameFound(r) || (r.found && !otherRegion)) return std::nullopt;
-    if (r.locationResult != 20 && r.locationResult != 30 && !otherRegion) return std::nullopt;
+    // A number of the other parity than the range holding it: the component
+    // puts it on the centre line (location 10); it goes to its own side.
+    const bool parityMiss = r.found && r.locationResult == 10 && !otherRegion;
+    if (!number || !addressTable || !NameFound(r) || (r.found && !otherRegion && !parityMiss)) {
+      return std::nullopt;
+    }
+    if (r.locationResult != 20 && r.locationResult != 30 && !otherRegion && !parityMiss) {
+      return std::nullopt;
+    }
     std::set<std::string> regionsOfStreet;
     int lo = 0, hi = 0;
     bool anyRange = false;
     int bestEnd = 0, bestDistance = -1;
+    // A parity miss stays on its block: the other side of the segment the
+    // component chose.
+    const std::optional<uint32_t> block =
+        parityMiss && r.row ? std::optional<uint32_t>(r.row->rowIndex) : std::nullopt;
     for (const StreetSegment& segment : segments) {
+      if (block && segment.row != *block) continue;
       if (regionTable != nullptr) {
         if (regionNamed && !SameText(regionText, segment.region.c_str())) continue;
         regionsOfStreet.insert(segment.region);
@@ -254,7 +266,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     if (bestDistance <= 0 || (!regionNamed && regionsOfStreet.size() > 1)) return std::nullopt;
     FindResult placed = run(name, bestEnd);
     if (!placed.found || placed.locationResult != 0) return std::nullopt;
-    placed.locationResult = (anyRange && *number >= lo && *number <= hi) ? 20 : 30;
+    placed.locationResult = parityMiss ? 10 : (anyRange && *number >= lo && *number <= hi) ? 20 : 30;
     placed.exact = false;
     placed.numberOutOfRange = placed.locationResult == 30;
     return std::make_pair(placed, bestEnd);
@@ -266,7 +278,8 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     a.r = run(name, asked);
     a.run = runs;
     const bool elsewhere = regionNamed && a.r.found && a.r.regionResult == 100;
-    if (!NameFound(a.r) || (a.r.found && !elsewhere) || !addressTable || !asked) {
+    const bool parityMiss = a.r.found && a.r.locationResult == 10;
+    if (!NameFound(a.r) || (a.r.found && !elsewhere && !parityMiss) || !addressTable || !asked) {
       a.rank = rankOf(a.r, false);
       return a;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -226,6 +227,49 @@ TEST_F(MeagherCounty, TypedFormsFindTheStreetAtTheLiteralPoint) {
   EXPECT_EQ(tail.typed->place, "White Sulphur Springs");
   EXPECT_EQ(tail.typed->state, "MT");
   EXPECT_EQ(tail.typed->postcode, "59645");
+}
+
+}  // namespace
+
+namespace {
+
+// A number inside a range of the other parity goes to its own side, at the
+// nearest end of a range of its parity, with the parity-miss code 10.
+TEST(TypedFallback, OtherParityGoesToItsOwnSide) {
+  const std::string path = ::testing::TempDir() + "/typed-parity-streets.csv";
+  {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    // Right 1..99 (odd) holds 50 without its parity; left 2..48 is even.
+    std::fputs("NAME,RFROM,RTO,LFROM,LTO,WKT\n"
+               "Odd Even Road,1,99,2,48,\"LINESTRING (0 0, 1000 0)\"\n",
+               out);
+    std::fclose(out);
+  }
+  geocoder::Sources sources;
+  sources.table = path;
+  sources.tableLayer.integerFields = {"RFROM", "RTO", "LFROM", "LTO"};
+  Locator typed(sources);
+  geocoder::Settings literalOn;
+  literalOn.literal = true;
+  Locator literal(sources, literalOn);
+
+  const FindResult parityMiss = Typed(literal, "50 Odd Even Road", nullptr);
+  ASSERT_TRUE(parityMiss.found);
+  EXPECT_EQ(parityMiss.locationResult, 10);  // the component: on the centre line
+
+  const FindResult r = Typed(typed, "50 Odd Even Road", nullptr);
+  ASSERT_TRUE(r.found);
+  EXPECT_EQ(r.code, 11);  // name 1, parity miss 10, region 0
+  const FindResult end = Typed(literal, "48 Odd Even Road", nullptr);
+  ASSERT_TRUE(end.found && end.point && r.point);
+  EXPECT_EQ(end.locationResult, 0);
+  EXPECT_DOUBLE_EQ(r.point->x, end.point->x);
+  EXPECT_DOUBLE_EQ(r.point->y, end.point->y);
+  ASSERT_FALSE(r.corrections.empty());
+  EXPECT_EQ(r.corrections.back().kind, "fallback-number");
+  EXPECT_EQ(r.corrections.back().after, "48");
+  std::remove(path.c_str());
 }
 
 }  // namespace
