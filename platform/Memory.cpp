@@ -80,8 +80,11 @@ struct FreeBlock {
 // freed: a thread that ends drains its pool and leaves its record, counts
 // and all, to the next thread that starts, so the sums stay exact whether
 // or not a platform runs the thread's end (some free thread-local storage
-// before the destructors that would read it).
-struct ThreadState {
+// before the destructors that would read it). Each record takes whole
+// cache lines of its own: the lists and counts are written at every call,
+// and records of two threads sharing a line would bounce it between their
+// cores.
+struct alignas(64) ThreadState {
   FreeBlock* lists[kClasses] = {};
   uint32_t cached[kClasses] = {};
   // Written only by the thread that holds the record, read by any (the
