@@ -122,14 +122,24 @@ int64_t CursorColumns::RowOf(const RowRef* ref) const { return table_->RowIndexO
 
 // ---- MemKeyCursor
 
+const KeyIndex& MemKeyCursor::Order() {
+  MemTableStore& store = columns_.table()->store();
+  if (order_ == nullptr || orderGeneration_ != store.generation()) {
+    order_ = nullptr;
+    order_ = &store.KeyOrderOf(static_cast<uint32_t>(keyColumn_));
+    orderGeneration_ = store.generation();
+  }
+  return *order_;
+}
+
 uint32_t MemKeyCursor::PositionOf(uint32_t row) {
   if (keyColumn_ == kRowOrder) return row;
-  return columns_.table()->store().KeyOrderOf(static_cast<uint32_t>(keyColumn_)).position[row];
+  return Order().position[row];
 }
 
 uint32_t MemKeyCursor::RowAt(uint32_t position) {
   if (keyColumn_ == kRowOrder) return position;
-  return columns_.table()->store().KeyOrderOf(static_cast<uint32_t>(keyColumn_)).sorted[position];
+  return Order().sorted[position];
 }
 
 bool MemKeyCursor::StandOn(int64_t position) {
