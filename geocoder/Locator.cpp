@@ -7,6 +7,8 @@
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
+#include "geocoder/NameIndex.h"
+#include "geocoder/ReasonFacts.h"
 #include "geocoder/RowReader.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
@@ -111,6 +113,8 @@ struct Locator::Shared {
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
   std::once_flag prepared;
+  std::once_flag indexed;  // names, built on the first reason
+  std::unique_ptr<NameIndex> names;
 };
 
 Locator::Locator(const Sources& sources, const Settings& settings) {
@@ -228,6 +232,8 @@ FindResult Locator::Find(const FindRequest& request) {
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
   if (request.text) find_->SetSearchText(request.text->c_str());
   if (request.region) find_->SetRegionText(request.region->c_str());
+  if (request.text) text_ = *request.text;
+  if (request.region) region_ = *request.region;
 
   FindResult result;
   result.found = find_->Find(request.restart);
@@ -247,8 +253,34 @@ FindResult Locator::Find(const FindRequest& request) {
     result.lonlat = LonLatOf(*result.point);
     if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
   }
-  if (request.drainCandidates) result.candidates = DrainCandidates();
+  const bool reasonReadsCandidates =
+      !result.found && (result.nameResult == 3 || result.regionResult != 0);
+  if (request.drainCandidates ||
+      (request.withReason && request.drainForReason && reasonReadsCandidates)) {
+    result.candidates = DrainCandidates();
+  }
+  if (request.withReason) result.reason = Explain(result);
   return result;
+}
+
+std::string Locator::Explain(const FindResult& result) const {
+  Shared& shared = *shared_;
+  std::call_once(shared.indexed, [&shared] {
+    shared.names = std::make_unique<NameIndex>(*shared.table.table, shared.nameColumn);
+  });
+  ReasonTables tables;
+  tables.table = &shared.table;
+  tables.nameColumn = shared.nameColumn;
+  tables.regions = shared.regions.get();
+  tables.regionColumn = shared.regionColumn;
+  tables.names = shared.names.get();
+  ReasonAsked asked;
+  asked.text = text_;
+  asked.regionText = region_;
+  asked.settings = settings();
+  asked.addressColumns = find_->HasAddressColumns();
+  asked.regionTable = find_->HasRegionTable();
+  return ComposeReason(result, GatherReasonFacts(tables, asked, result));
 }
 
 std::optional<Point> Locator::LonLatOf(const Point& real) const {

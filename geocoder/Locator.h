@@ -94,6 +94,9 @@ struct FindResult {
   std::optional<Point> lonlat;        // WGS 84 longitude, latitude; unset when no CRS or not found
   std::optional<RowData> row;         // set only when found
   std::vector<Candidate> candidates;  // drained candidates, when asked for
+  // Why, in one sentence built from the codes and the tables (see
+  // geocoder/Reason.h); empty when not asked for.
+  std::string reason;
 };
 
 struct FindRequest {
@@ -101,6 +104,11 @@ struct FindRequest {
   std::optional<std::string> region;  // unset: the region text stays as it is
   bool restart = true;
   bool drainCandidates = true;  // hand out the whole candidate list into the result
+  bool withReason = true;       // fill FindResult::reason
+  // Without drainCandidates: still drain the list into the result when the
+  // find failed and the reason tells where the candidates lie (a list the
+  // caller reads on is left alone otherwise).
+  bool drainForReason = false;
 };
 
 class Locator {
@@ -152,8 +160,12 @@ class Locator {
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
 
+  std::string Explain(const FindResult& result) const;
+
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;
+  // The texts the Find object holds, for the reason.
+  std::string text_, region_;
 };
 
 }  // namespace geocoder

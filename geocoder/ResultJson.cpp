@@ -55,6 +55,7 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
   json["numberOutOfRange"] = result.numberOutOfRange;
   json["noIntersection"] = result.noIntersection;
   json["ambiguous"] = result.ambiguous;
+  json["reason"] = result.reason;
   json["point"] = PointJson(result.found ? result.point : std::nullopt);
   json["lonlat"] = PointJson(result.found ? result.lonlat : std::nullopt);
   json["row"] = result.found ? RowJson(result.row) : Json(nullptr);

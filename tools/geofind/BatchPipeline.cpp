@@ -14,7 +14,7 @@ namespace geofind {
 
 const std::vector<std::string> kBatchResultColumns = {
     "found", "code", "nameResult", "locationResult", "regionResult", "x", "y", "lon",
-    "lat",   "fid",  "name"};
+    "lat",   "fid",  "name", "reason"};
 
 namespace {
 
@@ -31,7 +31,7 @@ struct Chunk {
   std::string output;
   std::vector<std::string> messages;
   std::vector<BatchRowResult> results;  // only when config.onRow is set
-  uint64_t rows = 0, found = 0, bad = 0;
+  uint64_t rows = 0, found = 0, bad = 0, padded = 0;
 };
 
 std::string Number(double value) {
@@ -161,6 +161,11 @@ class Pipeline {
       BatchRowResult row;
       row.line = record.line;
       std::string problem = record.error;
+      if (problem.empty() && record.fields.size() < width_) {
+        // As CSV readers do: missing trailing fields are empty ones.
+        record.fields.resize(width_);
+        ++chunk->padded;
+      }
       if (problem.empty() && record.fields.size() != width_) {
         problem = std::to_string(record.fields.size()) + " fields where the header has " +
                   std::to_string(width_);
@@ -172,6 +177,7 @@ class Pipeline {
           request.region =
               config_.regionColumn ? record.fields[*config_.regionColumn] : std::string();
           request.drainCandidates = false;
+          request.drainForReason = true;
           row.result = locator.Find(request);
           locator.DiscardCandidates();  // the list is not wanted; free it now
           if (row.result.found && row.result.row) {
@@ -187,6 +193,7 @@ class Pipeline {
         }
       }
       row.bad = !problem.empty();
+      if (row.bad) row.problem = "not searched: " + problem;
       if (row.bad) {
         ++chunk->bad;
         row.result = geocoder::FindResult();
@@ -223,7 +230,8 @@ class Pipeline {
     out->append(fields.empty() ? "" : ",");
     out->append(r.found ? "true" : "false");
     if (row.bad) {
-      out->append(",,,,,,,,,,");
+      out->append(",,,,,,,,,,,");
+      AppendCsvField(row.problem, out);
     } else {
       for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
         out->push_back(',');
@@ -241,6 +249,8 @@ class Pipeline {
       if (r.found && r.row) out->append(std::to_string(r.row->fid));
       out->push_back(',');
       if (r.found) AppendCsvField(row.name, out);
+      out->push_back(',');
+      AppendCsvField(r.reason, out);
     }
     out->push_back('\n');
   }
@@ -271,6 +281,7 @@ class Pipeline {
       summary_.rows += chunk->rows;
       summary_.found += chunk->found;
       summary_.bad += chunk->bad;
+      summary_.padded += chunk->padded;
       chunk.reset();
       {
         std::lock_guard<std::mutex> lock(mutex_);

@@ -28,6 +28,7 @@ struct BatchRowResult {
   bool bad = false;  // not searched: a malformed record or an unusable text
   geocoder::FindResult result;
   std::string name;  // the matched row's name, when found
+  std::string problem;  // why a bad row was not searched
 };
 
 struct BatchConfig {
@@ -46,12 +47,14 @@ struct BatchSummary {
   uint64_t rows = 0;
   uint64_t found = 0;
   uint64_t bad = 0;
+  uint64_t padded = 0;  // rows that lacked trailing fields, read as empty ones
   double seconds = 0.0;
 };
 
 // Writes `header` plus the result columns, then one line per record of
-// `reader` (which stands after the header). A bad record (wrong field count,
-// open quote) or a text the component cannot take is reported on `messages`
+// `reader` (which stands after the header). A record with fewer fields than
+// the header is read with empty trailing fields and counted. A bad record
+// (more fields than the header, an open quote) or a text the component cannot take is reported on `messages`
 // as "NAME: line N: ..." and written with found=false and empty results;
 // fields beyond the header's are joined back into its last field, so that
 // nothing is lost and every line has the header's columns. Throws

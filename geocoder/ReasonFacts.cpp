@@ -1,0 +1,179 @@
+#include "geocoder/ReasonFacts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "memhost/MemTable.h"
+#include "names/NameSimilarity.h"
+#include "platform/Geometry.h"
+
+namespace geocoder {
+
+namespace {
+
+// Closest names named in a reason.
+constexpr std::size_t kClosestNames = 3;
+// Above this many distinct names a reason names close matches only from the
+// candidate list, so that explaining a miss stays cheap on huge tables.
+constexpr std::size_t kMaxNamesScanned = 200000;
+
+constexpr uint32_t kGeometryColumn = 0;
+
+int Clip(int64_t value) {
+  return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                              std::numeric_limits<int32_t>::max()));
+}
+
+int IntegerAt(const MemTable& table, uint32_t row, uint32_t column) {
+  int64_t value = 0;
+  return table.GetInteger(row, column, &value) ? Clip(value) : 0;
+}
+
+class RegionLookup {
+ public:
+  explicit RegionLookup(const ReasonTables& tables) : tables_(tables) {}
+
+  // The names of the regions that hold the street table point `point`.
+  std::vector<std::string> RegionsOf(LPOINT point) const {
+    std::vector<std::string> names;
+    if (tables_.regions == nullptr) return names;
+    MemTable& streets = *tables_.table->table;
+    MemTable& regions = *tables_.regions->table;
+    CoordConverter* from = nullptr;
+    CoordConverter* to = nullptr;
+    if (!streets.GetCoordConverter(&from) || !regions.GetCoordConverter(&to)) return names;
+    DPOINT location{0, 0};
+    COORDBLOCK info;
+    std::memset(&info, 0, sizeof info);
+    LPOINT inRegions{0, 0};
+    if (!from->ToOutputPoint(&point, &location, 1, &info) ||
+        !to->FromOutputPoint(&location, &inRegions, 1, &info)) {
+      return names;
+    }
+    for (uint32_t row = 0; row < regions.RowCount(); ++row) {
+      const VnGeometry* geometry = regions.GetGeometry(row, kGeometryColumn);
+      if (geometry == nullptr || geometry->GetType() != eObjRegion) continue;
+      const LRECT box = geometry->GetBounds();
+      if (inRegions.x < box.xmin || inRegions.x > box.xmax || inRegions.y < box.ymin ||
+          inRegions.y > box.ymax || !geometry->Contains(inRegions)) {
+        continue;
+      }
+      const char* name = regions.GetText(row, tables_.regionColumn);
+      if (name != nullptr &&
+          std::find(names.begin(), names.end(), std::string(name)) == names.end()) {
+        names.emplace_back(name);
+      }
+    }
+    return names;
+  }
+
+  std::vector<std::string> RegionsOfRow(uint32_t row) const {
+    const VnGeometry* geometry = tables_.table->table->GetGeometry(row, kGeometryColumn);
+    if (geometry == nullptr) return {};
+    return RegionsOf(geometry->GetRepresentativePoint());
+  }
+
+  std::vector<std::string> RegionsOfReal(const Point& real) const {
+    CoordConverter* converter = nullptr;
+    if (!tables_.table->table->GetCoordConverter(&converter)) return {};
+    const DPOINT at{real.x, real.y};
+    LPOINT point{0, 0};
+    if (!converter->RealToTable(&at, &point, 1)) return {};
+    return RegionsOf(point);
+  }
+
+ private:
+  const ReasonTables& tables_;
+};
+
+SegmentFacts SegmentOf(const ReasonTables& tables, const RegionLookup& lookup, uint32_t row,
+                       bool addressColumns) {
+  const MemTable& table = *tables.table->table;
+  SegmentFacts segment;
+  if (addressColumns) {
+    segment.first = {IntegerAt(table, row, 2), IntegerAt(table, row, 3)};
+    segment.second = {IntegerAt(table, row, 4), IntegerAt(table, row, 5)};
+  }
+  segment.regions = lookup.RegionsOfRow(row);
+  return segment;
+}
+
+std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables,
+                                                      const std::string& street,
+                                                      const FindResult& result) {
+  std::vector<std::pair<std::string, int>> closest;
+  for (const Candidate& candidate : result.candidates) {
+    if (std::none_of(closest.begin(), closest.end(),
+                     [&](const auto& known) { return known.first == candidate.name; })) {
+      closest.emplace_back(candidate.name, candidate.score);
+    }
+  }
+  if (closest.empty() && tables.names != nullptr &&
+      tables.names->names().size() <= kMaxNamesScanned) {
+    for (const std::string& name : tables.names->names()) {
+      const int score = NameSimilarity(street.c_str(), name.c_str());
+      if (score > 0) closest.emplace_back(name, score);
+    }
+  }
+  std::stable_sort(closest.begin(), closest.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (closest.size() > kClosestNames) closest.resize(kClosestNames);
+  return closest;
+}
+
+std::string MatchedName(const ReasonTables& tables, const FindResult& result) {
+  if (!result.row) return "";
+  const char* name = tables.table->table->GetText(result.row->rowIndex, tables.nameColumn);
+  return name != nullptr ? name : "";
+}
+
+}  // namespace
+
+ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& asked,
+                              const FindResult& result) {
+  ReasonFacts facts;
+  facts.text = asked.text;
+  facts.regionText = asked.regionText;
+  facts.searched = ParseSearchedText(asked.text, asked.settings.numberAfterName);
+  facts.addressColumns = asked.addressColumns;
+  facts.regionTable = asked.regionTable;
+  facts.settings = asked.settings;
+  facts.matchedName = MatchedName(tables, result);
+  const RegionLookup lookup(tables);
+
+  // The street the locating stage worked on: the matched name when the
+  // dictionary or a close match supplied it.
+  std::string street = facts.searched.street;
+  if (!facts.searched.crossing && !facts.matchedName.empty()) street = facts.matchedName;
+  // Only the misses that speak of the street's segments need them read.
+  const bool wantSegments = result.locationResult != 0 || result.nameResult == 3 ||
+                            !result.found || facts.searched.crossing;
+  if (tables.names != nullptr && wantSegments) {
+    for (uint32_t row : tables.names->RowsNamed(street)) {
+      facts.segments.push_back(SegmentOf(tables, lookup, row, asked.addressColumns));
+    }
+    if (facts.searched.crossing) {
+      facts.secondStreetKnown = !tables.names->RowsNamed(facts.searched.secondStreet).empty();
+    }
+  }
+  if (result.found && result.point && tables.regions != nullptr) {
+    facts.resultRegions = lookup.RegionsOfReal(*result.point);
+  }
+  if (result.nameResult == 3 || result.nameResult == 6) {
+    const std::string missing =
+        facts.searched.crossing && facts.segments.empty() ? facts.searched.street
+        : facts.searched.crossing                         ? facts.searched.secondStreet
+                                                          : facts.searched.street;
+    facts.closestNames = ClosestNames(tables, missing, result);
+  }
+  if (!result.found && result.regionResult != 0) {
+    for (const Candidate& candidate : result.candidates) {
+      facts.candidateRegions.push_back(candidate.row ? lookup.RegionsOfRow(candidate.row->rowIndex)
+                                                     : std::vector<std::string>());
+    }
+  }
+  return facts;
+}
+
+}  // namespace geocoder

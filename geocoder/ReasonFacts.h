@@ -1,0 +1,32 @@
+// Gathers what a reason tells from the tables a find ran on: the segments
+// of the searched street with their ranges and regions, the regions of the
+// result and of the candidates left, the closest names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "geocoder/NameIndex.h"
+#include "gis/LayerLoader.h"
+#include "geocoder/Reason.h"
+
+namespace geocoder {
+
+struct ReasonTables {
+  const gis::LoadedLayer* table = nullptr;
+  uint32_t nameColumn = 1;
+  const gis::LoadedLayer* regions = nullptr;  // null without a region table
+  uint32_t regionColumn = 1;
+  const NameIndex* names = nullptr;
+};
+
+struct ReasonAsked {
+  std::string text, regionText;
+  SettingValues settings;
+  bool addressColumns = false, regionTable = false;
+};
+
+ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& asked,
+                              const FindResult& result);
+
+}  // namespace geocoder
