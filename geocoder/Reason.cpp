@@ -289,14 +289,21 @@ class ReasonWriter {
     if (f_.closestNames.empty()) return text + "; no name of the table comes close";
     text += "; closest names: " + ClosestText(f_);
     const int best = f_.closestNames.front().second;
-    if (best >= kBestMatchScore && !f_.settings.acceptBestMatch) {
-      text += "; accept-best-match takes a close match scoring " +
-              std::to_string(kBestMatchScore) + " or more";
-    } else if (best >= kBestMatchScore && f_.settings.collectCandidates) {
-      text += "; accept-best-match takes the best one only with collect-candidates off";
-    } else if (best < kBestMatchScore) {
-      text += "; none scores " + std::to_string(kBestMatchScore) +
-              " or more, so none is taken on its own";
+    if (best < kBestMatchScore) {
+      return text + "; none scores " + std::to_string(kBestMatchScore) +
+             " or more, so none is taken on its own";
+    }
+    // What taking a close match needs, as far as the settings lack it.
+    std::vector<std::string> needs;
+    if (!f_.settings.acceptBestMatch) needs.push_back("accept-best-match on");
+    if (f_.settings.collectCandidates) needs.push_back("collect-candidates off");
+    if (f_.settings.candidateCount <= 0) needs.push_back("candidate-count above 0");
+    if (!needs.empty()) {
+      text += "; a close match is taken only with " + Listed(needs) +
+              " (it weighs the candidate-count names next to where the name would stand)";
+    } else {
+      text += "; the names next to where it would stand scored below " +
+              std::to_string(kBestMatchScore) + " (a larger candidate-count looks further)";
     }
     return text;
   }

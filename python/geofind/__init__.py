@@ -91,6 +91,7 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "lat",
     "fid",
     "name",
+    "reason",
 )
 
 # Keyword arguments that say where the tables come from (the rest of a
@@ -136,7 +137,8 @@ class FindResult:
     when nothing was found. ``point`` is in the table's own coordinates,
     ``lonlat`` in WGS 84 (None when the table has no CRS); both are None
     unless ``found``. ``row`` is ``{"fid": ..., "fields": {...}}`` of the
-    matched row or None.
+    matched row or None; :attr:`fields` is its fields (``result.fields["NAME"]``).
+    ``reason`` says in one sentence why the find came out as it did.
     """
 
     found: bool
@@ -153,6 +155,12 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[Dict[str, Any]]
     candidates: List[Candidate] = field(default_factory=list)
+    reason: str = ""
+
+    @property
+    def fields(self) -> Dict[str, Any]:
+        """The matched row's fields by column name; empty when nothing was found."""
+        return {} if self.row is None else dict(self.row["fields"])
 
 
 def _candidate(raw: Mapping[str, Any]) -> Candidate:
@@ -422,9 +430,12 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        columns = {key: raw[key] for key in RESULT_COLUMNS if key not in ("fid", "name")}
+        columns = {
+            key: raw[key] for key in RESULT_COLUMNS if key not in ("fid", "name", "reason")
+        }
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
         columns["name"] = numpy.array(raw["name"], dtype=object)
+        columns["reason"] = numpy.array(raw["reason"], dtype=object)
         return pandas.DataFrame(columns, index=index, columns=list(RESULT_COLUMNS))
 
     def geocode_frame(

@@ -38,6 +38,9 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[_Row]
     candidates: List[Candidate] = ...
+    reason: str = ...
+    @property
+    def fields(self) -> Dict[str, Any]: ...
 
 class Locator:
     number_after_name: bool

@@ -40,6 +40,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
   out.nameResult[i] = result.nameResult;
   out.locationResult[i] = result.locationResult;
   out.regionResult[i] = result.regionResult;
+  out.reason[i] = result.reason;
   if (result.point) {
     out.x[i] = result.point->x;
     out.y[i] = result.point->y;
@@ -69,7 +70,8 @@ BatchColumns::BatchColumns(std::size_t rows)
       lat(rows, std::numeric_limits<double>::quiet_NaN()),
       fid(rows, 0),
       hasRow(rows, 0),
-      name(rows) {}
+      name(rows),
+      reason(rows) {}
 
 void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing) {
@@ -85,6 +87,7 @@ void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInpu
       geocoder::FindRequest request;
       request.restart = true;
       request.drainCandidates = false;
+      request.drainForReason = true;
       request.region = std::string();
       while (!stop.load(std::memory_order_relaxed)) {
         const std::size_t begin = next.fetch_add(kChunkRows, std::memory_order_relaxed);

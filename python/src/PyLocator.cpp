@@ -240,6 +240,7 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   d["point"] = PointToPython(result.point);
   d["lonlat"] = PointToPython(result.lonlat);
   d["row"] = RowToPython(result.row);
+  d["reason"] = DecodeText(result.reason);
   py::list candidates;
   for (const geocoder::Candidate& c : result.candidates) candidates.append(CandidateToPython(c));
   d["candidates"] = candidates;
@@ -481,6 +482,9 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
   result["fid"] = ToArray(columns.fid);
   result["has_row"] = ToArray(columns.hasRow).attr("astype")("bool");
   result["name"] = names;
+  py::list reasons;
+  for (const std::string& reason : columns.reason) reasons.append(DecodeText(reason));
+  result["reason"] = reasons;
   result["refused_rows"] = columns.refusedRows;
   result["first_refused_row"] = columns.firstRefusedRow;
   result["first_refusal"] = DecodeText(columns.firstRefusal);

@@ -62,6 +62,9 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
   ReasonFacts collecting = closest;
   collecting.settings.acceptBestMatch = true;
   collecting.settings.collectCandidates = true;
+  ReasonFacts looking = closest;
+  looking.settings.acceptBestMatch = true;
+  looking.settings.candidateCount = 5;
   ReasonFacts taken = Landstrasse("Landstrase 12", "Schaan");
   taken.closestNames = {{"Landstrasse", 95}};
   ReasonFacts place = Landstrasse("Vaduz", "");
@@ -112,11 +115,13 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
       {"-4 empty", Result(4, 0, 0, false), Landstrasse("", ""), {"search text is empty"}, {}},
       {"-3 closest", Result(3, 0, 0, false), closest,
        {"no row is named \"Landstrase\"", "Landstrasse (95) and Langstrasse (84)",
-        "accept-best-match"},
+        "only with accept-best-match on and candidate-count above 0"},
        {}},
       {"-3 none close", Result(3, 0, 0, false), farOff, {"Austrasse (60)", "none scores 85"},
-       {"accept-best-match takes"}},
-      {"-3 collecting", Result(3, 0, 0, false), collecting, {"only with collect-candidates off"}, {}},
+       {"accept-best-match"}},
+      {"-3 collecting", Result(3, 0, 0, false), collecting,
+       {"only with collect-candidates off and candidate-count above 0"}, {"accept-best-match on"}},
+      {"-3 settings right", Result(3, 0, 0, false), looking, {"larger candidate-count"}, {"only with"}},
       {"-3 crossing", Result(3, 0, 0, false), crossingMissing, {"\"Nowhere\" is not in the table"},
        {}},
       {"-20 number in region", Result(1, 20, 0, false), Landstrasse("Landstrasse 16", "Schaan"),
