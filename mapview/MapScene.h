@@ -71,6 +71,7 @@ struct MapScene {
   // The panel.
   std::string searchText;
   std::string regionText;
+  std::string reason;  // the session's reason in words, when it gave one
   int code = 0;
   ResultCodeParts parts;
   FindContext context;

@@ -298,6 +298,7 @@ MapScene BuildScene(const TableView& streets, const TableView* regions,
   scene.crs = streets.crs;
   scene.searchText = outcome.searchText;
   scene.regionText = outcome.regionText;
+  scene.reason = outcome.reason;
   scene.code = outcome.code;
   scene.parts = {outcome.nameResult, outcome.locationResult, outcome.regionResult, !outcome.found};
   scene.tableName = streets.name;

@@ -5,6 +5,7 @@ of the find; bad input gets a one-line message and exit status 2.
 Usage: map_command_check.py GEOFIND REPO_DIR WORK_DIR"""
 
 import csv
+import json
 import math
 import os
 import subprocess
@@ -69,7 +70,13 @@ def main():
         tree = ET.parse(page)
         check(len(classes(tree, "candidate")) == 5, "not found: not five candidates drawn")
         why = [e for e in tree.iter() if e.get("id") == "why"]
-        check(why and "close matches" in (why[0].text or ""), "not found: no reason given")
+        check(why and "closest names" in (why[0].text or ""), "not found: no reason given")
+        # The panel tells the same sentence as the find JSON.
+        found = run(geofind, "find", *streets, "--collect-candidates", "--candidate-count", "5",
+                    "Stadtle 35")
+        reason = json.loads(found.stdout or "{}").get("reason")
+        check(why and reason and why[0].text == reason,
+              "not found: the panel's reason is not the find's: %r" % reason)
         check("result-point" not in ids(tree), "not found: a result point is drawn")
 
     # A geographic table: the drawing keeps ground lengths in both

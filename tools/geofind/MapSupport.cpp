@@ -52,6 +52,7 @@ mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindR
   mapview::FindOutcome outcome;
   outcome.searchText = text;
   outcome.regionText = region;
+  outcome.reason = result.reason;
   outcome.code = result.code;
   outcome.nameResult = result.nameResult;
   outcome.locationResult = result.locationResult;
