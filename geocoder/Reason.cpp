@@ -375,6 +375,14 @@ class ReasonWriter {
                                  ? "the crossing of " + Quoted(f_.searched.street) + " and " +
                                        Quoted(f_.searched.secondStreet)
                                  : Quoted(f_.text);
+    if (!f_.regionTable && (r_.regionResult == 300 || r_.regionResult == 400)) {
+      // Without a region table no region text can choose.
+      return r_.regionResult == 300
+                 ? "one candidate for " + what +
+                       " is left; it is taken only with accept-single-candidate on"
+                 : "ambiguous: " + CandidateCount() + " candidates for " + what +
+                       ", and without a region table nothing chooses between them";
+    }
     const std::string where = CandidatesWhere();
     switch (r_.regionResult) {
       case 100:

@@ -19,6 +19,12 @@ nlohmann::ordered_json CandidateJson(const Candidate& candidate);
 // "point", "lonlat" and "row"; with `withCandidates` also the
 // "candidates" array in the order they were handed out.
 nlohmann::ordered_json FindResultJson(const FindResult& result, bool withCandidates);
+// The result as a GeoJSON Feature: a Point at "lonlat" (WGS 84, as GeoJSON
+// wants) or, for a table without a CRS, at the table's own "point"; null
+// geometry when nothing was found. Properties: the find JSON's scalars, the
+// reason, the table's x, y, and the matched row's fid and fields (a field
+// named like one of those is prefixed "row_").
+nlohmann::ordered_json FindResultFeature(const FindResult& result);
 // Every setting under the field names of the serve protocol.
 nlohmann::ordered_json SettingsJson(const SettingValues& values);
 // {"ok": false, "error": message}.

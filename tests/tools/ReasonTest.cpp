@@ -77,6 +77,9 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
   ambiguous.candidateRegions = {{"Triesen"}, {"Triesenberg"}};
   ReasonFacts noRegion = Landstrasse("Landstrasse 12", "");
   noRegion.candidateRegions = {{"Triesen"}, {"Triesenberg"}};
+  ReasonFacts noRegionTable = noRegion;
+  noRegionTable.regionTable = false;
+  noRegionTable.candidateRegions = {{}, {}};
   ReasonFacts single = Landstrasse("Landstrasse 12", "Vaduz");
   single.candidateRegions = {{"Triesen"}};
   ReasonFacts typed = Landstrasse("Landstr. 12a", "Schaan");
@@ -150,6 +153,8 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
        {"no region text", "accept-single-candidate"}, {}},
       {"-400 ambiguous", Result(1, 0, 400, false), noRegion,
        {"ambiguous: 2 candidates", "Triesen and Triesenberg", "a region text picks one"}, {}},
+      {"-400 without regions", Result(1, 0, 400, false), noRegionTable,
+       {"ambiguous: 2 candidates", "without a region table nothing chooses"}, {"region text"}},
   };
   for (const ReasonCase& c : cases) {
     SCOPED_TRACE(c.what);

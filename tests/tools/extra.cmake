@@ -2,7 +2,7 @@
 # process and run the built geofind binary end to end. Both need the GIS
 # host, which is built only where GDAL and PROJ are installed.
 if(TARGET geofind_commands)
-  target_link_libraries(test_tools PRIVATE geofind_commands)
+  target_link_libraries(test_tools PRIVATE geofind_commands GDAL::GDAL)
   add_dependencies(test_tools geofind)
   target_compile_definitions(test_tools PRIVATE
                              GEOFIND_BINARY="$<TARGET_FILE:geofind>"

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "tools/geofind/BatchFeatureOutput.h"
 #include "tools/geofind/BatchPipeline.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
@@ -24,6 +26,8 @@ struct BatchOptions {
   std::string textColumn;
   std::string regionTextColumn;
   std::string output;
+  std::string format;     // --format; empty: by the output's extension
+  std::string outputCrs;  // --output-crs
   unsigned threads = 0;
   std::string map;  // --map FILE.html
 };
@@ -41,15 +45,30 @@ std::size_t ColumnIndex(const std::vector<std::string>& header, const std::strin
   return static_cast<std::size_t>(it - header.begin());
 }
 
-// "\r[#####.....]  42%  12345 rows" on a terminal.
-void ShowProgress(uint64_t rows, uint64_t bytes, uint64_t total, bool done) {
-  constexpr int kWidth = 30;
-  const double share = total > 0 ? std::min(1.0, double(bytes) / double(total)) : 0.0;
-  const int filled = done ? kWidth : static_cast<int>(share * kWidth);
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.resize(kWidth, '.');
-  std::fprintf(stderr, "\r[%s] %3d%%  %llu rows", bar.c_str(),
-               done ? 100 : static_cast<int>(share * 100), static_cast<unsigned long long>(rows));
+// A stream that takes everything and keeps nothing: the CSV lines of a
+// batch whose rows go to a GIS file.
+class DiscardingBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// "\r[#####.....]  42%  12345 rows  8123 rows/s" on a terminal; without a
+// total (standard input), rows and rate only.
+void ShowProgress(uint64_t rows, uint64_t bytes, uint64_t total, double seconds, bool done) {
+  const double rate = seconds > 0 ? double(rows) / seconds : 0.0;
+  if (total == 0) {
+    std::fprintf(stderr, "\r%llu rows  %.0f rows/s", static_cast<unsigned long long>(rows), rate);
+  } else {
+    constexpr int kWidth = 30;
+    const double share = std::min(1.0, double(bytes) / double(total));
+    const int filled = done ? kWidth : static_cast<int>(share * kWidth);
+    std::string bar(static_cast<std::size_t>(filled), '#');
+    bar.resize(kWidth, '.');
+    std::fprintf(stderr, "\r[%s] %3d%%  %llu rows  %.0f rows/s", bar.c_str(),
+                 done ? 100 : static_cast<int>(share * 100), static_cast<unsigned long long>(rows),
+                 rate);
+  }
   if (done) std::fputc('\n', stderr);
   std::fflush(stderr);
 }
@@ -93,21 +112,39 @@ int RunBatchCommand(const BatchOptions& options) {
   config.threads =
       options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   if (isatty(STDERR_FILENO)) {
-    config.onProgress = [inputSize](uint64_t rows, uint64_t bytes, bool done) {
-      ShowProgress(rows, bytes, inputSize, done);
+    const auto start = std::chrono::steady_clock::now();
+    config.onProgress = [inputSize, start](uint64_t rows, uint64_t bytes, bool done) {
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ShowProgress(rows, bytes, inputSize, seconds, done);
     };
+  }
+  const std::string driver = BatchOutputDriver(options.output, options.format);
+  if (driver == "CSV" && !options.outputCrs.empty()) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "--output-crs applies to GIS output (.gpkg, .geojson, .fgb, ...); the "
+                          "CSV keeps the table's x, y and WGS 84 lon, lat");
   }
 
   std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  // Writing over the input would destroy the rows still to be read.
+  const bool toFile = !options.output.empty() && options.output != "-";
+  std::error_code same;
+  if (toFile && options.input != "-" && std::filesystem::exists(options.output, same) &&
+      std::filesystem::equivalent(options.input, options.output, same)) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          options.output + ": --output is the input file");
+  }
   std::ofstream outputFile;
   std::ostream* out = &std::cout;
-  if (!options.output.empty() && options.output != "-") {
-    // Writing over the input would destroy the rows still to be read.
-    std::error_code same;
-    if (options.input != "-" && std::filesystem::equivalent(options.input, options.output, same)) {
-      throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                            options.output + ": --output is the input file");
-    }
+  DiscardingBuffer discard;
+  std::ostream discarded(&discard);
+  std::unique_ptr<BatchFeatureOutput> features;
+  if (driver != "CSV") {
+    features = std::make_unique<BatchFeatureOutput>(*locator, header.fields, options.output,
+                                                    driver, options.outputCrs);
+    out = &discarded;
+  } else if (toFile) {
     outputFile.open(options.output, std::ios::binary | std::ios::trunc);
     if (!outputFile) {
       throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
@@ -118,11 +155,25 @@ int RunBatchCommand(const BatchOptions& options) {
   std::unique_ptr<BatchMapOutput> map;
   if (!options.map.empty()) {
     map = std::make_unique<BatchMapOutput>(*locator, options.map, inputName);
-    config.onRow = [&map](const BatchRowResult& row) {
-      map->Add(row.result.found, row.result.locationResult, row.result.point);
+  }
+  if (map || features) {
+    config.keepFields = features != nullptr;
+    config.onRow = [&map, &features](const BatchRowResult& row) {
+      if (map) map->Add(row);
+      if (features) features->Add(row);
     };
   }
   const BatchSummary summary = RunBatch(*locator, header.fields, reader, *out, std::cerr, config);
+  if (features) {
+    features->Commit();
+    if (features->rowsLeftOut() > 0) {
+      std::fprintf(stderr,
+                   "geofind: warning: %s: %s keeps no feature without a point: the %llu rows "
+                   "that found nothing are not in it (.gpkg or .geojson keep every row)\n",
+                   options.output.c_str(), driver.c_str(),
+                   static_cast<unsigned long long>(features->rowsLeftOut()));
+    }
+  }
   if (map) map->Write();
   if (outputFile.is_open()) {
     outputFile.close();
@@ -137,6 +188,12 @@ int RunBatchCommand(const BatchOptions& options) {
       static_cast<unsigned long long>(summary.rows), static_cast<unsigned long long>(summary.found),
       summary.rows > 0 ? 100.0 * double(summary.found) / double(summary.rows) : 0.0,
       static_cast<unsigned long long>(summary.bad), summary.seconds, rate);
+  if (summary.padded > 0) {
+    std::fprintf(stderr,
+                 "geofind: batch: %llu rows had fewer fields than the header; the missing "
+                 "trailing fields were read as empty\n",
+                 static_cast<unsigned long long>(summary.padded));
+  }
   return summary.bad > 0 ? kExitNotFound : kExitFound;
 }
 
@@ -157,7 +214,15 @@ void AddBatchCommand(CLI::App& app) {
       ->required();
   command->add_option("--region-text-column", options->regionTextColumn,
                       "input column of the region texts");
-  command->add_option("--output", options->output, "CSV file to write (default: standard output)");
+  command->add_option("--output", options->output,
+                      "file to write (default: CSV on standard output); .csv, .gpkg, .geojson, "
+                      ".fgb or .parquet choose the format");
+  command->add_option("--format", options->format,
+                      "output format: csv, gpkg, geojson, fgb, parquet (where this GDAL has it) "
+                      "or a GDAL vector driver (default: by the --output extension, else csv)");
+  command->add_option("--output-crs", options->outputCrs,
+                      "coordinate system of GIS output points (EPSG:4326, ...; default: the "
+                      "table's)");
   command->add_option("--map", options->map,
                       "also draw every result on one web page (FILE.html), coloured by outcome");
   command->add_option("--threads", options->threads, "worker threads (default: all cores)")

@@ -203,6 +203,10 @@ class Pipeline {
         ++chunk->found;
       }
       AppendLine(&record, row, &out);
+      if (config_.onRow && config_.textColumn < record.fields.size()) {
+        row.text = record.fields[config_.textColumn];
+      }
+      if (config_.keepFields) row.fields = std::move(record.fields);
       if (config_.onRow) chunk->results.push_back(std::move(row));
     }
     chunk->input = CsvChunk();  // free the input now, not when written

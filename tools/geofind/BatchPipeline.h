@@ -29,6 +29,10 @@ struct BatchRowResult {
   geocoder::FindResult result;
   std::string name;  // the matched row's name, when found
   std::string problem;  // why a bad row was not searched
+  std::string text;     // the search text; only when BatchConfig::onRow is set
+  // The row's input fields in the header's shape; only with
+  // BatchConfig::keepFields.
+  std::vector<std::string> fields;
 };
 
 struct BatchConfig {
@@ -39,6 +43,7 @@ struct BatchConfig {
   std::string inputName;  // for messages: "addresses.csv"
   // Called on the writing thread for each row, in input order.
   std::function<void(const BatchRowResult&)> onRow;
+  bool keepFields = false;  // hand onRow each row's input fields too
   // Called on the writing thread now and then, and once at the end.
   std::function<void(uint64_t rows, uint64_t bytesRead, bool done)> onProgress;
 };

@@ -9,6 +9,7 @@
 #include "mapview/BatchMap.h"
 #include "mapview/MapTypes.h"
 #include "mapview/SceneBuilder.h"
+#include "tools/geofind/BatchPipeline.h"
 
 namespace geofind {
 
@@ -29,7 +30,7 @@ void WriteTextFile(const std::string& path, const std::string& content);
 class BatchMapOutput {
  public:
   BatchMapOutput(const geocoder::Locator& locator, std::string path, std::string title);
-  void Add(bool found, int locationResult, const std::optional<geocoder::Point>& point);
+  void Add(const BatchRowResult& row);
   // Throws geocoder::Error when the file cannot be written.
   void Write() const;
 
