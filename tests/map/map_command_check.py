@@ -128,21 +128,41 @@ def main():
             cells = [c.text for c in tr if c.tag == "td"]
             if len(cells) == 4:
                 summary[cells[1]] = int(cells[2])
-        expected = {"exact": 0, "parity miss": 0, "nearest segment": 0, "not found": 0}
+        # Classed from the CSV's codes independently: the weakest part names it.
+        expected = {name: 0 for name in ("exact", "normalised", "close match",
+                                          "outside the region", "ambiguous but taken",
+                                          "fallback", "not found")}
+        tips = []
         for row in csv.DictReader(open(results, encoding="utf-8")):
-            location = int(row["locationResult"])
+            name, location, region = (int(row[k]) for k in
+                                      ("nameResult", "locationResult", "regionResult"))
             if row["found"] != "true":
-                expected["not found"] += 1
-            elif location == 0:
-                expected["exact"] += 1
-            elif location == 10:
-                expected["parity miss"] += 1
+                kind = "not found"
+            elif location in (10, 20, 30, 40):
+                kind = "fallback"
+            elif region == 500:
+                kind = "ambiguous but taken"
+            elif region in (100, 300):
+                kind = "outside the region"
+            elif name == 6:
+                kind = "close match"
+            elif name == 2:
+                kind = "normalised"
             else:
-                expected["nearest segment"] += 1
+                kind = "exact"
+            expected[kind] += 1
+            if row["found"] == "true":
+                tips.append(row["reason"])
         check(summary == expected, "batch: summary %s, CSV says %s" % (summary, expected))
-        drawn = sum(p.get("d").count("M") for p in tree.iter(SVG + "path")
-                    if p.get("class") == "points")
-        check(drawn == 5 - expected["not found"], "batch: %d points drawn" % drawn)
+        points = [p for p in tree.iter(SVG + "path") if p.get("class") == "point"]
+        check(len(points) == 5 - expected["not found"], "batch: %d points drawn" % len(points))
+        # Every point's tooltip tells its reason, the one the CSV has.
+        titles = [p.find(SVG + "title").text for p in points]
+        check(all(any(t.endswith(": " + r) for t in titles) for r in tips),
+              "batch: tooltips do not carry the reasons: %s" % titles)
+        listed = [e for e in tree.iter("table") if e.get("id") == "not-found"]
+        check(len(listed) == (1 if expected["not found"] else 0),
+              "batch: the rows not found are not listed")
 
     # Bad input: a one-line message and status 2, nothing half written.
     bad = [
