@@ -9,6 +9,7 @@
 #include <ogr_api.h>
 
 #include "gis/LayerLoader.h"
+#include "gis/ShapefileParts.h"
 
 namespace gis {
 
@@ -42,6 +43,11 @@ OpenDataset::OpenDataset(const std::string& path) : path_(path) {
   struct stat status;
   if (!IsVirtualPath(path) && stat(path.c_str(), &status) != 0) {
     throw LoadError(LoadError::Kind::kFileNotFound, path + ": no such file");
+  }
+  if (const std::optional<std::string> dbf = MissingShapefileDbf(path)) {
+    throw LoadError(LoadError::Kind::kFileNotFound,
+                    path + ": its attribute file " + *dbf +
+                        " is missing (a Shapefile needs its .shp, .shx and .dbf side by side)");
   }
   QuietGdalErrors quiet;
   const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY;

@@ -14,6 +14,7 @@
 #include <ogr_srs_api.h>
 
 #include "gis/CrsResolver.h"
+#include "gis/ShapefileParts.h"
 #include "gis/FieldPlan.h"
 #include "gis/GdalSession.h"
 #include "gis/GeometryReader.h"
@@ -73,6 +74,12 @@ class LayerReader {
       loaded.crs = LayerCrs(layer, options_.crs, &swapAxes);
     } catch (const std::runtime_error& e) {
       Fail(e.what());
+    }
+    if (const std::optional<std::string> prj = ShapefilePrj(source_);
+        prj && options_.crs.empty() && OGR_L_GetSpatialRef(layer) == nullptr) {
+      loaded.warnings.push_back(*prj +
+                                ": cannot be read as a coordinate system; the layer is read as "
+                                "a Cartesian plane in metres (give --crs)");
     }
     if (options_.resolution != 0.0 &&
         !(std::isfinite(options_.resolution) && options_.resolution > 0.0)) {

@@ -10,3 +10,12 @@ if(TARGET geofind_commands)
 else()
   message(WARNING "GDAL or PROJ missing: test_tools cannot be built")
 endif()
+
+# cmake --install puts a geofind on the PATH that runs from its new place.
+if(TARGET geofind)
+  add_test(NAME tools.InstallPutsGeofindOnThePath
+           COMMAND sh -c "rm -rf \"$1\" && \"$2\" --install \"$3\" --prefix \"$1\" >/dev/null && cd / && PATH=\"$1/bin\" geofind find --table \"$4\" '12 Main Street' | grep -q '\"found\":true'"
+                   sh ${CMAKE_CURRENT_BINARY_DIR}/install-check ${CMAKE_COMMAND} ${PROJECT_BINARY_DIR}
+                   ${PROJECT_SOURCE_DIR}/data/sample/streets.csv)
+  set_tests_properties(tools.InstallPutsGeofindOnThePath PROPERTIES LABELS tools TIMEOUT 120)
+endif()
