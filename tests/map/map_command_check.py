@@ -55,7 +55,7 @@ def main():
                 check(mark in marks, "%s: no #%s" % (path, mark))
             check(len(classes(tree, "inset-zone")) == 2, path + ": not two inset zones")
             check(len(classes(tree, "region-chosen")) == 1, path + ": not one chosen region")
-            names = [t.text for t in tree.iter(SVG + "text") if t.get("class") == "region-name"]
+            names = [t.text for t in tree.iter(SVG + "text") if "region-name" in (t.get("class") or "").split()]
             check("Schaan" in names, path + ": the region Schaan is not named")
         text = open(page, encoding="utf-8").read()
         check("<script" not in text and "http://" not in text.replace(

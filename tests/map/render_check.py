@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngread import pixel, read_png  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
+ONLINE_COLOUR = (0x6a, 0x3d, 0x9a)
 RESULT_COLOUR = (0xE3, 0x1A, 0x1C)  # mapview colour::kResult
 MAP_WIDTH, MAP_HEIGHT = 900, 640    # the map frame at the page's top left
 SKIP = 77
@@ -108,10 +109,23 @@ def main():
 
     # The result point: its pixel has the result colour, and the red
     # pixels of the frame gather around it.
-    centre = pixel(image, int(round(cx)), int(round(cy)))
+    # A result that would cover the position on the line is a ring around
+    # it: the ring has the result colour, its middle shows the mark beneath.
+    ring = "ring" in (circles[0].get("class") or "").split()
+    radius = float(circles[0].get("r"))
+    probe = (int(round(cx + radius - 0.5)), int(round(cy))) if ring else \
+        (int(round(cx)), int(round(cy)))
+    centre = pixel(image, *probe)
     if not near(centre, RESULT_COLOUR):
-        print("FAIL: pixel (%.1f, %.1f) is %s, not the result colour" % (cx, cy, centre))
+        print("FAIL: pixel (%d, %d) is %s, not the result colour" % (probe + (centre,)))
         return 1
+    online = [c for c in tree.iter(SVG + "circle") if c.get("id") == "online-point"]
+    if ring and online:
+        ox, oy = float(online[0].get("cx")), float(online[0].get("cy"))
+        seen = pixel(image, int(round(ox)), int(round(oy)))
+        if not near(seen, ONLINE_COLOUR, 40):
+            print("FAIL: the position on the line at (%.1f, %.1f) is hidden: %s" % (ox, oy, seen))
+            return 1
     # Pixel (x, y) covers x..x+1: its centre is half a pixel on.
     mx = sum(p[0] for p in red) / len(red) + 0.5
     my = sum(p[1] for p in red) / len(red) + 0.5

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "geocoder/SearchedText.h"
 #include "memhost/MemTable.h"
 
 namespace geofind {
@@ -53,6 +54,8 @@ mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindR
   outcome.searchText = text;
   outcome.regionText = region;
   outcome.reason = result.reason;
+  outcome.street =
+      geocoder::ParseSearchedText(text, locator.settings().numberAfterName).street;
   outcome.code = result.code;
   outcome.nameResult = result.nameResult;
   outcome.locationResult = result.locationResult;
