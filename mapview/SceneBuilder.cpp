@@ -341,8 +341,11 @@ void SceneAssembly::FrameAskedRegion() {
     segment.numbers = NumbersOf(table_, row);
     scene_.askedStreet.push_back(std::move(segment));
   }
-  // The region whole, and the candidates elsewhere still in view.
-  window_.Add(Grow(crs_, box, 0.05, 100.0));
+  // The street's segments there, where the gap shows; the region whole
+  // when the street has none in it. Candidates elsewhere are in the panel.
+  RealBox segments;
+  for (const MatchedMark& segment : scene_.askedStreet) segments.Add(BoxOf(segment.street.parts));
+  window_ = segments.IsEmpty() ? Grow(crs_, box, 0.05, 100.0) : Grow(crs_, segments, 0.15, 200.0);
 }
 
 void SceneAssembly::MarkCandidateRegions() {

@@ -79,9 +79,14 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
     svg.Open("g", {{"id", "regions"}});
     for (const RegionMark* shown : shownRegions) {
       const RegionMark& region = *shown;
-      svg.Empty("path", {{"class", region.chosen ? "region region-chosen" : "region"},
+      const bool asked = !scene.askedRegion.empty() && region.name == scene.askedRegion;
+      svg.Empty("path", {{"class", region.chosen ? "region region-chosen"
+                                   : asked       ? "region region-asked"
+                                                 : "region"},
                          {"d", PathData(view, region.rings, true)},
-                         {"fill", region.chosen ? colour::kRegionChosen : "none"},
+                         {"fill", region.chosen ? colour::kRegionChosen
+                                  : asked       ? colour::kRegionAsked
+                                                : "none"},
                          {"fill-opacity", "0.6"},
                          {"fill-rule", "evenodd"},
                          {"stroke", colour::kRegion},

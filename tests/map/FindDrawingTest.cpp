@@ -335,13 +335,13 @@ TEST(FindDrawing, NotFoundInTheAskedRegionShowsTheStreetThere) {
   EXPECT_EQ(drawn.scene.askedRegion, "North");
   // Both blocks of Main Street lie on the edge of North (y 0).
   EXPECT_EQ(drawn.scene.askedStreet.size(), 2u);
-  // The frame holds the whole region, -100..500 by 0..300.
-  EXPECT_LE(drawn.scene.window.xmin, -100.0);
-  EXPECT_GE(drawn.scene.window.xmax, 500.0);
-  EXPECT_GE(drawn.scene.window.ymax, 300.0);
+  // The frame holds the street's segments there, 0..400 on y 0.
+  EXPECT_LE(drawn.scene.window.xmin, 0.0);
+  EXPECT_GE(drawn.scene.window.xmax, 400.0);
   XmlDoc svg(drawn.drawing.svg);
   ASSERT_TRUE(svg.ok()) << svg.error();
   EXPECT_EQ(svg.Count("//s:path[@class='asked-segment']"), 2);
+  EXPECT_EQ(svg.Count("//s:path[@class='region region-asked']"), 1);
   EXPECT_GE(svg.Count("//s:text[starts-with(@id,'asked-number')]"), 2);
 }
 
