@@ -396,6 +396,12 @@ class Locator:
         where nothing was found (``lon``, ``lat`` also when the table has no
         CRS). A row the component cannot take (a text longer than 255 bytes)
         is not found with code 0, and a :class:`GeocodeWarning` says which.
+        The ``reason`` column says why for every row.
+
+        Misspelt names are found only with ``accept_best_match`` on,
+        ``candidate_count`` above 0 (how many names next to where the typed
+        one would stand are weighed) and ``collect_candidates`` off;
+        abbreviations need a ``dictionary`` and ``normalize_names`` on.
         """
         import numpy
         import pandas

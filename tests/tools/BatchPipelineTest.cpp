@@ -7,6 +7,7 @@
 
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/geofind/BatchPipeline.h"
+#include "tools/geofind/BatchProgress.h"
 
 namespace {
 
@@ -159,6 +160,29 @@ TEST_F(BatchPipeline, BlankLinesQuotedLinesAndAnOpenQuote) {
     EXPECT_EQ(other.csv, first.csv);
     EXPECT_EQ(other.messages, first.messages);
     EXPECT_EQ(other.lines, first.lines);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchProgress, RowsAndRateWithOrWithoutATotal) {
+  const struct {
+    uint64_t rows, bytes, total;
+    double seconds;
+    bool done;
+    const char* line;
+  } cases[] = {
+      // A quarter of 30 columns: 7 filled.
+      {500, 250, 1000, 2.0, false, "\r[#######.......................]  25%  500 rows  250 rows/s"},
+      {900, 1000, 1000, 3.0, true, "\r[##############################] 100%  900 rows  300 rows/s\n"},
+      // Standard input: no size, so no share and no bar.
+      {1200, 4096, 0, 4.0, false, "\r1200 rows  300 rows/s"},
+      {0, 0, 0, 0.0, true, "\r0 rows  0 rows/s\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(geofind::ProgressLine(c.rows, c.bytes, c.total, c.seconds, c.done), c.line);
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "tools/geofind/BatchFeatureOutput.h"
 #include "tools/geofind/BatchPipeline.h"
+#include "tools/geofind/BatchProgress.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
 #include "tools/geofind/MapSupport.h"
@@ -53,23 +54,8 @@ class DiscardingBuffer : public std::streambuf {
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
 
-// "\r[#####.....]  42%  12345 rows  8123 rows/s" on a terminal; without a
-// total (standard input), rows and rate only.
 void ShowProgress(uint64_t rows, uint64_t bytes, uint64_t total, double seconds, bool done) {
-  const double rate = seconds > 0 ? double(rows) / seconds : 0.0;
-  if (total == 0) {
-    std::fprintf(stderr, "\r%llu rows  %.0f rows/s", static_cast<unsigned long long>(rows), rate);
-  } else {
-    constexpr int kWidth = 30;
-    const double share = std::min(1.0, double(bytes) / double(total));
-    const int filled = done ? kWidth : static_cast<int>(share * kWidth);
-    std::string bar(static_cast<std::size_t>(filled), '#');
-    bar.resize(kWidth, '.');
-    std::fprintf(stderr, "\r[%s] %3d%%  %llu rows  %.0f rows/s", bar.c_str(),
-                 done ? 100 : static_cast<int>(share * 100), static_cast<unsigned long long>(rows),
-                 rate);
-  }
-  if (done) std::fputc('\n', stderr);
+  std::fputs(ProgressLine(rows, bytes, total, seconds, done).c_str(), stderr);
   std::fflush(stderr);
 }
 
