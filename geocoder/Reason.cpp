@@ -424,6 +424,24 @@ bool RangeHolds(const SideRange& range, int number) {
          Parity(range.to) == Parity(number);
 }
 
+std::string DescribeCorrection(const std::string& kind, const std::string& before,
+                               const std::string& after) {
+  const std::string from = Quoted(before), to = Quoted(after);
+  if (kind == "spelling") return from + " read as " + to;
+  if (kind == "close-match") return from + " taken as the closest street name " + to + ", a guess";
+  if (kind == "region") return "region " + from + " read as " + to;
+  if (kind == "region-close-match") {
+    return "region " + from + " taken as the closest region " + to + ", a guess";
+  }
+  if (kind == "region-unknown") return "no region is named " + from + ", searched without one";
+  if (kind == "number-layout") return "the number " + from + " read on the other side of the street name";
+  if (kind == "fallback-number") {
+    return "no range holds " + from + ", placed at the nearest range end " + to;
+  }
+  if (kind == "whole-text") return from + " kept whole as the name";
+  return kind + ": " + from + (after.empty() ? "" : " to " + to);
+}
+
 std::string ComposeReason(const FindResult& result, const ReasonFacts& facts) {
   return ReasonWriter(result, facts).Write();
 }

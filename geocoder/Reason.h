@@ -51,6 +51,13 @@ struct ReasonFacts {
   std::vector<std::string> corrections;
 };
 
+// One correction a front end made, in words for ReasonFacts::corrections:
+// its kind ("spelling", "close-match", "region", "region-close-match",
+// "region-unknown", "number-layout", "fallback-number", "whole-text"; any
+// other is told plainly) with what stood before and after.
+std::string DescribeCorrection(const std::string& kind, const std::string& before,
+                               const std::string& after);
+
 // The sentence for `result`; never empty.
 std::string ComposeReason(const FindResult& result, const ReasonFacts& facts);
 

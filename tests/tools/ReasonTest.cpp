@@ -165,6 +165,26 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
   }
 }
 
+TEST(Reason, CorrectionsInWords) {
+  const struct {
+    const char *kind, *before, *after, *says;
+  } cases[] = {
+      {"spelling", "Landstr.", "Landstrasse", "\"Landstr.\" read as \"Landstrasse\""},
+      {"close-match", "Landstrase", "Landstrasse", "closest street name \"Landstrasse\", a guess"},
+      {"region", "9494 Schaan", "Schaan", "region \"9494 Schaan\" read as \"Schaan\""},
+      {"region-close-match", "Schan", "Schaan", "closest region \"Schaan\", a guess"},
+      {"region-unknown", "Atlantis", "", "no region is named \"Atlantis\""},
+      {"number-layout", "12", "", "other side of the street name"},
+      {"fallback-number", "12", "8", "placed at the nearest range end \"8\""},
+      {"whole-text", "US Hwy 89", "", "kept whole"},
+      {"something-new", "a", "b", "something-new: \"a\" to \"b\""},
+  };
+  for (const auto& c : cases) {
+    const std::string words = geocoder::DescribeCorrection(c.kind, c.before, c.after);
+    EXPECT_NE(words.find(c.says), std::string::npos) << words;
+  }
+}
+
 TEST(Reason, ParityAndSpan) {
   const struct {
     geocoder::SideRange range;
