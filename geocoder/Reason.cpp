@@ -120,6 +120,21 @@ class ReasonWriter {
   }
 
  private:
+  // A region text no region carries: said first, with the closest names,
+  // since nothing can lie in it.
+  std::string UnknownRegion() const {
+    if (region_.empty() || !f_.regionTable || f_.regionNamed) return "";
+    std::string text = "no region is named " + Quoted(region_);
+    if (!f_.closestRegions.empty()) {
+      std::vector<std::string> items;
+      for (const auto& [name, score] : f_.closestRegions) {
+        items.push_back(name + " (" + std::to_string(score) + ")");
+      }
+      text += " (closest: " + Listed(items) + ")";
+    }
+    return text + "; ";
+  }
+
   std::string Corrections() const {
     if (f_.corrections.empty()) return "";
     return "read with corrections (" + Listed(f_.corrections) + "); ";
@@ -336,6 +351,14 @@ class ReasonWriter {
     return text;
   }
 
+  // Where the single candidate left lies: "Triesen", or "in no region".
+  std::string OnlyCandidateWhere() const {
+    for (const auto& lying : f_.candidateRegions) {
+      if (!lying.empty()) return Listed(lying);
+    }
+    return "in no region";
+  }
+
   std::string CandidatesWhere() const {
     std::vector<std::string> regions;
     std::size_t outside = 0;
@@ -362,7 +385,7 @@ class ReasonWriter {
   // addresses they are.
   std::string NumberNotInRegion() const {
     if (!HasNumber() || region_.empty() || !f_.regionTable || !f_.addressColumns ||
-        f_.searched.crossing) {
+        f_.searched.crossing || !f_.regionNamed) {
       return "";
     }
     std::string text = "no segment of " + StreetWhere() + " holds " + Number();
@@ -386,15 +409,18 @@ class ReasonWriter {
     const std::string where = CandidatesWhere();
     switch (r_.regionResult) {
       case 100:
-        return NumberNotInRegion() + "no candidate for " + what + " lies in a region named " +
-               Quoted(region_) + "; the one left is taken only with accept-single-candidate on" +
-               (where.empty() ? "" : " (" + where + ")");
+        // The one left lies elsewhere: taking it would answer another
+        // address, so it is told as a fact, not offered.
+        return UnknownRegion() + NumberNotInRegion() + "no candidate for " + what +
+               " lies in a region named " + Quoted(region_) +
+               (where.empty() ? "" : "; the only one left: " + OnlyCandidateWhere()) +
+               " (accept-single-candidate would take it although it is not there)";
       case 300:
         return "no region text; the one candidate for " + what +
                " is taken only with accept-single-candidate on" +
                (where.empty() ? "" : " (" + where + ")");
       case 200:
-        return NumberNotInRegion() + "none of the " + CandidateCount() + " candidates for " +
+        return UnknownRegion() + NumberNotInRegion() + "none of the " + CandidateCount() + " candidates for " +
                what + " lies in a region named " + Quoted(region_) +
                (where.empty() ? "" : "; " + where);
       case 400:

@@ -46,6 +46,10 @@ struct ReasonFacts {
   // Regions the candidates left at the end lie in, one entry per
   // candidate (empty when a candidate lies in none).
   std::vector<std::vector<std::string>> candidateRegions;
+  // Whether a region of the region table is named like the region text,
+  // and, when none is, the region names closest to it.
+  bool regionNamed = true;
+  std::vector<std::pair<std::string, int>> closestRegions;
   // What a typed front end read and corrected before the search: each
   // correction in words ("Landstr. read as Landstrasse").
   std::vector<std::string> corrections;

@@ -128,6 +128,32 @@ std::string MatchedName(const ReasonTables& tables, const FindResult& result) {
   return name != nullptr ? name : "";
 }
 
+// Whether any region carries the region text (ASCII case and surrounding
+// blanks ignored, as refining compares), else the closest names.
+void RegionNames(const ReasonTables& tables, const std::string& regionText, ReasonFacts* facts) {
+  const std::size_t first = regionText.find_first_not_of(" \t\r\n\f");
+  if (first == std::string::npos) return;
+  const std::string wanted =
+      AsciiUpper(regionText.substr(first, regionText.find_last_not_of(" \t\r\n\f") - first + 1));
+  const MemTable& regions = *tables.regions->table;
+  std::vector<std::pair<std::string, int>> scored;
+  for (uint32_t row = 0; row < regions.RowCount(); ++row) {
+    const char* name = regions.GetText(row, tables.regionColumn);
+    if (name == nullptr) continue;
+    if (AsciiUpper(name) == wanted) return;
+    const int score = NameSimilarity(regionText.c_str(), name);
+    if (score > 0 && std::none_of(scored.begin(), scored.end(),
+                                  [&](const auto& known) { return known.first == name; })) {
+      scored.emplace_back(name, score);
+    }
+  }
+  facts->regionNamed = false;
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  if (scored.size() > kClosestNames) scored.resize(kClosestNames);
+  facts->closestRegions = std::move(scored);
+}
+
 }  // namespace
 
 ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& asked,
@@ -166,6 +192,10 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
         : facts.searched.crossing                         ? facts.searched.secondStreet
                                                           : facts.searched.street;
     facts.closestNames = ClosestNames(tables, missing, result);
+  }
+  if (!result.found && (result.regionResult == 100 || result.regionResult == 200) &&
+      tables.regions != nullptr) {
+    RegionNames(tables, asked.regionText, &facts);
   }
   if (!result.found && result.regionResult != 0) {
     for (const Candidate& candidate : result.candidates) {

@@ -80,6 +80,10 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
   ReasonFacts noRegionTable = noRegion;
   noRegionTable.regionTable = false;
   noRegionTable.candidateRegions = {{}, {}};
+  ReasonFacts misspeltRegion = Landstrasse("Landstrasse 12", "Schan");
+  misspeltRegion.regionNamed = false;
+  misspeltRegion.closestRegions = {{"Schaan", 91}};
+  misspeltRegion.candidateRegions = {{"Triesen"}, {"Triesenberg"}};
   ReasonFacts single = Landstrasse("Landstrasse 12", "Vaduz");
   single.candidateRegions = {{"Triesen"}};
   ReasonFacts typed = Landstrasse("Landstr. 12a", "Schaan");
@@ -143,8 +147,11 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
       {"-60 no object", Result(1, 60, 0, false), place, {"none has a usable object"}, {}},
       {"-100 single left", Result(1, 0, 100, false), single,
        {"no segment of Landstrasse in Vaduz holds 12", "no segment there",
-        "taken only with accept-single-candidate", "they lie in Triesen"},
-       {}},
+        "the only one left: Triesen", "although it is not there"},
+       {"no region is named"}},
+      {"-200 unknown region", Result(1, 0, 200, false), misspeltRegion,
+       {"no region is named \"Schan\" (closest: Schaan (91))", "none of the 2 candidates"},
+       {"no segment of"}},
       {"-200 none in region", Result(1, 0, 200, false), ambiguous,
        {"Schaan's ranges on that street", "none of the 2 candidates",
         "they lie in Triesen and Triesenberg"},
@@ -249,6 +256,7 @@ TEST(Reason, FromTheRealTables) {
         "they lie in Triesenberg and Triesen"},
        {"picks", "give"}},
       {"Landstrase 120", "Schaan", {"closest names: Landstrasse (95)"}, {}},
+      {"Landstrasse 12", "Schan", {"no region is named \"Schan\" (closest: Schaan"}, {}},
       {"Landstrasse 120", "Schaan", {"found \"Landstrasse\"", "in Schaan"}, {"but"}},
   };
   for (const auto& c : cases) {
