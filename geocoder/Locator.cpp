@@ -163,6 +163,7 @@ struct Locator::Shared {
   std::once_flag prepared;
   std::once_flag indexed;  // names, built on the first reason
   std::unique_ptr<NameIndex> names;
+  std::unique_ptr<RegionAreas> regionAreas;
   std::once_flag limitsMade;
   SettingLimits limits;
 };
@@ -303,6 +304,9 @@ std::string Locator::Explain(const FindResult& result) const {
   Shared& shared = *shared_;
   std::call_once(shared.indexed, [&shared] {
     shared.names = std::make_unique<NameIndex>(*shared.table.table, shared.nameColumn);
+    if (shared.regions != nullptr) {
+      shared.regionAreas = std::make_unique<RegionAreas>(*shared.regions, shared.regionColumn);
+    }
   });
   ReasonTables tables;
   tables.table = &shared.table;
@@ -310,6 +314,7 @@ std::string Locator::Explain(const FindResult& result) const {
   tables.regions = shared.regions.get();
   tables.regionColumn = shared.regionColumn;
   tables.names = shared.names.get();
+  tables.regionAreas = shared.regionAreas.get();
   ReasonAsked asked;
   asked.text = text_;
   asked.regionText = region_;

@@ -14,9 +14,10 @@ namespace {
 
 // Closest names named in a reason.
 constexpr std::size_t kClosestNames = 3;
-// Above this many distinct names a reason names close matches only from the
-// candidate list, so that explaining a miss stays cheap on huge tables.
-constexpr std::size_t kMaxNamesScanned = 200000;
+// Names scored for the closest ones: those sharing the most three-letter
+// pieces with the searched name, so that explaining a miss costs the same
+// on any table.
+constexpr std::size_t kNamesScored = 64;
 
 constexpr uint32_t kGeometryColumn = 0;
 
@@ -37,7 +38,7 @@ class RegionLookup {
   // The names of the regions that hold the street table point `point`.
   std::vector<std::string> RegionsOf(LPOINT point) const {
     std::vector<std::string> names;
-    if (tables_.regions == nullptr) return names;
+    if (tables_.regions == nullptr || tables_.regionAreas == nullptr) return names;
     MemTable& streets = *tables_.table->table;
     MemTable& regions = *tables_.regions->table;
     CoordConverter* from = nullptr;
@@ -51,18 +52,13 @@ class RegionLookup {
         !to->FromOutputPoint(&location, &inRegions, 1, &info)) {
       return names;
     }
-    for (uint32_t row = 0; row < regions.RowCount(); ++row) {
-      const VnGeometry* geometry = regions.GetGeometry(row, kGeometryColumn);
-      if (geometry == nullptr || geometry->GetType() != eObjRegion) continue;
-      const LRECT box = geometry->GetBounds();
-      if (inRegions.x < box.xmin || inRegions.x > box.xmax || inRegions.y < box.ymin ||
-          inRegions.y > box.ymax || !geometry->Contains(inRegions)) {
+    for (const RegionAreas::Area& area : tables_.regionAreas->areas) {
+      if (inRegions.x < area.xmin || inRegions.x > area.xmax || inRegions.y < area.ymin ||
+          inRegions.y > area.ymax || !area.geometry->Contains(inRegions)) {
         continue;
       }
-      const char* name = regions.GetText(row, tables_.regionColumn);
-      if (name != nullptr &&
-          std::find(names.begin(), names.end(), std::string(name)) == names.end()) {
-        names.emplace_back(name);
+      if (std::find(names.begin(), names.end(), area.name) == names.end()) {
+        names.push_back(area.name);
       }
     }
     return names;
@@ -109,9 +105,8 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
       closest.emplace_back(candidate.name, candidate.score);
     }
   }
-  if (closest.empty() && tables.names != nullptr &&
-      tables.names->names().size() <= kMaxNamesScanned) {
-    for (const std::string& name : tables.names->names()) {
+  if (closest.empty() && tables.names != nullptr) {
+    for (const std::string& name : tables.names->Resembling(street, kNamesScored)) {
       const int score = NameSimilarity(street.c_str(), name.c_str());
       if (score > 0) closest.emplace_back(name, score);
     }
@@ -155,6 +150,17 @@ void RegionNames(const ReasonTables& tables, const std::string& regionText, Reas
 }
 
 }  // namespace
+
+RegionAreas::RegionAreas(const gis::LoadedLayer& regions, uint32_t nameColumn) {
+  const MemTable& table = *regions.table;
+  for (uint32_t row = 0; row < table.RowCount(); ++row) {
+    const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
+    const char* name = table.GetText(row, nameColumn);
+    if (geometry == nullptr || geometry->GetType() != eObjRegion || name == nullptr) continue;
+    const LRECT box = geometry->GetBounds();
+    areas.push_back({geometry, box.xmin, box.ymin, box.xmax, box.ymax, name});
+  }
+}
 
 ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& asked,
                               const FindResult& result) {

@@ -5,12 +5,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geocoder/NameIndex.h"
 #include "gis/LayerLoader.h"
 #include "geocoder/Reason.h"
 
+class VnGeometry;
+
 namespace geocoder {
+
+// The region table's areas with their bounds and names, read once.
+struct RegionAreas {
+  struct Area {
+    const VnGeometry* geometry = nullptr;
+    int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    std::string name;
+  };
+  std::vector<Area> areas;
+  RegionAreas(const gis::LoadedLayer& regions, uint32_t nameColumn);
+};
 
 struct ReasonTables {
   const gis::LoadedLayer* table = nullptr;
@@ -18,6 +32,7 @@ struct ReasonTables {
   const gis::LoadedLayer* regions = nullptr;  // null without a region table
   uint32_t regionColumn = 1;
   const NameIndex* names = nullptr;
+  const RegionAreas* regionAreas = nullptr;  // null without a region table
 };
 
 struct ReasonAsked {

@@ -227,3 +227,30 @@ TEST(FindGeoJson, OneFeatureAtTheLonLat) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BatchOutput, NoReasonLeavesTheColumnEmpty) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string input = WriteInput(folder);
+  for (const bool reasons : {true, false}) {
+    SCOPED_TRACE(reasons);
+    const std::string output = folder + (reasons ? "/with.csv" : "/without.csv");
+    std::vector<std::string> extra = {"--output", output};
+    if (!reasons) extra.push_back("--no-reason");
+    const tool_test::Run run = Batch(input, extra);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::ifstream in(output);
+    std::string line;
+    std::getline(in, line);
+    EXPECT_EQ(line.substr(line.size() - 7), ",reason");
+    int rows = 0;
+    while (std::getline(in, line)) {
+      ++rows;
+      EXPECT_EQ(line.back() == ',', !reasons) << line;
+    }
+    EXPECT_EQ(rows, 4);
+  }
+}
+
+}  // namespace

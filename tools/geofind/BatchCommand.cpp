@@ -30,6 +30,7 @@ struct BatchOptions {
   std::string format;     // --format; empty: by the output's extension
   std::string outputCrs;  // --output-crs
   unsigned threads = 0;
+  bool noReason = false;  // --no-reason
   std::string map;  // --map FILE.html
 };
 
@@ -95,6 +96,7 @@ int RunBatchCommand(const BatchOptions& options) {
     config.regionColumn =
         ColumnIndex(header.fields, options.regionTextColumn, inputName, "--region-text-column");
   }
+  config.withReasons = !options.noReason;
   config.threads =
       options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   if (isatty(STDERR_FILENO)) {
@@ -211,6 +213,8 @@ void AddBatchCommand(CLI::App& app) {
                       "table's)");
   command->add_option("--map", options->map,
                       "also draw every result on one web page (FILE.html), coloured by outcome");
+  command->add_flag("--no-reason", options->noReason,
+                    "leave the reason column empty: faster where most rows are not found");
   command->add_option("--threads", options->threads, "worker threads (default: all cores)")
       ->check(CLI::Range(1u, 1024u));
   command->callback([options] { ExitWith(RunBatchCommand(*options)); });

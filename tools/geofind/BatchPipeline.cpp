@@ -177,7 +177,8 @@ class Pipeline {
           request.region =
               config_.regionColumn ? record.fields[*config_.regionColumn] : std::string();
           request.drainCandidates = false;
-          request.drainForReason = true;
+          request.withReason = config_.withReasons;
+          request.drainForReason = config_.withReasons;
           row.result = locator.Find(request);
           locator.DiscardCandidates();  // the list is not wanted; free it now
           if (row.result.found && row.result.row) {

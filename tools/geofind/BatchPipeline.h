@@ -44,6 +44,7 @@ struct BatchConfig {
   // Called on the writing thread for each row, in input order.
   std::function<void(const BatchRowResult&)> onRow;
   bool keepFields = false;  // hand onRow each row's input fields too
+  bool withReasons = true;  // fill the reason column (off: left empty, for speed)
   // Called on the writing thread now and then, and once at the end.
   std::function<void(uint64_t rows, uint64_t bytesRead, bool done)> onProgress;
 };
