@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "find/FindObject.h"
 #include "mapview/HtmlPage.h"
 #include "mapview/ScaleBar.h"
 #include "mapview/SvgWriter.h"
@@ -51,13 +52,17 @@ class PathBuilder {
 Outcome ClassifyOutcome(const BatchRow& row, bool addressColumns) {
   if (!row.found) return Outcome::kNotFound;
   const int location = row.locationResult;
-  if ((location == 10 && addressColumns) || location == 20 || location == 30 || location == 40) {
+  if ((location == eLocationParityMiss && addressColumns) ||
+      location == eLocationNearestInRange || location == eLocationNearestOutOfRange ||
+      location == eLocationNoNumber) {
     return Outcome::kFallback;
   }
-  if (row.regionResult == 500) return Outcome::kAmbiguousTaken;
-  if (row.regionResult == 100 || row.regionResult == 300) return Outcome::kOutsideRegion;
-  if (row.nameResult == 6) return Outcome::kCloseMatch;
-  if (row.nameResult == 2) return Outcome::kNormalised;
+  if (row.regionResult == eRegionAmbiguous) return Outcome::kAmbiguousTaken;
+  if (row.regionResult == eRegionOneOutside || row.regionResult == eRegionOneNoText) {
+    return Outcome::kOutsideRegion;
+  }
+  if (row.nameResult == eNameBestMatch) return Outcome::kCloseMatch;
+  if (row.nameResult == eNameNormalized) return Outcome::kNormalised;
   return Outcome::kExact;
 }
 

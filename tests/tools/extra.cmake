@@ -19,3 +19,12 @@ if(TARGET geofind)
                    ${PROJECT_SOURCE_DIR}/data/sample/streets.csv)
   set_tests_properties(tools.InstallPutsGeofindOnThePath PROPERTIES LABELS tools TIMEOUT 120)
 endif()
+
+# The session (geocoder/) stands below the tools, the map and the Python
+# module: it includes none of their headers, nor their libraries'.
+add_test(NAME tools.SessionIncludesNoFrontEnd
+         COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFOLDERS=geocoder
+                 "-DQUOTED_DENIED=^(tools|python|mapview|bench|fuzz|tests)/"
+                 "-DANGLE_DENIED=^(pybind11/|CLI/|Python\\.h$|httplib\\.h$)"
+                 -P ${PROJECT_SOURCE_DIR}/tests/module/CheckIncludes.cmake)
+set_tests_properties(tools.SessionIncludesNoFrontEnd PROPERTIES LABELS tools)
