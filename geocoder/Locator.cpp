@@ -291,7 +291,7 @@ FindResult Locator::Find(const FindRequest& request) {
     if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
   }
   const bool reasonReadsCandidates =
-      !result.found && (result.nameResult == 3 || result.regionResult != 0);
+      !result.found && (result.nameResult == eNameNotFound || result.regionResult != eRegionClear);
   if (request.drainCandidates ||
       (request.withReason && request.drainForReason && reasonReadsCandidates)) {
     result.candidates = DrainCandidates();

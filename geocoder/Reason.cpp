@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <set>
 
+#include "find/FindObject.h"
+
 namespace geocoder {
 
 namespace {
@@ -21,9 +23,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // "A", "A and B", "A, B and C"; at most kMaxListed, then "and N more".
 std::string Listed(const std::vector<std::string>& items) {
-  std::vector<std::string> shown(items.begin(),
-                                 items.begin() + std::min(items.size(), kMaxListed));
-  if (items.size() > kMaxListed) shown.push_back(std::to_string(items.size() - kMaxListed) + " more");
+  std::vector<std::string> shown(items.begin(), items.begin() + std::min(items.size(), kMaxListed));
+  if (items.size() > kMaxListed)
+    shown.push_back(std::to_string(items.size() - kMaxListed) + " more");
   std::string text;
   for (std::size_t i = 0; i < shown.size(); ++i) {
     if (i > 0) text += i + 1 == shown.size() ? " and " : ", ";
@@ -184,10 +186,10 @@ class ReasonWriter {
 
   std::string NameFound() const {
     switch (r_.nameResult) {
-      case 2:
+      case eNameNormalized:
         return "found " + Quoted(f_.matchedName.empty() ? Street() : f_.matchedName) +
                " after the abbreviation dictionary rewrote " + Quoted(Street());
-      case 6:
+      case eNameBestMatch:
         return Quoted(Street()) + " is not in the table; took the closest name " +
                Quoted(f_.matchedName) + BestScore();
       default:
@@ -207,7 +209,7 @@ class ReasonWriter {
     if (f_.searched.crossing) {
       text = "found the crossing of " + Quoted(f_.searched.street) + " and " +
              Quoted(f_.searched.secondStreet);
-      if (r_.nameResult != 1) text += " (" + NameFound() + ")";
+      if (r_.nameResult != eNameFound) text += " (" + NameFound() + ")";
     } else {
       text = NameFound();
       text += FoundLocation();
@@ -218,22 +220,24 @@ class ReasonWriter {
 
   std::string FoundLocation() const {
     switch (r_.locationResult) {
-      case 0:
+      case eLocationExact:
         if (!f_.addressColumns) return "";
         if (!HasNumber()) return "";
         return "; " + Number() + " lies in a range of the matched segment with its parity";
-      case 10:
-        if (!f_.addressColumns) return "; placed on the row's own object (the table has no address ranges)";
+      case eLocationParityMiss:
+        if (!f_.addressColumns)
+          return "; placed on the row's own object (the table has no address ranges)";
         return "; but " + Number() +
                " has the other parity on every segment whose range holds it: placed on the "
                "nearest one";
-      case 20:
-      case 30:
-        return "; but no segment of " + StreetWhere() + " holds " + Number() + " (ranges: " +
-               RangesText(Relevant().empty() ? all_ : Relevant()) + ")" +
-               (r_.locationResult == 30 ? ", the number lies outside them" : "") +
+      case eLocationNearestInRange:
+      case eLocationNearestOutOfRange:
+        return "; but no segment of " + StreetWhere() + " holds " + Number() +
+               " (ranges: " + RangesText(Relevant().empty() ? all_ : Relevant()) + ")" +
+               (r_.locationResult == eLocationNearestOutOfRange ? ", the number lies outside them"
+                                                                : "") +
                ": placed on the nearest segment, not at the address";
-      case 40:
+      case eLocationNoNumber:
         return "; the text holds no house number: placed on the nearest segment of the street";
       default:
         return "";
@@ -243,18 +247,18 @@ class ReasonWriter {
   std::string FoundRegion() const {
     const std::string in = f_.resultRegions.empty() ? "" : Listed(f_.resultRegions);
     switch (r_.regionResult) {
-      case 0:
+      case eRegionClear:
         if (!f_.regionTable) return "";
         if (!region_.empty()) return ", in " + region_;
         return in.empty() ? "" : ", in " + in;
-      case 100:
+      case eRegionOneOutside:
         return "; no candidate lies in a region named " + Quoted(region_) +
                ", the only one left was taken (accept-single-candidate)" +
                (in.empty() ? "" : ": it lies in " + in);
-      case 300:
+      case eRegionOneNoText:
         return "; no region text, the only candidate was taken (accept-single-candidate)" +
                (in.empty() ? std::string() : ": it lies in " + in);
-      case 500:
+      case eRegionAmbiguous:
         return ", in " + region_ + "; ambiguous: another candidate lies in " + region_ +
                " too, the first was taken";
       default:
@@ -263,23 +267,24 @@ class ReasonWriter {
   }
 
   std::string NotFound() const {
-    if (r_.nameResult == 4 || (r_.nameResult == 0 && Trimmed(f_.text).empty())) {
+    if (r_.nameResult == eNameEmpty ||
+        (r_.nameResult == eNameNotSearched && Trimmed(f_.text).empty())) {
       return "nothing was searched: the search text is empty";
     }
-    if (r_.nameResult == 3) return NameMissing();
+    if (r_.nameResult == eNameNotFound) return NameMissing();
     switch (r_.locationResult) {
-      case 20:
-      case 30:
+      case eLocationNearestInRange:
+      case eLocationNearestOutOfRange:
         return NumberMissing();
-      case 40:
+      case eLocationNoNumber:
         return "no house number in " + Quoted(f_.text) + "; " + Street() + " has " +
                std::to_string(f_.segments.size()) +
                (f_.segments.size() == 1 ? " segment" : " segments") +
                ", and the nearest is offered only with address-by-region on";
-      case 50:
+      case eLocationNoIntersection:
         return Quoted(f_.searched.street) + " and " + Quoted(f_.searched.secondStreet) +
                " are both in the table, but no segment of one meets a segment of the other";
-      case 60:
+      case eLocationNoObject:
         return "rows named " + Quoted(Street()) + " were read, but none has a usable object";
       default:
         break;
@@ -344,7 +349,8 @@ class ReasonWriter {
       text += "; " + Listed(elsewhere) + (elsewhere.size() == 1 ? " has" : " have") + " a " +
               Street() + " " + Number() + ", a different address";
     }
-    if (r_.locationResult == 30) text += "; the number lies outside every range of the street";
+    if (r_.locationResult == eLocationNearestOutOfRange)
+      text += "; the number lies outside every range of the street";
     if (!f_.settings.addressByRegion) {
       text += "; address-by-region on places it on the nearest segment instead, not at the address";
     }
@@ -398,9 +404,10 @@ class ReasonWriter {
                                  ? "the crossing of " + Quoted(f_.searched.street) + " and " +
                                        Quoted(f_.searched.secondStreet)
                                  : Quoted(f_.text);
-    if (!f_.regionTable && (r_.regionResult == 300 || r_.regionResult == 400)) {
+    if (!f_.regionTable &&
+        (r_.regionResult == eRegionOneNoText || r_.regionResult == eRegionSeveralNoText)) {
       // Without a region table no region text can choose.
-      return r_.regionResult == 300
+      return r_.regionResult == eRegionOneNoText
                  ? "one candidate for " + what +
                        " is left; it is taken only with accept-single-candidate on"
                  : "ambiguous: " + CandidateCount() + " candidates for " + what +
@@ -408,22 +415,22 @@ class ReasonWriter {
     }
     const std::string where = CandidatesWhere();
     switch (r_.regionResult) {
-      case 100:
+      case eRegionOneOutside:
         // The one left lies elsewhere: taking it would answer another
         // address, so it is told as a fact, not offered.
         return UnknownRegion() + NumberNotInRegion() + "no candidate for " + what +
                " lies in a region named " + Quoted(region_) +
                (where.empty() ? "" : "; the only one left: " + OnlyCandidateWhere()) +
                " (accept-single-candidate would take it although it is not there)";
-      case 300:
+      case eRegionOneNoText:
         return "no region text; the one candidate for " + what +
                " is taken only with accept-single-candidate on" +
                (where.empty() ? "" : " (" + where + ")");
-      case 200:
-        return UnknownRegion() + NumberNotInRegion() + "none of the " + CandidateCount() + " candidates for " +
-               what + " lies in a region named " + Quoted(region_) +
+      case eRegionSeveralOutside:
+        return UnknownRegion() + NumberNotInRegion() + "none of the " + CandidateCount() +
+               " candidates for " + what + " lies in a region named " + Quoted(region_) +
                (where.empty() ? "" : "; " + where);
-      case 400:
+      case eRegionSeveralNoText:
         return "ambiguous: " + CandidateCount() + " candidates for " + what +
                " and no region text to choose" +
                (where.empty() ? "" : "; " + where + ", a region text picks one");
@@ -460,7 +467,8 @@ std::string DescribeCorrection(const std::string& kind, const std::string& befor
     return "region " + from + " taken as the closest region " + to + ", a guess";
   }
   if (kind == "region-unknown") return "no region is named " + from + ", searched without one";
-  if (kind == "number-layout") return "the number " + from + " read on the other side of the street name";
+  if (kind == "number-layout")
+    return "the number " + from + " read on the other side of the street name";
   if (kind == "fallback-number") {
     return "no range holds " + from + ", placed at the nearest range end " + to;
   }

@@ -38,8 +38,8 @@ struct ReasonFacts {
   // dictionary or a close match supplied it); for a crossing, those of the
   // first street.
   std::vector<SegmentFacts> segments;
-  bool secondStreetKnown = false;  // a crossing's second street has rows
-  std::string matchedName;         // the result row's name, when found
+  bool secondStreetKnown = false;          // a crossing's second street has rows
+  std::string matchedName;                 // the result row's name, when found
   std::vector<std::string> resultRegions;  // regions the result point lies in
   // Names of the table closest to the searched street, best first.
   std::vector<std::pair<std::string, int>> closestNames;

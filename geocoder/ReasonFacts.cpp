@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "find/FindObject.h"
 #include "memhost/MemTable.h"
 #include "names/NameSimilarity.h"
 #include "platform/Geometry.h"
@@ -179,8 +180,9 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   std::string street = facts.searched.street;
   if (!facts.searched.crossing && !facts.matchedName.empty()) street = facts.matchedName;
   // Only the misses that speak of the street's segments need them read.
-  const bool wantSegments = result.locationResult != 0 || result.nameResult == 3 ||
-                            !result.found || facts.searched.crossing;
+  const bool wantSegments = result.locationResult != eLocationExact ||
+                            result.nameResult == eNameNotFound || !result.found ||
+                            facts.searched.crossing;
   if (tables.names != nullptr && wantSegments) {
     for (uint32_t row : tables.names->RowsNamed(street)) {
       facts.segments.push_back(SegmentOf(tables, lookup, row, asked.addressColumns));
@@ -192,18 +194,19 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   if (result.found && result.point && tables.regions != nullptr) {
     facts.resultRegions = lookup.RegionsOfReal(*result.point);
   }
-  if (result.nameResult == 3 || result.nameResult == 6) {
-    const std::string missing =
-        facts.searched.crossing && facts.segments.empty() ? facts.searched.street
-        : facts.searched.crossing                         ? facts.searched.secondStreet
+  if (result.nameResult == eNameNotFound || result.nameResult == eNameBestMatch) {
+    const std::string missing = facts.searched.crossing && facts.segments.empty()
+                                    ? facts.searched.street
+                                : facts.searched.crossing ? facts.searched.secondStreet
                                                           : facts.searched.street;
     facts.closestNames = ClosestNames(tables, missing, result);
   }
-  if (!result.found && (result.regionResult == 100 || result.regionResult == 200) &&
+  if (!result.found &&
+      (result.regionResult == eRegionOneOutside || result.regionResult == eRegionSeveralOutside) &&
       tables.regions != nullptr) {
     RegionNames(tables, asked.regionText, &facts);
   }
-  if (!result.found && result.regionResult != 0) {
+  if (!result.found && result.regionResult != eRegionClear) {
     for (const Candidate& candidate : result.candidates) {
       facts.candidateRegions.push_back(candidate.row ? lookup.RegionsOfRow(candidate.row->rowIndex)
                                                      : std::vector<std::string>());

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "geocoder/NameIndex.h"
-#include "gis/LayerLoader.h"
 #include "geocoder/Reason.h"
+#include "gis/LayerLoader.h"
 
 class VnGeometry;
 

@@ -62,7 +62,8 @@ class PointLayerWriter {
   // One feature: a cell per field, in the fields' order, and its point
   // (x easting or longitude) in pointCrs; no point: a feature without
   // geometry. Throws LoadError when GDAL cannot write it.
-  void Add(const std::vector<FieldCell>& cells, const std::optional<std::pair<double, double>>& point);
+  void Add(const std::vector<FieldCell>& cells,
+           const std::optional<std::pair<double, double>>& point);
   // Closes the file and renames it onto the target. Throws LoadError.
   void Commit();
 

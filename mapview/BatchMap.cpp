@@ -52,9 +52,8 @@ class PathBuilder {
 Outcome ClassifyOutcome(const BatchRow& row, bool addressColumns) {
   if (!row.found) return Outcome::kNotFound;
   const int location = row.locationResult;
-  if ((location == eLocationParityMiss && addressColumns) ||
-      location == eLocationNearestInRange || location == eLocationNearestOutOfRange ||
-      location == eLocationNoNumber) {
+  if ((location == eLocationParityMiss && addressColumns) || location == eLocationNearestInRange ||
+      location == eLocationNearestOutOfRange || location == eLocationNoNumber) {
     return Outcome::kFallback;
   }
   if (row.regionResult == eRegionAmbiguous) return Outcome::kAmbiguousTaken;
@@ -306,8 +305,9 @@ std::string BatchMap::Page(const std::string& title) const {
     body += std::string("<tr><th>") + OutcomeName(outcome) + "</th><td>" +
             XmlEscape(OutcomeMeaning(outcome)) + "</td></tr>\n";
   }
-  body += "</table>\n<p class=\"small\">Every point tells its line, text, code and reason "
-          "when the pointer rests on it";
+  body +=
+      "</table>\n<p class=\"small\">Every point tells its line, text, code and reason "
+      "when the pointer rests on it";
   if (marks_.size() > kMaxTooltips) {
     body += " (the first " + std::to_string(kMaxTooltips) + " points; the rest are bare dots)";
   }

@@ -75,8 +75,7 @@ int LabelPlacer::PlaceAlways(const std::vector<PixelBox>& tries) {
 }
 
 std::string BoxAttribute(const PixelBox& box) {
-  return Num(box.x, 1) + " " + Num(box.y, 1) + " " + Num(box.width, 1) + " " +
-         Num(box.height, 1);
+  return Num(box.x, 1) + " " + Num(box.y, 1) + " " + Num(box.width, 1) + " " + Num(box.height, 1);
 }
 
 }  // namespace mapview

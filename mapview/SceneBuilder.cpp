@@ -15,6 +15,7 @@
 #include "mapview/MapWindow.h"
 #include "mapview/RegionMarks.h"
 #include "mapview/TableGeometry.h"
+#include "find/FindObject.h"
 #include "memhost/MemTable.h"
 #include "platform/Geometry.h"
 
@@ -282,7 +283,7 @@ void SceneAssembly::AddCandidates() {
     mark.score = candidate.score;
     // A candidate without a row, or any of a name not found, is a name
     // offered in the place of the one searched.
-    mark.closeMatch = !candidate.row || outcome_.nameResult == 3;
+    mark.closeMatch = !candidate.row || outcome_.nameResult == eNameNotFound;
     const VnGeometry* geometry = candidate.row && *candidate.row < table_.RowCount()
                                      ? table_.GetGeometry(*candidate.row, kGeometryColumn)
                                      : nullptr;

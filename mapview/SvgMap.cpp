@@ -9,6 +9,23 @@
 
 namespace mapview {
 
+namespace {
+
+// What a candidate is: a street offered for a name not found (with its
+// score), or the region a located candidate lies in.
+std::string CandidateLabel(const CandidateMark& candidate) {
+  if (candidate.closeMatch) {
+    return "street " + candidate.name + " (" + std::to_string(candidate.score) + ")";
+  }
+  if (candidate.region.empty()) return candidate.name + ", in no region";
+  if (candidate.name.empty() || candidate.name == candidate.region) {
+    return "region " + candidate.region;
+  }
+  return candidate.name + ", region " + candidate.region;
+}
+
+}  // namespace
+
 SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
   SvgDrawing drawing;
   drawing.width = layout.mapWidth + layout.legendWidth;
@@ -19,7 +36,8 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
   placer.Reserve(PixelBox{0, layout.mapHeight - 46, layout.mapWidth * 0.3 + 30, 46});
   placer.Reserve(PixelBox{layout.mapWidth - 50, 0, 50, 64});
   if (!scene.attribution.empty()) {
-    placer.Reserve(PixelBox{layout.mapWidth * 0.4, layout.mapHeight - 20, layout.mapWidth * 0.6, 20});
+    placer.Reserve(
+        PixelBox{layout.mapWidth * 0.4, layout.mapHeight - 20, layout.mapWidth * 0.6, 20});
   }
 
   SvgWriter svg;
@@ -269,8 +287,8 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
               {"font-size", Num(size)},
               {"fill", fill},
               {"text-anchor", "middle"},
-              {"transform", "rotate(" + Num(anchor.angle, 1) + " " + Num(at.x, 1) + " " +
-                                Num(at.y, 1) + ")"}},
+              {"transform",
+               "rotate(" + Num(anchor.angle, 1) + " " + Num(at.x, 1) + " " + Num(at.y, 1) + ")"}},
              street.name);
     return true;
   };
@@ -290,19 +308,10 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
     named.insert(scene.askedStreet.front().street.name);
   }
   for (const auto& [candidate, p] : candidatePixels) {
-    // Say what the candidate is: a street offered for a name not found, or
-    // where a located candidate lies.
-    const std::string text =
-        candidate->closeMatch
-            ? "street " + candidate->name + " (" + std::to_string(candidate->score) + ")"
-        : !candidate->region.empty()
-            ? (candidate->name.empty() || candidate->name == candidate->region
-                   ? "region " + candidate->region
-                   : candidate->name + ", region " + candidate->region)
-            : candidate->name + ", in no region";
-    const RealPoint places[] = {{p.x + 9, p.y - 6},   {p.x + 9, p.y + 14}, {p.x - 9, p.y - 6},
-                                {p.x - 9, p.y + 14},  {p.x, p.y - 12},     {p.x, p.y + 20},
-                                {p.x + 9, p.y - 20},  {p.x - 9, p.y + 28}};
+    const std::string text = CandidateLabel(*candidate);
+    const RealPoint places[] = {{p.x + 9, p.y - 6},  {p.x + 9, p.y + 14}, {p.x - 9, p.y - 6},
+                                {p.x - 9, p.y + 14}, {p.x, p.y - 12},     {p.x, p.y + 20},
+                                {p.x + 9, p.y - 20}, {p.x - 9, p.y + 28}};
     const int anchors[] = {-1, -1, 1, 1, 0, 0, -1, 1};
     std::vector<PixelBox> boxes;
     for (size_t k = 0; k < 8; ++k) boxes.push_back(TextBox(text, 11, places[k], anchors[k]));
@@ -317,7 +326,9 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
               {"y", Num(places[k].y, 1)},
               {"font-size", "11"},
               {"fill", "#7f3f00"},
-              {"text-anchor", anchors[k] < 0 ? "start" : anchors[k] > 0 ? "end" : "middle"}},
+              {"text-anchor", anchors[k] < 0   ? "start"
+                              : anchors[k] > 0 ? "end"
+                                               : "middle"}},
              text);
   }
   for (size_t i = 0; i < shownRegions.size(); ++i) {
@@ -326,9 +337,9 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
     const std::string& name = shownRegions[i]->name;
     std::vector<PixelBox> boxes;
     std::vector<RealPoint> places;
-    for (const RealPoint shift : {RealPoint{0, 0}, RealPoint{0, -18}, RealPoint{0, 18},
-                                  RealPoint{-40, 0}, RealPoint{40, 0}, RealPoint{0, -36},
-                                  RealPoint{0, 36}}) {
+    for (const RealPoint shift :
+         {RealPoint{0, 0}, RealPoint{0, -18}, RealPoint{0, 18}, RealPoint{-40, 0}, RealPoint{40, 0},
+          RealPoint{0, -36}, RealPoint{0, 36}}) {
       places.push_back({at.x + shift.x, at.y + shift.y});
       boxes.push_back(TextBox(name, 13, places.back(), 0));
     }

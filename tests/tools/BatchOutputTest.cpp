@@ -2,15 +2,14 @@
 // input and batch column, in the table's CRS or --output-crs; and find
 // --geojson giving one GeoJSON Feature.
 
+#include <gdal.h>
 #include <gtest/gtest.h>
+#include <ogr_api.h>
+#include <ogr_srs_api.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
-
-#include <gdal.h>
-#include <ogr_api.h>
-#include <ogr_srs_api.h>
 
 #include "tests/tools/ToolTestSupport.h"
 
@@ -84,8 +83,8 @@ Layer ReadLayer(const std::string& path) {
 tool_test::Run Batch(const std::string& input, const std::vector<std::string>& extra) {
   std::vector<std::string> words = {"batch"};
   words.insert(words.end(), kLiechtenstein.begin(), kLiechtenstein.end());
-  words.insert(words.end(), {"--input", input, "--text-column", "address",
-                             "--region-text-column", "town"});
+  words.insert(words.end(),
+               {"--input", input, "--text-column", "address", "--region-text-column", "town"});
   words.insert(words.end(), extra.begin(), extra.end());
   return Geofind(words);
 }
@@ -100,13 +99,14 @@ TEST(BatchOutput, EveryRowAPointFeatureWithEveryColumn) {
   const std::string folder = tool_test::ScratchFolder();
   const std::string input = WriteInput(folder);
   const std::vector<std::string> expectedFields = {
-      "id",  "address", "town", "found", "code", "nameResult", "locationResult", "regionResult",
-      "x",   "y",       "lon",  "lat",   "fid",  "name",       "reason"};
+      "id", "address", "town", "found", "code", "nameResult", "locationResult", "regionResult",
+      "x",  "y",       "lon",  "lat",   "fid",  "name",       "reason"};
   struct Case {
     std::string file;
     std::vector<std::string> format;
   };
-  const Case cases[] = {{"out.gpkg", {}}, {"out.geojson", {}}, {"by-format.dat", {"--format", "gpkg"}}};
+  const Case cases[] = {
+      {"out.gpkg", {}}, {"out.geojson", {}}, {"by-format.dat", {"--format", "gpkg"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string output = folder + "/" + c.file;
@@ -163,7 +163,8 @@ TEST(BatchOutput, FlatGeobufSaysWhichRowsItCannotHold) {
 TEST(BatchOutput, OutputCrsTransformsThePoints) {
   const std::string folder = tool_test::ScratchFolder();
   const std::string output = folder + "/wgs84.geojson";
-  const tool_test::Run run = Batch(WriteInput(folder), {"--output", output, "--output-crs", "EPSG:4326"});
+  const tool_test::Run run =
+      Batch(WriteInput(folder), {"--output", output, "--output-crs", "EPSG:4326"});
   ASSERT_EQ(run.status, 0) << run.err;
   const Layer layer = ReadLayer(output);
   EXPECT_EQ(layer.epsg, 4326);

@@ -51,14 +51,16 @@ std::vector<std::string> Words(const std::string& line) {
 TEST(Conventions, InfoSuggestsACommandThatRuns) {
   const std::string folder = tool_test::ScratchFolder();
   const std::string table = folder + "/edges.csv";
-  std::ofstream(table) << "TLID,FULLNAME,LFROMHN,LTOHN,RFROMHN,RTOHN,WKT\n"
-                          "1,Main Street,\"2\",\"98\",\"1\",\"99\",\"LINESTRING (-110.9 46.5,-110.899 46.5)\"\n";
+  std::ofstream(table)
+      << "TLID,FULLNAME,LFROMHN,LTOHN,RFROMHN,RTOHN,WKT\n"
+         "1,Main Street,\"2\",\"98\",\"1\",\"99\",\"LINESTRING (-110.9 46.5,-110.899 46.5)\"\n";
   const tool_test::Run info = Geofind({"info", table});
   ASSERT_EQ(info.status, 0) << info.err;
   const std::string marker = "search it with: ";
   const std::size_t at = info.out.find(marker);
   ASSERT_NE(at, std::string::npos) << info.out;
-  const std::string line = info.out.substr(at + marker.size(), info.out.find('\n', at) - at - marker.size());
+  const std::string line =
+      info.out.substr(at + marker.size(), info.out.find('\n', at) - at - marker.size());
   EXPECT_NE(line.find("--fields FULLNAME,RFROMHN,RTOHN,LFROMHN,LTOHN"), std::string::npos) << line;
   EXPECT_NE(line.find("--integer-fields RFROMHN,RTOHN,LFROMHN,LTOHN"), std::string::npos) << line;
   EXPECT_NE(line.find("--crs EPSG:4326"), std::string::npos) << line;

@@ -50,9 +50,10 @@ std::string BatchOutputDriver(const std::string& output, const std::string& form
                           "--format " + driver + " writes a file: give --output FILE");
   }
   if (!gis::CanCreate(driver)) {
-    throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                          output + ": this GDAL cannot write " + driver +
-                              " files (see ogrinfo --formats); write .gpkg, .geojson, .fgb or .csv");
+    throw geocoder::Error(
+        geocoder::Error::Kind::kUsage,
+        output + ": this GDAL cannot write " + driver +
+            " files (see ogrinfo --formats); write .gpkg, .geojson, .fgb or .csv");
   }
   return driver;
 }
