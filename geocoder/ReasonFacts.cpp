@@ -106,10 +106,15 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
       closest.emplace_back(candidate.name, candidate.score);
     }
   }
-  if (closest.empty() && tables.names != nullptr) {
+  // The component's candidates come from the names next to where the
+  // searched one would stand; the table may hold closer ones elsewhere.
+  if (tables.names != nullptr) {
     for (const std::string& name : tables.names->Resembling(street, kNamesScored)) {
       const int score = NameSimilarity(street.c_str(), name.c_str());
-      if (score > 0) closest.emplace_back(name, score);
+      if (score > 0 && std::none_of(closest.begin(), closest.end(),
+                                    [&](const auto& known) { return known.first == name; })) {
+        closest.emplace_back(name, score);
+      }
     }
   }
   std::stable_sort(closest.begin(), closest.end(),
