@@ -161,7 +161,8 @@ struct Locator::Shared {
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
   std::once_flag prepared;
-  std::once_flag indexed;  // names, built on the first reason
+  std::once_flag indexed;      // names, built on the first reason that needs them
+  std::once_flag regionsRead;  // region areas, read on the first reason
   std::unique_ptr<NameIndex> names;
   std::unique_ptr<RegionAreas> regionAreas;
   std::once_flag limitsMade;
@@ -302,8 +303,9 @@ FindResult Locator::Find(const FindRequest& request) {
 
 std::string Locator::Explain(const FindResult& result) const {
   Shared& shared = *shared_;
-  std::call_once(shared.indexed, [&shared] {
-    shared.names = std::make_unique<NameIndex>(*shared.table.table, shared.nameColumn);
+  // The region areas are few and most reasons of a region find use them;
+  // the name index only misses need.
+  std::call_once(shared.regionsRead, [&shared] {
     if (shared.regions != nullptr) {
       shared.regionAreas = std::make_unique<RegionAreas>(*shared.regions, shared.regionColumn);
     }
@@ -313,7 +315,12 @@ std::string Locator::Explain(const FindResult& result) const {
   tables.nameColumn = shared.nameColumn;
   tables.regions = shared.regions.get();
   tables.regionColumn = shared.regionColumn;
-  tables.names = shared.names.get();
+  tables.names = [&shared]() -> const NameIndex* {
+    std::call_once(shared.indexed, [&shared] {
+      shared.names = std::make_unique<NameIndex>(*shared.table.table, shared.nameColumn);
+    });
+    return shared.names.get();
+  };
   tables.regionAreas = shared.regionAreas.get();
   ReasonAsked asked;
   asked.text = text_;

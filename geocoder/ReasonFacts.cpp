@@ -108,8 +108,9 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
   }
   // The component's candidates come from the names next to where the
   // searched one would stand; the table may hold closer ones elsewhere.
-  if (tables.names != nullptr) {
-    for (const std::string& name : tables.names->Resembling(street, kNamesScored)) {
+  const NameIndex* index = tables.names ? tables.names() : nullptr;
+  if (index != nullptr) {
+    for (const std::string& name : index->Resembling(street, kNamesScored)) {
       const int score = NameSimilarity(street.c_str(), name.c_str());
       if (score > 0 && std::none_of(closest.begin(), closest.end(),
                                     [&](const auto& known) { return known.first == name; })) {
@@ -188,12 +189,13 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   const bool wantSegments = result.locationResult != eLocationExact ||
                             result.nameResult == eNameNotFound || !result.found ||
                             facts.searched.crossing;
-  if (tables.names != nullptr && wantSegments) {
-    for (uint32_t row : tables.names->RowsNamed(street)) {
+  const NameIndex* index = wantSegments && tables.names ? tables.names() : nullptr;
+  if (index != nullptr) {
+    for (uint32_t row : index->RowsNamed(street)) {
       facts.segments.push_back(SegmentOf(tables, lookup, row, asked.addressColumns));
     }
     if (facts.searched.crossing) {
-      facts.secondStreetKnown = !tables.names->RowsNamed(facts.searched.secondStreet).empty();
+      facts.secondStreetKnown = !index->RowsNamed(facts.searched.secondStreet).empty();
     }
   }
   if (result.found && result.point && tables.regions != nullptr) {

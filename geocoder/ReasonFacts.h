@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ struct ReasonTables {
   uint32_t nameColumn = 1;
   const gis::LoadedLayer* regions = nullptr;  // null without a region table
   uint32_t regionColumn = 1;
-  const NameIndex* names = nullptr;
+  // The name index, built on first use (most found results need none).
+  std::function<const NameIndex*()> names;
   const RegionAreas* regionAreas = nullptr;  // null without a region table
 };
 
