@@ -30,7 +30,8 @@ PixelBox TextBox(const std::string& text, double size, RealPoint at, int anchor,
   // reaches from the ascent above the baseline to the descent below.
   const double width = 0.62 * size * static_cast<double>(Letters(text));
   const double left = anchor < 0 ? 0.0 : anchor == 0 ? -width / 2 : -width;
-  const double top = -0.8 * size, bottom = 0.25 * size;
+  // A line box: ascent and descent with the leading a browser gives them.
+  const double top = -0.9 * size, bottom = 0.3 * size;
   const double radians = degrees * 3.14159265358979323846 / 180.0;
   const double c = std::cos(radians), s = std::sin(radians);
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;

@@ -275,9 +275,24 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
         boxes.push_back(TextBox(street.name, size, at, 0, anchor.angle));
       }
     }
+    // A name that must show and finds no room along its line stands level
+    // beside the line's middle, a little further out each round.
+    const std::size_t along = places.size();
+    if (always) {
+      const double half = TextBox(street.name, size, {0, 0}, 0).width / 2;
+      for (double out : {14.0, 30.0, 50.0}) {
+        for (const RealPoint shift :
+             {RealPoint{half + out, 0}, RealPoint{-half - out, 0}, RealPoint{0, -out},
+              RealPoint{0, out + size}, RealPoint{half + out, -out}, RealPoint{-half - out, out}}) {
+          places.push_back({anchor.at.x + shift.x, anchor.at.y + shift.y});
+          boxes.push_back(TextBox(street.name, size, places.back(), 0));
+        }
+      }
+    }
     const int chosen = always ? placer.PlaceAlways(boxes) : placer.Place(boxes);
     if (chosen < 0) return false;
     const RealPoint at = places[static_cast<std::size_t>(chosen)];
+    const double angle = static_cast<std::size_t>(chosen) < along ? anchor.angle : 0.0;
     svg.Text("text",
              {{"id", id},
               {"class", std::string("label ") + cls},
@@ -287,8 +302,7 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
               {"font-size", Num(size)},
               {"fill", fill},
               {"text-anchor", "middle"},
-              {"transform",
-               "rotate(" + Num(anchor.angle, 1) + " " + Num(at.x, 1) + " " + Num(at.y, 1) + ")"}},
+              {"transform", "rotate(" + Num(angle, 1) + " " + Num(at.x, 1) + " " + Num(at.y, 1) + ")"}},
              street.name);
     return true;
   };
@@ -337,11 +351,17 @@ SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout) {
     const std::string& name = shownRegions[i]->name;
     std::vector<PixelBox> boxes;
     std::vector<RealPoint> places;
-    for (const RealPoint shift :
-         {RealPoint{0, 0}, RealPoint{0, -18}, RealPoint{0, 18}, RealPoint{-40, 0}, RealPoint{40, 0},
-          RealPoint{0, -36}, RealPoint{0, 36}}) {
-      places.push_back({at.x + shift.x, at.y + shift.y});
-      boxes.push_back(TextBox(name, 13, places.back(), 0));
+    // Around its label point, further out each round (far out only where
+    // it still lies inside the region).
+    for (double out : {0.0, 18.0, 36.0, 70.0, 110.0}) {
+      for (const RealPoint shift :
+           {RealPoint{0, -out}, RealPoint{0, out}, RealPoint{-2 * out, 0}, RealPoint{2 * out, 0}}) {
+        const RealPoint place{at.x + shift.x, at.y + shift.y};
+        if (out > 36 && !InsideRings(shownRegions[i]->rings, view.ToReal(place))) continue;
+        places.push_back(place);
+        boxes.push_back(TextBox(name, 13, place, 0));
+        if (out == 0) break;
+      }
     }
     const int chosen = placer.Place(boxes);
     if (chosen < 0) continue;

@@ -211,7 +211,9 @@ TEST(FindDrawing, HostileTextsStillMakeAValidPage) {
   XmlDoc page(drawn.page);
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_EQ(page.Count("//script"), 0);
-  EXPECT_EQ(page.Value("//s:text[contains(@class,'region-name')]"), "<North &  South>");
+  // Named, escaped, by the region label or the candidate's (which wins the
+  // room on so small a map).
+  EXPECT_GE(page.Count("//s:text[contains(., '<North &  South>')]"), 1);
 }
 
 TEST(FindDrawing, EmptySearchTextOnAnEmptyTable) {

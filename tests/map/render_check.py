@@ -1,11 +1,15 @@
 """Renders a geofind map page in headless Chromium and checks the
 screenshot: it is not blank, and the result point is drawn at the pixel
-where the page's SVG puts it.
+where the page's SVG puts it; then measures the labels as the browser sets
+them and checks that no two overlap.
 
 Usage: render_check.py GEOFIND SAMPLE_DIR WORK_DIR
 Exit 0 pass, 1 fail, 77 skip (no browser and none can be installed)."""
 
+import html
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -51,6 +55,43 @@ def screenshot(browser, page, png, size):
                        timeout=120, check=True)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
+
+
+# Measures every label as the browser lays it out and lists the pairs
+# whose boxes overlap; the page is the map's own SVG with this script.
+MEASURE = """<pre id="measured"></pre><script>
+const labels = [...document.querySelectorAll('text.label')];
+const boxes = labels.map(t => t.getBoundingClientRect());
+const overlaps = [];
+for (let i = 0; i < boxes.length; i++)
+  for (let j = i + 1; j < boxes.length; j++) {
+    const a = boxes[i], b = boxes[j];
+    if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+      overlaps.push(labels[i].textContent + ' / ' + labels[j].textContent);
+  }
+document.getElementById('measured').textContent =
+  JSON.stringify({labels: labels.length, overlaps: overlaps});
+</script>"""
+
+
+def measured_labels(browser, page, work):
+    text = open(page, encoding="utf-8").read()
+    start, end = text.find("<svg"), text.find("</svg>") + len("</svg>")
+    wrapper = os.path.join(work, "labels.html")
+    with open(wrapper, "w", encoding="utf-8") as out:
+        out.write("<!DOCTYPE html><html><body style=\"margin:0\">" + text[start:end] + MEASURE +
+                  "</body></html>")
+    profile = tempfile.mkdtemp(prefix="render-check-profile-")
+    command = [browser, "--headless", "--disable-gpu", "--disable-dev-shm-usage",
+               "--user-data-dir=" + profile, "--dump-dom", "file://" + os.path.abspath(wrapper)]
+    if os.geteuid() == 0:
+        command.insert(1, "--no-sandbox")
+    try:
+        dom = subprocess.run(command, capture_output=True, text=True, timeout=120).stdout
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    found = re.search(r'<pre id="measured">(.*?)</pre>', dom, re.S)
+    return json.loads(html.unescape(found.group(1))) if found else None
 
 
 def near(colour, target, tolerance=40):
@@ -133,7 +174,23 @@ def main():
         print("FAIL: the red dot is drawn at (%.1f, %.1f), the SVG puts it at (%.1f, %.1f)"
               % (mx, my, cx, cy))
         return 1
-    print("PASS: result point at (%.1f, %.1f), drawn at (%.1f, %.1f); %d colours"
+    # The labels as the browser sets them: none overlaps another, on the
+    # found address and on a not-found one with its candidates.
+    streets = ["--table", os.path.join(sample, "streets.csv"), "--regions",
+               os.path.join(sample, "districts.csv")]
+    missing = os.path.join(work, "missing.html")
+    subprocess.run([geofind, "map", *streets, "--collect-candidates", "--candidate-count", "5",
+                    "--output", missing, "151 Mian Street"], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for checked in (page, missing):
+        result = measured_labels(browser, checked, work)
+        if result is None or result["labels"] < 2:
+            print("FAIL: %s: the labels could not be measured (%s)" % (checked, result))
+            return 1
+        if result["overlaps"]:
+            print("FAIL: %s: labels overlap: %s" % (checked, result["overlaps"]))
+            return 1
+    print("PASS: result point at (%.1f, %.1f), drawn at (%.1f, %.1f); %d colours; labels apart"
           % (cx, cy, mx, my, len(colours)))
     return 0
 
