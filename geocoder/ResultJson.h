@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geocoder/Locator.h"
+#include "geocoder/ReverseTypes.h"
 
 namespace geocoder {
 
@@ -25,6 +26,11 @@ nlohmann::ordered_json FindResultJson(const FindResult& result, bool withCandida
 // reason, the table's x, y, and the matched row's fid and fields (a field
 // named like one of those is prefixed "row_").
 nlohmann::ordered_json FindResultFeature(const FindResult& result);
+// "ok", "found", "method", the address and its parts ("street",
+// "number", "houseNumber", "side", "distance", "position"), "region",
+// "point", "lonlat", "onStreet", "row", "addressPoint"; with
+// `withCandidates` also "candidates", each street with its own parts.
+nlohmann::ordered_json ReverseResultJson(const ReverseResult& result, bool withCandidates);
 // Every setting under the field names of the serve protocol.
 nlohmann::ordered_json SettingsJson(const SettingValues& values);
 // {"ok": false, "error": message}.
