@@ -189,6 +189,8 @@ TEST(BatchOutput, RefusalsAreOneLineAndLeaveNoFile) {
       {{"--output", folder + "/x.csv", "--output-crs", "EPSG:4326"}, "GIS output"},
       {{"--output", folder + "/x.out", "--format", "shapes-on-paper"}, "unknown format"},
       {{"--output", folder + "/no-such-folder/x.gpkg"}, "x.gpkg"},
+      {{"--output", folder + "/r.gpkg", "--reverse", "--x-column", "id", "--y-column", "id"},
+       "writes CSV only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);

@@ -135,6 +135,10 @@ int RunBatchCommand(const BatchOptions& options) {
     };
   }
   const std::string driver = BatchOutputDriver(options.output, options.format);
+  if (driver != "CSV" && options.reverse) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          options.output + ": batch --reverse writes CSV only (give a .csv file)");
+  }
   if (driver == "CSV" && !options.outputCrs.empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "--output-crs applies to GIS output (.gpkg, .geojson, .fgb, ...); the "
