@@ -233,6 +233,39 @@ TEST(FindGeoJson, OneFeatureAtTheLonLat) {
 
 namespace {
 
+// Text in another encoding (Latin-1 here) still makes a readable file.
+TEST(BatchOutput, TextNotInUtf8IsReplacedNotWrittenRaw) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string input = folder + "/latin1.csv";
+  std::ofstream(input) << "id,address,town\n1,Landstra\xDF" "e 120,Schaan\n";
+  const std::string output = folder + "/out.geojson";
+  const tool_test::Run run = Batch(input, {"--output", output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::ifstream in(output);
+  const nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_FALSE(json.is_discarded()) << "not valid JSON";
+  EXPECT_EQ(json["features"][0]["properties"]["address"], "Landstra\xEF\xBF\xBD" "e 120");
+}
+
+// Field names of GIS formats ignore case and must differ: repeated input
+// columns are numbered, a batch column named like an input one prefixed.
+TEST(BatchOutput, ClashingColumnNamesStayApart) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string input = folder + "/names.csv";
+  std::ofstream(input) << "name,NAME,address,town\na,b,Landstrasse 120,Schaan\n";
+  const std::string output = folder + "/out.gpkg";
+  const tool_test::Run run = Batch(input, {"--output", output});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Layer layer = ReadLayer(output);
+  ASSERT_GE(layer.fieldNames.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(layer.fieldNames.begin(), layer.fieldNames.begin() + 4),
+            (std::vector<std::string>{"name", "NAME_2", "address", "town"}));
+  EXPECT_EQ(layer.fieldNames[layer.fieldNames.size() - 2], "geofind_name");
+  ASSERT_EQ(layer.features.size(), 1u);
+  EXPECT_EQ(layer.features[0].fields.at("NAME_2"), "b");
+  EXPECT_EQ(layer.features[0].fields.at("geofind_name"), "Landstrasse");
+}
+
 TEST(BatchOutput, NoReasonLeavesTheColumnEmpty) {
   const std::string folder = tool_test::ScratchFolder();
   const std::string input = WriteInput(folder);

@@ -1,5 +1,6 @@
 #include "tools/geofind/BatchFeatureOutput.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace geofind {
@@ -22,6 +23,43 @@ gis::FieldKind KindOf(const std::string& column) {
   }
   if (column == "fid") return gis::FieldKind::kInteger64;
   return gis::FieldKind::kText;
+}
+
+// GIS formats hold text as UTF-8 (GeoJSON must): bytes of another
+// encoding become U+FFFD rather than an unreadable file.
+std::string ValidUtf8(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    std::size_t length = c < 0x80           ? 1
+                         : (c >> 5) == 0x6  ? 2
+                         : (c >> 4) == 0xE  ? 3
+                         : (c >> 3) == 0x1E ? 4
+                                            : 0;
+    bool ok = length > 0 && i + length <= text.size();
+    for (std::size_t k = 1; ok && k < length; ++k) {
+      ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+    }
+    // No overlong forms, surrogates or values beyond U+10FFFF.
+    if (ok && length == 2) ok = c >= 0xC2;
+    if (ok && length == 3) {
+      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+      ok = !(c == 0xE0 && d < 0xA0) && !(c == 0xED && d >= 0xA0);
+    }
+    if (ok && length == 4) {
+      const unsigned char d = static_cast<unsigned char>(text[i + 1]);
+      ok = c <= 0xF4 && !(c == 0xF0 && d < 0x90) && !(c == 0xF4 && d >= 0x90);
+    }
+    if (ok) {
+      out.append(text, i, length);
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
 }
 
 geocoder::Error AsError(const gis::LoadError& error) {
@@ -64,17 +102,21 @@ BatchFeatureOutput::BatchFeatureOutput(const geocoder::Locator& locator,
                                        const std::string& outputCrs)
     : inputColumns_(header.size()) {
   std::vector<std::string> taken;
+  auto isTaken = [&taken](const std::string& name) {
+    return std::find(taken.begin(), taken.end(), Upper(name)) != taken.end();
+  };
   for (std::size_t i = 0; i < header.size(); ++i) {
-    std::string name = header[i].empty() ? "field_" + std::to_string(i + 1) : header[i];
+    std::string name = header[i].empty() ? "field_" + std::to_string(i + 1) : ValidUtf8(header[i]);
+    // A repeated column name (GIS formats ignore case) gets a number.
+    for (int n = 2; isTaken(name); ++n) name = header[i] + "_" + std::to_string(n);
     taken.push_back(Upper(name));
     fields_.push_back({std::move(name), gis::FieldKind::kText});
   }
   for (const std::string& column : kBatchResultColumns) {
     std::string name = column;
     // Field names of GIS formats ignore case: a clash would refuse the field.
-    for (const std::string& known : taken) {
-      if (known == Upper(name)) name = "geofind_" + column;
-    }
+    if (isTaken(name)) name = "geofind_" + column;
+    for (int n = 2; isTaken(name); ++n) name = "geofind_" + column + "_" + std::to_string(n);
     taken.push_back(Upper(name));
     fields_.push_back({name, KindOf(column)});
   }
@@ -96,7 +138,7 @@ void BatchFeatureOutput::Add(const BatchRowResult& row) {
   cells.reserve(fields_.size());
   for (std::size_t i = 0; i < inputColumns_; ++i) {
     if (i < row.fields.size()) {
-      cells.emplace_back(row.fields[i]);
+      cells.emplace_back(ValidUtf8(row.fields[i]));
     } else {
       cells.emplace_back(std::monostate());
     }
@@ -123,12 +165,12 @@ void BatchFeatureOutput::Add(const BatchRowResult& row) {
   real(r.lonlat, false);
   if (r.found && r.row) {
     cells.emplace_back(int64_t{r.row->fid});
-    cells.emplace_back(row.name);
+    cells.emplace_back(ValidUtf8(row.name));
   } else {
     cells.emplace_back(std::monostate());
     cells.emplace_back(std::monostate());
   }
-  cells.emplace_back(row.bad ? row.problem : r.reason);
+  cells.emplace_back(ValidUtf8(row.bad ? row.problem : r.reason));
   std::optional<std::pair<double, double>> point;
   if (r.found && r.point) point = std::make_pair(r.point->x, r.point->y);
   if (!point && !writer_->keepsFeaturesWithoutGeometry()) ++leftOut_;
