@@ -198,7 +198,13 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
       facts.secondStreetKnown = !index->RowsNamed(facts.searched.secondStreet).empty();
     }
   }
-  if (result.found && result.point && tables.regions != nullptr) {
+  // The result's regions, where the reason names them: a region text
+  // matched names itself.
+  const bool regionTextGiven = asked.regionText.find_first_not_of(" \t\r\n\f") != std::string::npos;
+  const bool namesResultRegion = (result.regionResult == eRegionClear && !regionTextGiven) ||
+                                 result.regionResult == eRegionOneOutside ||
+                                 result.regionResult == eRegionOneNoText;
+  if (result.found && result.point && tables.regions != nullptr && namesResultRegion) {
     facts.resultRegions = lookup.RegionsOfReal(*result.point);
   }
   if (result.nameResult == eNameNotFound || result.nameResult == eNameBestMatch) {
