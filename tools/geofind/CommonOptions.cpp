@@ -159,6 +159,12 @@ void AddSettingOptions(CLI::App& command, CommonOptions& options) {
       ->check(kKnownUnit);
 }
 
+void GuardSources(const CommonOptions& options, PathGuard* guard) {
+  guard->Source(options.table, "the street table");
+  guard->Source(options.regions, "the region table");
+  guard->Read(options.dictionary, "the dictionary");
+}
+
 std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
   auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings);
   for (const std::string& warning : locator->table().warnings) {

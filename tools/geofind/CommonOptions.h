@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geocoder/Locator.h"
+#include "tools/geofind/PathGuard.h"
 
 namespace geofind {
 
@@ -47,6 +48,9 @@ void AddTableOptions(CLI::App& command, CommonOptions& options);
 // --inset X, --offset X, --inset-is-distance, --inset-units N,
 // --offset-units N.
 void AddSettingOptions(CLI::App& command, CommonOptions& options);
+
+// The files the sources name, as read paths of `guard`.
+void GuardSources(const CommonOptions& options, PathGuard* guard);
 
 // A session over the options' sources with their settings; prints the
 // loader's warnings on standard error. Throws geocoder::Error.

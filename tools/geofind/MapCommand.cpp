@@ -9,6 +9,7 @@
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
 #include "tools/geofind/MapSupport.h"
+#include "tools/geofind/PathGuard.h"
 
 namespace geofind {
 
@@ -29,6 +30,11 @@ int RunMap(const MapOptions& options) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "map: give --output FILE.html or --svg FILE.svg");
   }
+  PathGuard guard;
+  GuardSources(options.common, &guard);
+  guard.Write(options.output, "--output");
+  guard.Write(options.svg, "--svg");
+  guard.Check();
   std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
   geocoder::FindRequest request;
   request.text = options.text;
@@ -43,10 +49,17 @@ int RunMap(const MapOptions& options) {
   mapview::MapScene scene = mapview::BuildScene(streets, regions ? &*regions : nullptr, outcome);
   scene.attribution = options.attribution;
   const mapview::SvgDrawing drawing = mapview::DrawScene(scene);
+  // Both files are written whole before either takes its place.
+  std::unique_ptr<AtomicOutput> svg, page;
   if (!options.svg.empty()) {
-    WriteTextFile(options.svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + drawing.svg);
+    svg = WriteUncommitted(options.svg,
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + drawing.svg);
   }
-  if (!options.output.empty()) WriteTextFile(options.output, mapview::FindPage(scene, drawing));
+  if (!options.output.empty()) {
+    page = WriteUncommitted(options.output, mapview::FindPage(scene, drawing));
+  }
+  if (svg) svg->Commit();
+  if (page) page->Commit();
   std::cerr << "geofind: map: code " << result.code << (result.found ? ", found" : ", not found")
             << std::endl;
   return result.found ? kExitFound : kExitNotFound;

@@ -1,0 +1,31 @@
+// geofind batch --resume: what an interrupted batch left in its partial
+// file, checked against the input, so that the batch goes on from the first
+// row the partial file lacks and ends with the output of a batch that was
+// never interrupted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tools/geofind/BatchPipeline.h"
+#include "tools/geofind/CsvReader.h"
+
+namespace geofind {
+
+struct ResumePoint {
+  uint64_t rows = 0, found = 0, bad = 0;
+  uint64_t bytes = 0;  // the header and the whole rows; a torn last row is not counted
+};
+
+// Reads the partial file at `partialPath`. Its first line must be
+// `headerLine`; each whole row in it must carry the input fields of the next
+// row of `input` (which stands after its header), and `input` is moved past
+// them. `onRow` (when set) gets each row's outcome as the file holds it.
+// Throws geocoder::Error naming the file and the row when the partial file
+// is missing, of another input or damaged.
+ResumePoint ReadPartial(const std::string& partialPath, const std::string& headerLine,
+                        std::size_t width, CsvReader& input, const std::string& inputName,
+                        const std::function<void(const BatchRowResult&)>& onRow);
+
+}  // namespace geofind
