@@ -28,7 +28,7 @@ const std::vector<FieldSpec> kStreetFields = {{"NAME", "String"},   {"RFROM", "I
 // a feature without geometry (null fields).
 const std::vector<FeatureSpec> kStreets = {
     {"LINESTRING (0 0,100 0)", {"Main Street", "1", "99", "2", "98"}},
-    {"LINESTRING (100 0,100 0,200 50)", {"Main Street", "101", "199", "102", "198"}},
+    {"LINESTRING (100 0,100 0,150 50)", {"Main Street", "101", "199", "102", "198"}},
     {"MULTILINESTRING ((0 10,10 10),(20 10,30 10))", {"Split Road", "1", "9", "2", "8"}},
     {"", {"Nowhere", "", "", "", ""}},
 };
@@ -36,7 +36,7 @@ const std::vector<FeatureSpec> kStreets = {
 const char kStreetsCsv[] =
     "NAME,RFROM,RTO,LFROM,LTO,WKT\n"
     "Main Street,1,99,2,98,\"LINESTRING (0 0,100 0)\"\n"
-    "Main Street,101,199,102,198,\"LINESTRING (100 0,100 0,200 50)\"\n"
+    "Main Street,101,199,102,198,\"LINESTRING (100 0,100 0,150 50)\"\n"
     "Split Road,1,9,2,8,\"MULTILINESTRING ((0 10,10 10),(20 10,30 10))\"\n"
     "Nowhere,,,,,\n";
 
@@ -119,10 +119,10 @@ TEST(LayerLoader, StreetsInEveryFormat) {
     auto polyline = RealVertices(layer, 1);
     ASSERT_EQ(polyline.size(), 1u);
     ASSERT_EQ(polyline[0].size(), 3u);
-    EXPECT_DOUBLE_EQ(polyline[0][2].x, 200.0);
+    EXPECT_DOUBLE_EQ(polyline[0][2].x, 150.0);
     EXPECT_DOUBLE_EQ(polyline[0][2].y, 50.0);
 
-    // A multi-line keeps one section per part, not joined.
+    // A multi-line whose parts do not meet keeps one section per part.
     ASSERT_NE(table.GetGeometry(2, 0), nullptr);
     EXPECT_EQ(table.GetGeometry(2, 0)->GetType(), eObjPolyline);
     auto split = RealVertices(layer, 2);
