@@ -8,6 +8,7 @@
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/RowReader.h"
+#include "geocoder/SourceChecks.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
 #include "names/NameSimilarity.h"
@@ -110,6 +111,7 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
+  std::vector<std::string> warnings;  // the session's own
   std::once_flag prepared;
 };
 
@@ -120,17 +122,28 @@ Locator::Locator(const Sources& sources, const Settings& settings) {
   // so an unreadable file is caught here.
   if (!sources.dictionary.empty()) {
     shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
+    CheckDictionary(sources.dictionary, &shared->warnings);
   }
-  shared->table = Load(sources.table, sources.tableLayer);
+  gis::LayerOptions tableLayer = sources.tableLayer;
+  tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
+  tableLayer.strict = tableLayer.strict || sources.strict;
+  shared->table = Load(sources.table, tableLayer);
   CheckColumn(shared->table, sources.nameColumn, "name column");
   CheckGeometry(shared->table);
   shared->nameColumn = sources.nameColumn;
   if (!sources.regions.empty()) {
-    shared->regions =
-        std::make_unique<gis::LoadedLayer>(Load(sources.regions, sources.regionsLayer));
+    gis::LayerOptions regionsLayer = sources.regionsLayer;
+    regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
+    regionsLayer.strict = regionsLayer.strict || sources.strict;
+    shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
+    CheckRegionPolygons(*shared->regions, &shared->warnings);
+    CheckSameFooting(shared->table, *shared->regions);
     shared->regionColumn = sources.regionColumn;
+  }
+  if (sources.strict && !shared->warnings.empty()) {
+    throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");
   }
   shared_ = std::move(shared);
   find_ = CreateFind();
@@ -304,5 +317,14 @@ const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
+
+std::vector<std::string> Locator::warnings() const {
+  std::vector<std::string> all = shared_->table.warnings;
+  if (shared_->regions != nullptr) {
+    all.insert(all.end(), shared_->regions->warnings.begin(), shared_->regions->warnings.end());
+  }
+  all.insert(all.end(), shared_->warnings.begin(), shared_->warnings.end());
+  return all;
+}
 
 }  // namespace geocoder

@@ -47,6 +47,11 @@ struct Sources {
   gis::LayerOptions regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;  // abbreviation dictionary; empty: none
+  // Both tables: features with invalid coordinates are left out and counted
+  // rather than refused (gis::LayerOptions::skipInvalid).
+  bool skipInvalid = false;
+  // Every warning of the load is an error instead.
+  bool strict = false;
 };
 
 // The Find object's settings; an unset field leaves the object's value.
@@ -143,6 +148,10 @@ class Locator {
   FindObject& findObject();
   // The searched column of table().
   uint32_t nameColumn() const;
+  // Every warning of the load, one line each: the tables' and the session's
+  // own (region rows without polygons, dictionary rules that feed on their
+  // output).
+  std::vector<std::string> warnings() const;
   // WGS 84 longitude and latitude of a real point of the table; unset when
   // the table has no CRS or PROJ cannot transform the point.
   std::optional<Point> LonLatOf(const Point& real) const;

@@ -11,6 +11,7 @@ SETTINGS: Tuple[str, ...]
 RESULT_COLUMNS: Tuple[str, ...]
 
 class GeocodeWarning(UserWarning): ...
+class LoadWarning(UserWarning): ...
 class Error(Exception): ...
 class InputError(Error): ...
 class SourceNotFoundError(Error, FileNotFoundError): ...
@@ -72,6 +73,8 @@ class Locator:
         regions_crs: Optional[str] = ...,
         regions_resolution: Optional[float] = ...,
         dictionary: Optional[_Path] = ...,
+        skip_invalid: bool = ...,
+        strict: bool = ...,
         number_after_name: bool = ...,
         normalize: bool = ...,
         normalize_names: bool = ...,

@@ -124,7 +124,7 @@ void LayerArgs(const py::dict& sources, const std::string& prefix, gis::LayerOpt
 geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   geocoder::Sources result;
   std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
-                                   "dictionary"};
+                                   "dictionary", "skip_invalid", "strict"};
   if (!sources.contains("table") || sources["table"].is_none()) {
     ThrowUsage("a table source is required");
   }
@@ -142,6 +142,12 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   }
   if (sources.contains("dictionary") && !sources["dictionary"].is_none()) {
     result.dictionary = TextArg(sources["dictionary"], "dictionary");
+  }
+  if (sources.contains("skip_invalid") && !sources["skip_invalid"].is_none()) {
+    result.skipInvalid = BoolArg(sources["skip_invalid"], "skip_invalid");
+  }
+  if (sources.contains("strict") && !sources["strict"].is_none()) {
+    result.strict = BoolArg(sources["strict"], "strict");
   }
   for (const auto& item : sources) {
     const std::string key = py::str(item.first);
@@ -490,6 +496,12 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
 // The loaded tables never change after loading: no lock needed.
 py::dict PyLocator::TableInfo() {
   return LayerInfo(locator_->table());
+}
+
+py::list PyLocator::Warnings() {
+  py::list warnings;
+  for (const std::string& warning : locator_->warnings()) warnings.append(DecodeText(warning));
+  return warnings;
 }
 
 py::object PyLocator::RegionsInfo() {

@@ -98,6 +98,8 @@ geocoder::Sources CommonOptions::MakeSources() const {
   sources.regionsLayer = MakeLayer(regionsLayer);
   sources.regionColumn = regionColumn;
   sources.dictionary = dictionary;
+  sources.skipInvalid = skipInvalid;
+  sources.strict = strict;
   return sources;
 }
 
@@ -115,6 +117,12 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
       ->capture_default_str();
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
+  command.add_flag("--skip-invalid", options.skipInvalid,
+                   "leave out (and count) features with a non-finite or far-off coordinate "
+                   "rather than refuse the table");
+  command.add_flag("--strict", options.strict,
+                   "refuse the tables on any load warning (parts that do not join, lines of "
+                   "zero length, numbers that are no numbers, ...)");
 }
 
 void AddSettingOptions(CLI::App& command, CommonOptions& options) {
@@ -167,13 +175,8 @@ void GuardSources(const CommonOptions& options, PathGuard* guard) {
 
 std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
   auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings);
-  for (const std::string& warning : locator->table().warnings) {
+  for (const std::string& warning : locator->warnings()) {
     std::cerr << "geofind: warning: " << warning << '\n';
-  }
-  if (const gis::LoadedLayer* regions = locator->regions()) {
-    for (const std::string& warning : regions->warnings) {
-      std::cerr << "geofind: warning: " << warning << '\n';
-    }
   }
   return locator;
 }

@@ -30,6 +30,8 @@ struct CommonOptions {
   LayerArguments regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;
+  bool skipInvalid = false;  // --skip-invalid
+  bool strict = false;       // --strict
   geocoder::Settings settings;
 
   // The sources the options name. Throws geocoder::Error (kUsage) for a
