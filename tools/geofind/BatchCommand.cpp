@@ -106,9 +106,13 @@ int RunBatchCommand(const BatchOptions& options) {
   });
   if (options.input != "-") {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(options.input, error)) {
+    if (!std::filesystem::exists(options.input, error)) {
       throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
                             options.input + ": no such input file");
+    }
+    if (std::filesystem::is_directory(options.input, error)) {
+      throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                            options.input + ": the input is a folder, not a CSV file");
     }
     inputFd = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
     if (inputFd < 0) {
@@ -117,7 +121,9 @@ int RunBatchCommand(const BatchOptions& options) {
                                 ")");
     }
     inputFile.reset(new int(inputFd));
-    inputSize = std::filesystem::file_size(options.input, error);
+    if (std::filesystem::is_regular_file(options.input, error)) {
+      inputSize = std::filesystem::file_size(options.input, error);
+    }
   }
   InterruptWatch interrupts;
   InterruptibleInput inputBuffer(inputFd);
