@@ -61,6 +61,8 @@ class LayerReader {
       : source_(source), options_(options) {}
 
   LoadedLayer Load() {
+    // GDAL prints what it cannot parse (a bad .prj, say); the load says it once.
+    QuietGdalErrors quietLoad;
     OpenDataset dataset(source_);
     OGRLayerH layer = dataset.Layer(options_.layer);
     LoadedLayer loaded;

@@ -236,3 +236,58 @@ TEST(LayerLoader, NamedLayerOfManyAndItsErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parts of a multi-line street that meet are one line, whichever way
+// round each runs and in whatever order they come; parts that do not meet
+// put the longest line they make first (where addresses are placed), and
+// the load counts them.
+TEST(LayerLoader, MultiLinePartsJoinWhereTheyMeet) {
+  TempDir dir;
+  const struct {
+    const char* wkt;
+    std::vector<std::vector<DPOINT>> sections;
+    bool disjoint;
+  } kCases[] = {
+      {"MULTILINESTRING ((0 0,10 0),(10 0,20 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      // The second part runs backwards: end meets end.
+      {"MULTILINESTRING ((0 0,10 0),(20 0,10 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      // The second part comes before the first; the first keeps its way.
+      {"MULTILINESTRING ((10 0,20 0),(0 0,10 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      {"MULTILINESTRING ((10 0,20 0),(10 0,0 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      // Three parts out of order, one reversed.
+      {"MULTILINESTRING ((20 0,30 0),(0 0,10 0),(20 0,10 0))",
+       {{{0, 0}, {10, 0}, {20, 0}, {30, 0}}},
+       false},
+      // Apart: the longer line first, then the other.
+      {"MULTILINESTRING ((0 10,10 10),(50 10,80 10))", {{{50, 10}, {80, 10}}, {{0, 10}, {10, 10}}},
+       true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.wkt);
+    const std::string path = dir.Path("multi.csv");
+    gis_test::WriteText(path, std::string("NAME,WKT\nRoad,\"") + c.wkt + "\"\n");
+    LoadedLayer layer = gis::LoadLayer(path, LayerOptions());
+    ASSERT_EQ(layer.table->RowCount(), 1u);
+    const auto sections = RealVertices(layer, 0);
+    ASSERT_EQ(sections.size(), c.sections.size());
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+      ASSERT_EQ(sections[s].size(), c.sections[s].size()) << "section " << s;
+      for (std::size_t v = 0; v < sections[s].size(); ++v) {
+        EXPECT_NEAR(sections[s][v].x, c.sections[s][v].x, 1e-9) << s << "/" << v;
+        EXPECT_NEAR(sections[s][v].y, c.sections[s][v].y, 1e-9) << s << "/" << v;
+      }
+    }
+    EXPECT_EQ(layer.warnings.size(), c.disjoint ? 1u : 0u);
+    LayerOptions strict;
+    strict.strict = true;
+    if (c.disjoint) {
+      EXPECT_THROW(gis::LoadLayer(path, strict), LoadError);
+    } else {
+      EXPECT_NO_THROW(gis::LoadLayer(path, strict));
+    }
+  }
+}
+
+}  // namespace
