@@ -8,7 +8,11 @@
 // with a .prj no one can read, a GeoPackage with a damaged page, a
 // FlatGeobuf cut short, and so on.
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +25,8 @@
 #include <sstream>
 
 #include "tests/tools/ToolTestSupport.h"
+
+extern char** environ;
 
 namespace {
 
@@ -472,6 +478,92 @@ TEST(BadInputWarnings, CountedAndTheFindGoesOn) {
     EXPECT_EQ(run.status, dot ? 1 : 0) << run.err;
     EXPECT_EQ(run.Json()["found"], !dot) << run.out;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Runs geofind with its standard output on `fd` (standard error into a
+// file); the exit status, -1 when it did not exit.
+int RunWithOutput(const std::vector<std::string>& arguments, int fd, std::string* err) {
+  const std::string errPath = tool_test::ScratchFolder() + "/stderr";
+  std::vector<std::string> words = {GEOFIND_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, fd, 1);
+  } else {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  }
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = -1;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  *err = ReadFile(errPath);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a command prints must reach its reader: a full disk, a closed pipe
+// (SIGPIPE ignored, as many hosts do) and a closed standard output are exit
+// 2 with one line, never 0.
+TEST(BadInputOutput, StandardOutputThatCannotBeWrittenIsAnError) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"find", "--table", kStreets, "12 Main Street"},
+      {"score", "Main Street", "Main St"},
+      {"info", kStreets},
+      Batch({}),
+  };
+  struct sigaction ignore {}, previous {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &previous);
+  for (const auto& command : commands) {
+    SCOPED_TRACE(command[0]);
+    std::string err;
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    EXPECT_EQ(RunWithOutput(command, full, &err), 2);
+    close(full);
+    EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;
+
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);  // nobody reads
+    EXPECT_EQ(RunWithOutput(command, ends[1], &err), 2);
+    close(ends[1]);
+    EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+
+    EXPECT_EQ(RunWithOutput(command, -1, &err), 2);
+    EXPECT_NE(err.find("cannot be written"), std::string::npos) << err;
+  }
+  sigaction(SIGPIPE, &previous, nullptr);
+}
+
+// A serve request line longer than any request is answered with an error
+// and skipped; the session goes on.
+TEST(BadInputServe, OverlongLineIsAnsweredAndSkipped) {
+  const std::string input = "{\"op\":\"find\",\"text\":\"" + std::string(3 << 20, 'x') +
+                            "\"}\n{\"op\":\"find\",\"text\":\"12 Main Street\",\"id\":[[[1]]]}\n";
+  const tool_test::Run run = Geofind({"serve", "--table", kStreets}, input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<nlohmann::json> answers;
+  for (std::string line; std::getline(lines, line);) answers.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(answers.size(), 2u) << run.out.substr(0, 200);
+  EXPECT_EQ(answers[0]["ok"], false);
+  EXPECT_NE(answers[0]["error"].get<std::string>().find("longer than"), std::string::npos);
+  EXPECT_EQ(answers[1]["found"], true);
+  EXPECT_EQ(answers[1]["id"], nlohmann::json::parse("[[[1]]]"));
 }
 
 }  // namespace
