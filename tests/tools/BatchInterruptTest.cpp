@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -192,6 +193,22 @@ TEST_F(InterruptedBatchTest, ResumeRefusesAPartialFileOfAnotherInput) {
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("does not match line 2 of " + other), std::string::npos) << run.err;
   EXPECT_EQ(ReadFile(output + ".partial"), expected_.substr(0, 5000));
+}
+
+TEST_F(InterruptedBatchTest, ResumeRefusesAPartialFileOfOtherOptions) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string output = folder + "/out.csv";
+  // Two thirds of the expected output, resumed without --address-by-region.
+  const std::string held = expected_.substr(0, expected_.size() * 2 / 3);
+  std::ofstream(output + ".partial", std::ios::binary) << held;
+  std::vector<std::string> resume = BatchArguments(input_, output);
+  resume.erase(std::find(resume.begin(), resume.end(), "--address-by-region"));
+  resume.push_back("--resume");
+  const tool_test::Run run = Geofind(resume);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("its last rows come out otherwise"), std::string::npos) << run.err;
+  EXPECT_EQ(ReadFile(output + ".partial"), held);
+  EXPECT_FALSE(std::ifstream(output).good());
 }
 
 }  // namespace

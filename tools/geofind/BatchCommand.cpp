@@ -163,8 +163,10 @@ int RunBatchCommand(const BatchOptions& options) {
   }
   ResumePoint resumed;
   if (options.resume) {
-    resumed = ReadPartial(AtomicOutput::PartialPath(options.output), BatchHeaderLine(header.fields),
-                          header.fields.size(), reader, inputName, config.onRow);
+    const std::string partial = AtomicOutput::PartialPath(options.output);
+    resumed = ReadPartial(partial, BatchHeaderLine(header.fields), header.fields.size(), reader,
+                          inputName, config.onRow);
+    CheckPartialTail(resumed, partial, *locator, header.fields, config);
     config.writeHeader = false;
   }
   AtomicOutput output(toFile ? options.output : "-", AtomicOutput::Side::kPartial, options.resume,

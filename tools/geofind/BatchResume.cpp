@@ -1,7 +1,10 @@
 #include "tools/geofind/BatchResume.h"
 
 #include <cstdlib>
+#include <deque>
 #include <fstream>
+#include <sstream>
+#include <utility>
 
 namespace geofind {
 
@@ -12,6 +15,9 @@ namespace {
 }
 
 double Number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+// Rows found again to tell a partial file of other options or tables.
+constexpr std::size_t kRowsFoundAgain = 32;
 
 }  // namespace
 
@@ -33,6 +39,8 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
   const std::size_t resultColumns = kBatchResultColumns.size();
   CsvRecord row, record;
   std::string expected;
+  CsvChunk inputRecord;
+  std::deque<std::pair<std::string, std::string>> tail;  // input record, output line
   while (partial.ReadChunk(1, 1, &raw)) {
     const std::string_view bytes = raw.Record(0);
     ParseCsvRecord(bytes, raw.lines[0], &row);
@@ -43,10 +51,13 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
       break;
     }
     do {
-      if (!input.Next(&record)) {
+      if (!input.ReadChunk(1, 1, &inputRecord)) {
         Refuse(partialPath + ": --resume: holds more rows than " + inputName);
       }
+      ParseCsvRecord(inputRecord.Record(0), inputRecord.lines[0], &record);
     } while (IsBlankRecord(record));
+    tail.emplace_back(std::string(inputRecord.Record(0)), std::string(bytes));
+    if (tail.size() > kRowsFoundAgain) tail.pop_front();
     expected.clear();
     AppendInputFields(&record, width, &expected);
     expected.push_back(',');
@@ -74,7 +85,34 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
       onRow(result);
     }
   }
+  for (const auto& [inputBytes, outputBytes] : tail) {
+    point.lastInputs += inputBytes;
+    // A last record of the input may lack its line end; the pipeline reads
+    // it the same with one.
+    if (!point.lastInputs.empty() && point.lastInputs.back() != '\n') point.lastInputs += '\n';
+    point.lastOutputs += outputBytes;
+  }
   return point;
+}
+
+void CheckPartialTail(const ResumePoint& point, const std::string& partialPath,
+                      geocoder::Locator& locator, const std::vector<std::string>& header,
+                      const BatchConfig& config) {
+  if (point.lastOutputs.empty()) return;
+  std::istringstream in(point.lastInputs);
+  CsvReader reader(in);
+  BatchConfig again;
+  again.textColumn = config.textColumn;
+  again.regionColumn = config.regionColumn;
+  again.threads = 1;
+  again.inputName = config.inputName;
+  again.writeHeader = false;
+  std::ostringstream out, messages;
+  const BatchSummary summary = RunBatch(locator, header, reader, out, messages, again);
+  if (!summary.failure.empty() || out.str() != point.lastOutputs) {
+    Refuse(partialPath + ": --resume: its last rows come out otherwise with these tables and " +
+           "options; it was written with others");
+  }
 }
 
 }  // namespace geofind

@@ -16,6 +16,9 @@ namespace geofind {
 struct ResumePoint {
   uint64_t rows = 0, found = 0, bad = 0;
   uint64_t bytes = 0;  // the header and the whole rows; a torn last row is not counted
+  // The last few rows: their input records (raw, as read) and the lines the
+  // partial file holds for them, to be found again (CheckPartialTail).
+  std::string lastInputs, lastOutputs;
 };
 
 // Reads the partial file at `partialPath`. Its first line must be
@@ -27,5 +30,13 @@ struct ResumePoint {
 ResumePoint ReadPartial(const std::string& partialPath, const std::string& headerLine,
                         std::size_t width, CsvReader& input, const std::string& inputName,
                         const std::function<void(const BatchRowResult&)>& onRow);
+
+// Finds the last rows of `point` again with `locator` and `config` (its
+// columns, on one thread) and throws geocoder::Error naming the partial file
+// when they come out otherwise than the file holds them: a partial file of
+// other tables or options.
+void CheckPartialTail(const ResumePoint& point, const std::string& partialPath,
+                      geocoder::Locator& locator, const std::vector<std::string>& header,
+                      const BatchConfig& config);
 
 }  // namespace geofind
