@@ -130,7 +130,13 @@ int RunBatchCommand(const BatchOptions& options) {
   std::istream in(&inputBuffer);
   CsvReader reader(in);
   CsvRecord header;
-  if (!reader.Next(&header)) {
+  bool any = false;
+  try {
+    any = reader.Next(&header);
+  } catch (const std::runtime_error& error) {
+    throw geocoder::Error(geocoder::Error::Kind::kInput, inputName + ": " + error.what());
+  }
+  if (!any) {
     throw geocoder::Error(geocoder::Error::Kind::kInput, inputName + ": empty, no header line");
   }
   if (!header.error.empty()) {
@@ -164,8 +170,15 @@ int RunBatchCommand(const BatchOptions& options) {
   ResumePoint resumed;
   if (options.resume) {
     const std::string partial = AtomicOutput::PartialPath(options.output);
-    resumed = ReadPartial(partial, BatchHeaderLine(header.fields), header.fields.size(), reader,
-                          inputName, config.onRow);
+    try {
+      resumed = ReadPartial(partial, BatchHeaderLine(header.fields), header.fields.size(), reader,
+                            inputName, config.onRow);
+    } catch (const geocoder::Error&) {
+      throw;
+    } catch (const std::runtime_error& error) {
+      throw geocoder::Error(geocoder::Error::Kind::kInput,
+                            partial + ": --resume: " + error.what());
+    }
     CheckPartialTail(resumed, partial, *locator, header.fields, config);
     config.writeHeader = false;
   }
