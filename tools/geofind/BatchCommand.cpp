@@ -125,7 +125,6 @@ int RunBatchCommand(const BatchOptions& options) {
       inputSize = std::filesystem::file_size(options.input, error);
     }
   }
-  InterruptWatch interrupts;
   InterruptibleInput inputBuffer(inputFd);
   std::istream in(&inputBuffer);
   CsvReader reader(in);
@@ -182,6 +181,9 @@ int RunBatchCommand(const BatchOptions& options) {
     CheckPartialTail(resumed, partial, *locator, header.fields, config);
     config.writeHeader = false;
   }
+  // From here on Ctrl-C stops the batch after its last whole chunk (while
+  // the tables load it ends the process, which has written nothing yet).
+  InterruptWatch interrupts;
   AtomicOutput output(toFile ? options.output : "-", AtomicOutput::Side::kPartial, options.resume,
                       resumed.bytes);
   AtomicOutputBuffer buffer(output);
