@@ -15,9 +15,16 @@
 // line the parts make where their ends meet (the longest first, a warning
 // counting those whose parts do not all join); polygons regions; curves are
 // made linear. A line with one vertex or of zero length is not loaded
-// (counted in a warning). A feature
-// without geometry is a row whose geometry cell is empty. Rows keep the
-// layer's order, and each row's fid is GDAL's feature id.
+// (counted in a warning). A feature without geometry is a row whose
+// geometry cell is empty. Rows keep the layer's order, and each row's fid
+// is GDAL's feature id.
+//
+// Refused (LoadError naming the file, layer and feature): a vertex that is
+// not finite, outside longitude/latitude bounds in a geographic CRS or
+// implausibly far out (unless skipInvalid); a line that shrinks to a point
+// at the resolution chosen; a Shapefile whose .dbf and .shp disagree on the
+// row count or whose .prj cannot be read; a layer that reads fewer features
+// than it declares.
 //
 // Coordinates: x is always easting or longitude. A projected layer gets a
 // converter measuring in the plane in its unit, a geographic one geodesic
