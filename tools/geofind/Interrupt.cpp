@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <stdexcept>
 #include <string>
@@ -12,14 +13,17 @@ namespace geofind {
 
 namespace {
 
-volatile std::sig_atomic_t caught = 0;
+// Written by the handler, read by every thread: a lock-free atomic is safe
+// for both.
+std::atomic<int> caught{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free int");
 
-extern "C" void NoteSignal(int signal) { caught = signal; }
+extern "C" void NoteSignal(int signal) { caught.store(signal, std::memory_order_relaxed); }
 
 }  // namespace
 
 InterruptWatch::InterruptWatch() {
-  caught = 0;
+  caught.store(0);
   struct sigaction action {};
   action.sa_handler = NoteSignal;
   sigemptyset(&action.sa_mask);
@@ -33,14 +37,14 @@ InterruptWatch::~InterruptWatch() {
   sigaction(SIGTERM, &previousTerm_, nullptr);
 }
 
-int InterruptWatch::Caught() { return caught; }
+int InterruptWatch::Caught() { return caught.load(std::memory_order_relaxed); }
 
 InterruptibleInput::InterruptibleInput(int fd) : fd_(fd) { setg(buffer_, buffer_, buffer_); }
 
 InterruptibleInput::int_type InterruptibleInput::underflow() {
   if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
   for (;;) {
-    if (caught != 0) return traits_type::eof();
+    if (caught.load(std::memory_order_relaxed) != 0) return traits_type::eof();
     pollfd ready{fd_, POLLIN, 0};
     const int polled = poll(&ready, 1, 100);
     if (polled < 0 && errno != EINTR) break;
