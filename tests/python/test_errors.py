@@ -244,6 +244,8 @@ def bad_files(tmp_path_factory):
     (folder / "zero.csv").write_text(GOOD_CSV + 'Dot,"LINESTRING (5 5, 5 5)"\n')
     (folder / "apart.csv").write_text(
         GOOD_CSV + 'Split,"MULTILINESTRING ((0 10, 10 10), (20 10, 30 10))"\n')
+    (folder / "twofields.csv").write_text(
+        'NAME,NAME,WKT\nMain Street,Other,"LINESTRING (0 0, 100 0)"\n')
     (folder / "points.csv").write_text('NAME,WKT\nNorth,"POINT (0 0)"\n')
     (folder / "lv95.geojson").write_text(
         '{"type":"FeatureCollection","features":[{"type":"Feature","properties":'
@@ -267,6 +269,7 @@ BAD_FILE_CASES = [
     ("badprj.shp", {}, geofind.InputError, r"badprj\.prj: its coordinate system cannot be read"),
     ("damaged.gpkg", {}, geofind.InputError, r"damaged\.gpkg"),
     ("cut.fgb", {}, geofind.InputError, r"cut\.fgb: only 23 of its 62 features"),
+    ("twofields.csv", {}, geofind.InputError, r"twofields\.csv: 'NAME' names 2 fields"),
     ("zero.csv", dict(strict=True), geofind.InputError, r"zero\.csv: 1 lines with one vertex"),
     ("apart.csv", dict(strict=True), geofind.InputError, r"apart\.csv: 1 multi-line geometries"),
     (STREETS, dict(regions="points.csv"), geofind.InputError, r"points.*no row is a polygon"),

@@ -104,6 +104,8 @@ const std::string& BadFolder() {
     WriteFile(at + "/zero.csv", good + "Dot Street,\"LINESTRING (5 5, 5 5)\"\n");
     WriteFile(at + "/apart.csv",
               good + "Split Road,\"MULTILINESTRING ((0 10, 10 10), (20 10, 30 10))\"\n");
+    WriteFile(at + "/twofields.csv",
+              "NAME,NAME,WKT\nMain Street,Other,\"LINESTRING (0 0, 100 0)\"\n");
     WriteFile(at + "/point_regions.csv", "NAME,WKT\nNorth,\"POINT (0 0)\"\n");
     WriteFile(at + "/empty.csv", "");
     WriteFile(at + "/lv95.geojson",
@@ -288,6 +290,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"truncated_flatgeobuf", {"find", "--table", Bad("cut.fgb"), "x"}, 2,
                 "cut.fgb: only 23 of its 62 features could be read"},
         BadCase{"empty_table", {"find", "--table", Bad("empty.csv"), "x"}, 2, "empty.csv"},
+        BadCase{"table_fields_of_one_name", {"find", "--table", Bad("twofields.csv"), "x"}, 2,
+                "twofields.csv: 'NAME' names 2 fields"},
+        BadCase{"columns_of_one_name_after_rename",
+                {"find", "--table", kStreets, "--rename", "RTO=RFROM", "x"}, 2,
+                "columns 2 and 3 are both named 'RFROM'"},
         BadCase{"regions_without_polygons",
                 {"find", "--table", kStreets, "--regions", Bad("point_regions.csv"), "x"}, 2,
                 "point_regions): no row is a polygon"},
