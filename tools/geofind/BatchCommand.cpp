@@ -75,6 +75,17 @@ void CheckDistinctColumns(const std::vector<std::string>& header, const std::str
   }
 }
 
+// A file descriptor closed when the command ends.
+struct ClosedAtEnd {
+  int fd = -1;
+  ClosedAtEnd() = default;
+  ClosedAtEnd(const ClosedAtEnd&) = delete;
+  ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+  ~ClosedAtEnd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
 std::string RowsWritten(uint64_t rows, const AtomicOutput& output) {
   return std::to_string(rows) + " rows written to " + output.writtenPath();
 }
@@ -100,10 +111,7 @@ int RunBatchCommand(const BatchOptions& options) {
   int inputFd = STDIN_FILENO;
   std::string inputName = options.input == "-" ? "standard input" : options.input;
   uint64_t inputSize = 0;
-  std::unique_ptr<int, void (*)(int*)> inputFile(nullptr, [](int* fd) {
-    close(*fd);
-    delete fd;
-  });
+  ClosedAtEnd inputFile;
   if (options.input != "-") {
     std::error_code error;
     if (!std::filesystem::exists(options.input, error)) {
@@ -120,7 +128,7 @@ int RunBatchCommand(const BatchOptions& options) {
                             options.input + ": input cannot be read (" + std::strerror(errno) +
                                 ")");
     }
-    inputFile.reset(new int(inputFd));
+    inputFile.fd = inputFd;
     if (std::filesystem::is_regular_file(options.input, error)) {
       inputSize = std::filesystem::file_size(options.input, error);
     }
