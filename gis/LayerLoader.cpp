@@ -70,6 +70,8 @@ class LayerReader {
     loaded.layerName = OGR_L_GetName(layer);
     loaded.driver = dataset.driverName();
     where_ = source_ + (options_.layer.empty() ? "" : " layer " + loaded.layerName);
+    // Messages about one feature name its layer even when none was asked for.
+    featureWhere_ = options_.layer.empty() ? "layer " + loaded.layerName + ", " : "";
 
     bool swapAxes = false;
     try {
@@ -125,11 +127,11 @@ class LayerReader {
     if (geometries.collapsedLines() > 0) {
       // A street that becomes a point would be placed anywhere along it.
       std::ostringstream message;
-      message << geometries.collapsedLines() << " lines (the first feature "
+      message << geometries.collapsedLines() << " lines shrink to a point at resolution "
+              << loaded.frame.resolution << ", coarser than the data needs (the first: "
+              << featureWhere_ << "feature "
               << table->GetFid(static_cast<uint32_t>(geometries.firstCollapsed()))
-              << ") shrink to a point at resolution " << loaded.frame.resolution
-              << ", which is coarser than the data needs (a stray far-off vertex widens the "
-                 "extent; or give a finer --resolution)";
+              << "; a stray far-off vertex widens the extent, or give a finer --resolution)";
       Fail(message.str());
     }
     geometries.Clear();
@@ -147,7 +149,8 @@ class LayerReader {
     if (degenerate_ > 0) {
       loaded.warnings.push_back(where_ + ": " + std::to_string(degenerate_) +
                                 " lines with one vertex or of zero length were not loaded "
-                                "(the first feature " + std::to_string(firstDegenerate_) +
+                                "(the first: " + featureWhere_ + "feature " +
+                                std::to_string(firstDegenerate_) +
                                 "; --strict refuses them)");
     }
     if (options_.strict && !loaded.warnings.empty()) {
@@ -262,7 +265,7 @@ class LayerReader {
           continue;
         }
         std::ostringstream message;
-        message << "feature " << shownFid << ": vertex (" << x << ", " << y << ") is "
+        message << featureWhere_ << "feature " << shownFid << ": vertex (" << x << ", " << y << ") is "
                 << (std::isfinite(x) && std::isfinite(y) ? bounds.what : "not a finite number")
                 << " (--skip-invalid leaves such features out)";
         Fail(message.str());
@@ -317,6 +320,7 @@ class LayerReader {
   const std::string& source_;
   const LayerOptions& options_;
   std::string where_;
+  std::string featureWhere_;  // "layer L, " when where_ does not name it
   std::string gdalProblem_;
   uint64_t skippedInvalid_ = 0;
   uint64_t degenerate_ = 0;

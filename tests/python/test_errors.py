@@ -261,10 +261,10 @@ def _snapshot(folder):
 
 
 BAD_FILE_CASES = [
-    ("nan.shp", {}, geofind.InputError, r"nan\.shp: feature 0: vertex \(nan, "),
-    ("huge.csv", {}, geofind.InputError, r"huge\.csv: feature 2: .* implausibly far out"),
-    ("stray.csv", {}, geofind.InputError, r"stray\.csv: 1 lines .* shrink to a point"),
-    ("lv95.geojson", {}, geofind.InputError, r"lv95\.geojson: feature 0: .* outside longitude"),
+    ("nan.shp", {}, geofind.InputError, r"nan\.shp: layer nan, feature 0: vertex \(nan, "),
+    ("huge.csv", {}, geofind.InputError, r"huge\.csv: layer huge, feature 2: .* implausibly far out"),
+    ("stray.csv", {}, geofind.InputError, r"stray\.csv: 1 lines shrink to a point .*layer stray, feature 1"),
+    ("lv95.geojson", {}, geofind.InputError, r"lv95\.geojson: layer lv95, feature 0: .* outside longitude"),
     ("short.shp", {}, geofind.InputError, r"short\.dbf: holds 40 records where .* 62 shapes"),
     ("badprj.shp", {}, geofind.InputError, r"badprj\.prj: its coordinate system cannot be read"),
     ("damaged.gpkg", {}, geofind.InputError, r"damaged\.gpkg"),

@@ -270,16 +270,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "street"},
         // Coordinates: named by file, layer and feature.
         BadCase{"nan_vertex", {"find", "--table", Bad("nan.shp"), "x"}, 2,
-                "nan.shp: feature 0: vertex (nan, "},
+                "nan.shp: layer nan, feature 0: vertex (nan, "},
         BadCase{"infinite_vertex", {"find", "--table", Bad("inf.shp"), "x"}, 2,
-                "inf.shp: feature 0: vertex (2.757"},
+                "inf.shp: layer inf, feature 0: vertex (2.757"},
         BadCase{"implausibly_far_vertex", {"find", "--table", Bad("huge.csv"), "x"}, 2,
-                "huge.csv: feature 2: vertex (1e+300, 5) is implausibly far out"},
+                "huge.csv: layer huge, feature 2: vertex (1e+300, 5) is implausibly far out"},
         BadCase{"resolution_coarser_than_the_data",
                 {"find", "--table", Bad("stray.csv"), "Main Street"}, 2,
-                "stray.csv: 1 lines (the first feature 1) shrink to a point"},
+                "stray.csv: 1 lines shrink to a point at resolution 1000, coarser than the data needs "
+                "(the first: layer stray, feature 1"},
         BadCase{"geographic_out_of_bounds", {"find", "--table", Bad("lv95.geojson"), "x"}, 2,
-                "lv95.geojson: feature 0: vertex (2.757e+06, 1.2246e+06) is outside longitude"},
+                "lv95.geojson: layer lv95, feature 0: vertex (2.757e+06, 1.2246e+06) is outside "
+                "longitude"},
         // Files that would load only in part or load wrong.
         BadCase{"dbf_shorter_than_shp", {"find", "--table", Bad("short.shp"), "x"}, 2,
                 "short.dbf: holds 40 records where " + Bad("short.shp") + " holds 62 shapes"},
