@@ -74,6 +74,10 @@ geocoder::Sources CommonOptions::MakeSources() const {
   sources.dictionary = dictionary;
   sources.skipInvalid = skipInvalid;
   sources.strict = strict;
+  sources.addresses = addresses;
+  sources.addressesLayer = MakeLayer(addressesLayer);
+  sources.addressFields = addressFields;
+  sources.findAddresses = !noAddresses;
   return sources;
 }
 
@@ -97,6 +101,25 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
   command.add_flag("--strict", options.strict,
                    "refuse the tables on any load warning (parts that do not join, lines of "
                    "zero length, numbers that are no numbers, ...)");
+  command.add_option("--addresses", options.addresses,
+                     "real address points (a point layer; default: the layer 'addresses' of a "
+                     "GeoPackage --table)");
+  command.add_option("--addresses-layer", options.addressesLayer.layer,
+                     "layer of the address points (default: 'addresses' in a GeoPackage, else "
+                     "the first)");
+  command.add_option("--addresses-crs", options.addressesLayer.crs,
+                     "coordinate system of the address points, assigned or overriding the file's");
+  geocoder::AddressFields& fields = options.addressFields;
+  command.add_option("--address-number-field", fields.number,
+                     "field of the address points' house numbers (default NUMBER)");
+  command.add_option("--address-street-field", fields.street,
+                     "field of their street names (default STREET)");
+  command.add_option("--address-place-field", fields.place,
+                     "field of their places (default PLACE, else CITY)");
+  command.add_option("--address-postcode-field", fields.postcode,
+                     "field of their postcodes (default POSTCODE)");
+  command.add_flag("--no-addresses", options.noAddresses,
+                   "do not pick up the 'addresses' layer of a GeoPackage --table");
 }
 
 void AddSettingOptions(CLI::App& command, CommonOptions& options) {
@@ -133,6 +156,7 @@ void GuardSources(const CommonOptions& options, PathGuard* guard) {
   guard->Source(options.table, "the street table");
   guard->Source(options.regions, "the region table");
   guard->Read(options.dictionary, "the dictionary");
+  guard->Source(options.addresses, "the address points");
 }
 
 std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
