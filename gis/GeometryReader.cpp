@@ -88,7 +88,23 @@ void GeometryReader::AddParts(const std::vector<Part>& parts) {
 void GeometryReader::JoinLines(Pending* pending) {
   std::vector<VertexRun> runs;
   for (const Part& part : pending->lines) runs.push_back(VertexRun{part.firstVertex, part.count});
-  const std::vector<std::vector<std::size_t>> lines = gis::JoinLines(xy_, runs);
+  std::vector<std::vector<std::size_t>> lines = gis::JoinLines(xy_, runs);
+  // A part of one point (or of one point repeated) joins nothing and has no
+  // direction: it goes, unless nothing else is left (then the whole shape
+  // is a line of zero length, which the loader counts).
+  const auto pointLike = [this](const std::vector<std::size_t>& line) {
+    for (std::size_t vertex : line) {
+      if (xy_[2 * vertex] != xy_[2 * line[0]] || xy_[2 * vertex + 1] != xy_[2 * line[0] + 1]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<std::vector<std::size_t>> kept;
+  for (auto& line : lines) {
+    if (!pointLike(line)) kept.push_back(std::move(line));
+  }
+  if (!kept.empty()) lines = std::move(kept);
   if (lines.size() > 1) ++disjointLines_;
   // The joined lines get vertices of their own after the parts' (which
   // stay, unused, until Clear): a part may run backwards in its line.

@@ -260,6 +260,8 @@ TEST(LayerLoader, MultiLinePartsJoinWhereTheyMeet) {
       {"MULTILINESTRING ((20 0,30 0),(0 0,10 0),(20 0,10 0))",
        {{{0, 0}, {10, 0}, {20, 0}, {30, 0}}},
        false},
+      // A part of one point joins nothing and goes.
+      {"MULTILINESTRING ((0 0,10 0),(40 40),(10 0,20 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
       // Apart: the longer line first, then the other.
       {"MULTILINESTRING ((0 10,10 10),(50 10,80 10))", {{{50, 10}, {80, 10}}, {{0, 10}, {10, 10}}},
        true},
