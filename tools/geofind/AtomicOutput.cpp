@@ -53,9 +53,15 @@ AtomicOutput::AtomicOutput(const std::string& target, Side side, bool append, ui
   const bool targetExists = stat(target.c_str(), &status) == 0;
   if (side == Side::kPartial) {
     path_ = PartialPath(target);
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    // The partial file is ours: a new one replaces what stands there
+    // (never writing through a link someone left at its name), and one to
+    // append to must be a file, not a link.
+    if (!append && unlink(path_.c_str()) != 0 && errno != ENOENT) {
+      Fail("cannot be replaced", errno);
+    }
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOFOLLOW | (append ? O_APPEND : O_CREAT | O_EXCL);
     fd_ = open(path_.c_str(), flags, 0666);
-    if (fd_ < 0) Fail("cannot be written", errno);
+    if (fd_ < 0) Fail(errno == ELOOP ? "is a symbolic link, not a partial file" : "cannot be written", errno);
     if (append) {
       if (ftruncate(fd_, static_cast<off_t>(keep)) != 0) Fail("cannot be written", errno);
       size_ = keep;
