@@ -77,6 +77,24 @@ TEST(AtomicOutput, DroppedScratchGoesAndPartialStays) {
   EXPECT_EQ(ReadFile(rows), "h\n1\ntwo\n");
 }
 
+// A link left at the partial file's name is replaced, never written
+// through; appending to one is refused.
+TEST(AtomicOutput, APartialFileNeverWritesThroughALink) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string other = folder + "/precious.txt";
+  std::ofstream(other, std::ios::binary) << "keep me";
+  const std::string target = folder + "/out.csv";
+  std::filesystem::create_symlink(other, AtomicOutput::PartialPath(target));
+  EXPECT_THROW(AtomicOutput(target, AtomicOutput::Side::kPartial, true, 0), geocoder::Error);
+  {
+    AtomicOutput output(target, AtomicOutput::Side::kPartial);
+    output.Write("rows\n");
+    output.Commit();
+  }
+  EXPECT_EQ(ReadFile(other), "keep me");
+  EXPECT_EQ(ReadFile(target), "rows\n");
+}
+
 TEST(AtomicOutput, FailuresNameTheFile) {
   const std::string folder = tool_test::ScratchFolder();
   EXPECT_THROW(AtomicOutput(folder, AtomicOutput::Side::kScratch), geocoder::Error);
