@@ -3,9 +3,9 @@
 // --resume ends with the output of a batch that was never interrupted, byte
 // for byte, also after a kill that left the partial file's last row torn.
 //
-// The batch reads a FIFO, so the test decides how far it gets: it writes
-// the first rows, waits until the partial file holds them, and only then
-// signals the batch, which is waiting for more input.
+// The batch reads a pipe on its standard input, so the test decides how far
+// it gets: it writes the first rows, waits until the partial file holds
+// them, and only then signals the batch, which is waiting for more input.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -69,8 +69,9 @@ std::vector<std::string> BatchArguments(const std::string& input, const std::str
           "--threads", "3"};
 }
 
-// Starts geofind with `arguments`, standard error into `errPath`.
-pid_t Start(const std::vector<std::string>& arguments, const std::string& errPath) {
+// Starts geofind with `arguments`, standard input from `inputFd`, standard
+// error into `errPath`.
+pid_t Start(const std::vector<std::string>& arguments, int inputFd, const std::string& errPath) {
   std::vector<std::string> words = {GEOFIND_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
@@ -78,7 +79,7 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& errPat
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
@@ -88,34 +89,40 @@ pid_t Start(const std::vector<std::string>& arguments, const std::string& errPat
   return pid;
 }
 
-// Runs a batch on a FIFO fed the first kFirstPart rows, and sends it
-// `signal` once its partial file holds at least `rowsWanted` rows' worth.
-// The exit status (-signal when it died by one).
+// Runs a batch on a pipe fed the first kFirstPart rows, and sends it
+// `signal` once its partial file holds four chunks of rows. The exit status
+// (-signal when it died by one).
 int InterruptedBatch(const std::string& folder, const std::string& output, int signal,
                      std::string* messages) {
-  const std::string fifo = folder + "/in.fifo";
   const std::string errPath = folder + "/stderr";
-  EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  const pid_t pid = Start(BatchArguments(fifo, output), errPath);
+  int ends[2];
+  EXPECT_EQ(pipe(ends), 0);
+  const pid_t pid = Start(BatchArguments("-", output), ends[0], errPath);
+  close(ends[0]);
   EXPECT_GT(pid, 0);
-  if (pid <= 0) return -1;
-  {
-    // Blocks until the batch opens the FIFO for reading.
-    std::ofstream feed(fifo, std::ios::binary);
-    feed << kHeader << Rows(0, kFirstPart) << std::flush;
-    // The batch has rows in whole chunks of 1024; wait for four.
-    const std::string partial = output + ".partial";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (SizeOf(partial) < 4 * 1024 * 40 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_GE(SizeOf(partial), 4u * 1024 * 40) << "the batch wrote too little";
-    kill(pid, signal);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    *messages = ReadFile(errPath);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+  if (pid <= 0) {
+    close(ends[1]);
+    return -1;
   }
+  const std::string rows = kHeader + Rows(0, kFirstPart);
+  for (std::size_t at = 0; at < rows.size();) {
+    const ssize_t written = write(ends[1], rows.data() + at, rows.size() - at);
+    if (written <= 0) break;
+    at += static_cast<std::size_t>(written);
+  }
+  // The batch has rows in whole chunks of 1024; wait for four.
+  const std::string partial = output + ".partial";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (SizeOf(partial) < 4 * 1024 * 40 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GE(SizeOf(partial), 4u * 1024 * 40) << "the batch wrote too little";
+  kill(pid, signal);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(ends[1]);
+  *messages = ReadFile(errPath);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 class InterruptedBatchTest : public ::testing::Test {

@@ -120,6 +120,7 @@ const std::string& BadFolder() {
     WriteFile(at + "/noheader.csv", "");
     WriteFile(at + "/out.csv", "an earlier output\n");
     std::filesystem::create_directory(at + "/folder");
+    mkfifo((at + "/in.fifo").c_str(), 0600);  // no writer: it must not be waited on
     symlink(kStreets.c_str(), (at + "/streets-link.csv").c_str());
     symlink("loop-b", (at + "/loop-a").c_str());
     symlink("loop-a", (at + "/loop-b").c_str());
@@ -144,8 +145,13 @@ std::map<std::string, std::string> Snapshot(const std::vector<std::string>& argu
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(BadFolder())) {
     const std::string path = entry.path().string();
-    files[path] = entry.is_symlink() ? "-> " + std::filesystem::read_symlink(path).string()
-                                     : ReadFile(path);
+    if (entry.is_symlink()) {
+      files[path] = "-> " + std::filesystem::read_symlink(path).string();
+    } else if (entry.is_regular_file()) {
+      files[path] = ReadFile(path);
+    } else {
+      files[path] = "(no regular file)";  // a folder, a FIFO: never read
+    }
   }
   for (const std::string& argument : arguments) {
     struct stat status;
@@ -334,6 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "address"},
                 2, "folder: the input is a folder"},
         BadCase{"input_given_twice", Batch({"--input", Bad("in.csv")}), 2, "--input"},
+        BadCase{"input_is_a_fifo",
+                {"batch", "--table", kStreets, "--input", Bad("in.fifo"), "--text-column",
+                 "address"},
+                2, "in.fifo: the input is no regular file"},
         // Written paths against read ones and each other.
         BadCase{"output_is_the_table", Batch({"--output", kStreets}), 2,
                 "--output is the street table"},

@@ -130,6 +130,13 @@ int RunBatchCommand(const BatchOptions& options) {
       throw geocoder::Error(geocoder::Error::Kind::kUsage,
                             options.input + ": the input is a folder, not a CSV file");
     }
+    // A FIFO without a writer would keep the batch waiting for ever; a pipe
+    // comes in on standard input.
+    if (!std::filesystem::is_regular_file(options.input, error)) {
+      throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                            options.input + ": the input is no regular file (give a pipe as "
+                                            "--input - on standard input)");
+    }
     inputFd = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
     if (inputFd < 0) {
       throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
@@ -137,9 +144,7 @@ int RunBatchCommand(const BatchOptions& options) {
                                 ")");
     }
     inputFile.fd = inputFd;
-    if (std::filesystem::is_regular_file(options.input, error)) {
-      inputSize = std::filesystem::file_size(options.input, error);
-    }
+    inputSize = std::filesystem::file_size(options.input, error);
   }
   InterruptibleInput inputBuffer(inputFd);
   std::istream in(&inputBuffer);
