@@ -120,7 +120,8 @@ const std::string& BadFolder() {
     WriteFile(at + "/noheader.csv", "");
     WriteFile(at + "/out.csv", "an earlier output\n");
     std::filesystem::create_directory(at + "/folder");
-    mkfifo((at + "/in.fifo").c_str(), 0600);  // no writer: it must not be waited on
+    mkfifo((at + "/in.fifo").c_str(), 0600);   // no writer: it must not be waited on
+    mkfifo((at + "/out.fifo").c_str(), 0600);  // no reader: the same
     symlink(kStreets.c_str(), (at + "/streets-link.csv").c_str());
     symlink("loop-b", (at + "/loop-a").c_str());
     symlink("loop-a", (at + "/loop-b").c_str());
@@ -298,6 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"truncated_flatgeobuf", {"find", "--table", Bad("cut.fgb"), "x"}, 2,
                 "cut.fgb: only 23 of its 62 features could be read"},
         BadCase{"empty_table", {"find", "--table", Bad("empty.csv"), "x"}, 2, "empty.csv"},
+        BadCase{"table_is_a_fifo", {"find", "--table", Bad("in.fifo"), "x"}, 2,
+                "in.fifo: not a file or folder"},
+        BadCase{"regions_are_a_device", {"find", "--table", kStreets, "--regions", "/dev/zero", "x"},
+                2, "/dev/zero: not a file or folder"},
+        BadCase{"dictionary_is_a_fifo",
+                {"find", "--table", kStreets, "--dictionary", Bad("in.fifo"), "x"}, 2,
+                "in.fifo: dictionary cannot be read"},
         BadCase{"table_fields_of_one_name", {"find", "--table", Bad("twofields.csv"), "x"}, 2,
                 "twofields.csv: 'NAME' names 2 fields"},
         BadCase{"columns_of_one_name_after_rename",
@@ -367,6 +375,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"output_in_a_loop_of_links", Batch({"--output", Bad("loop-a")}), 2,
                 "a loop of symbolic links"},
         BadCase{"output_is_a_folder", Batch({"--output", Bad("folder")}), 2, "is a folder"},
+        BadCase{"output_is_a_fifo_nobody_reads", Batch({"--output", Bad("out.fifo")}), 2,
+                "out.fifo: is a FIFO nobody reads"},
         BadCase{"output_in_a_missing_folder", Batch({"--output", Bad("nowhere/out.csv")}), 2,
                 "nowhere does not exist"},
         BadCase{"input_is_the_partial_file",

@@ -46,8 +46,13 @@ AtomicOutput::AtomicOutput(const std::string& target, Side side, bool append, ui
     if (S_ISDIR(status.st_mode)) Fail("is a folder, not a file", 0);
     direct_ = true;
     path_ = target;
-    fd_ = open(target.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd_ < 0) Fail("cannot be opened for writing", errno);
+    // Without O_NONBLOCK a FIFO nobody reads would keep the open waiting.
+    fd_ = open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd_ < 0) {
+      Fail(errno == ENXIO ? "is a FIFO nobody reads" : "cannot be opened for writing", errno);
+    }
+    const int flags = fcntl(fd_, F_GETFL);
+    if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     return;
   }
   const bool targetExists = stat(target.c_str(), &status) == 0;
