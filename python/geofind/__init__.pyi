@@ -40,6 +40,9 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[_Row]
     candidates: List[Candidate] = ...
+    typed: Optional[Dict[str, Any]] = ...
+    corrections: List[Dict[str, str]] = ...
+    guess: bool = ...
 
 @dataclass(frozen=True)
 class ReverseResult:
@@ -61,6 +64,7 @@ class ReverseResult:
     candidates: List[Dict[str, Any]] = ...
 
 class Locator:
+    literal: bool
     number_after_name: bool
     normalize_names: bool
     accept_best_match: bool
@@ -97,6 +101,7 @@ class Locator:
         dictionary: Optional[_Path] = ...,
         skip_invalid: bool = ...,
         strict: bool = ...,
+        literal: bool = ...,
         addresses: Optional[_Path] = ...,
         addresses_layer: Optional[str] = ...,
         addresses_crs: Optional[str] = ...,

@@ -16,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -205,12 +204,12 @@ TEST_F(InterruptedBatchTest, ResumeRefusesAPartialFileOfAnotherInput) {
 TEST_F(InterruptedBatchTest, ResumeRefusesAPartialFileOfOtherOptions) {
   const std::string folder = tool_test::ScratchFolder();
   const std::string output = folder + "/out.csv";
-  // Two thirds of the expected output, resumed without --address-by-region.
+  // Two thirds of the expected output, resumed with another offset, which
+  // moves every address found.
   const std::string held = expected_.substr(0, expected_.size() * 2 / 3);
   std::ofstream(output + ".partial", std::ios::binary) << held;
   std::vector<std::string> resume = BatchArguments(input_, output);
-  resume.erase(std::find(resume.begin(), resume.end(), "--address-by-region"));
-  resume.push_back("--resume");
+  resume.insert(resume.end(), {"--offset", "7", "--resume"});
   const tool_test::Run run = Geofind(resume);
   EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("its last rows come out otherwise"), std::string::npos) << run.err;
