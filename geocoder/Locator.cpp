@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -12,10 +13,12 @@
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
-#include "geocoder/NameIndex.h"
+#include "geocoder/LocatorShared.h"
 #include "geocoder/ReasonFacts.h"
+#include "geocoder/ReasonNames.h"
 #include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
+#include "geocoder/SourceChecks.h"
 #include "geocoder/reverse/ReverseLookup.h"
 #include "gis/LayerNames.h"
 #include "memhost/MemTable.h"
@@ -160,23 +163,6 @@ std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
 
 }  // namespace
 
-struct Locator::Shared {
-  gis::LoadedLayer table;
-  std::unique_ptr<gis::LoadedLayer> regions;
-  uint32_t nameColumn = 1;
-  uint32_t regionColumn = 1;
-  std::unique_ptr<DictionaryHold> dictionary;
-  std::unique_ptr<AddressPoints> addresses;
-  std::once_flag indexed;      // names, built on the first reason that needs them
-  std::once_flag regionsRead;  // region areas, read on the first reason
-  std::unique_ptr<NameIndex> names;
-  std::unique_ptr<RegionAreas> regionAreas;
-  std::once_flag segmentsBuilt;
-  std::unique_ptr<StreetSegments> segments;
-  std::once_flag limitsMade;
-  SettingLimits limits;
-};
-
 namespace {
 
 // Builds, as part of the load, every index the finds read, so that the
@@ -250,18 +236,29 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   // so an unreadable file is caught here.
   if (!sources.dictionary.empty()) {
     shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
+    CheckDictionary(sources.dictionary, &shared->warnings);
   }
-  shared->table = Load(sources.table, sources.tableLayer);
+  gis::LayerOptions tableLayer = sources.tableLayer;
+  tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
+  tableLayer.strict = tableLayer.strict || sources.strict;
+  shared->table = Load(sources.table, tableLayer);
   CheckColumn(shared->table, sources.nameColumn, "name column");
   CheckGeometry(shared->table);
   shared->nameColumn = sources.nameColumn;
   if (!sources.regions.empty()) {
-    shared->regions =
-        std::make_unique<gis::LoadedLayer>(Load(sources.regions, sources.regionsLayer));
+    gis::LayerOptions regionsLayer = sources.regionsLayer;
+    regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
+    regionsLayer.strict = regionsLayer.strict || sources.strict;
+    shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
+    CheckRegionPolygons(*shared->regions, &shared->warnings);
+    CheckSameFooting(shared->table, *shared->regions);
     shared->regionColumn = sources.regionColumn;
+    shared->regionNames =
+        std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
   }
+  shared->streetNames = std::make_unique<NameIndex>(*shared->table.table, shared->nameColumn);
   try {
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
@@ -271,6 +268,9 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
                                                                     : Error::Kind::kInput,
                 error.what());
+  }
+  if (sources.strict && !shared->warnings.empty()) {
+    throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");
   }
   PrepareIndexes(shared->table.table.get(), shared->nameColumn,
                  shared->regions != nullptr ? shared->regions->table.get() : nullptr,
@@ -369,6 +369,13 @@ bool Locator::hasAddressColumns() const { return find_->HasAddressColumns(); }
 bool Locator::hasRegionTable() const { return find_->HasRegionTable(); }
 
 FindResult Locator::Find(const FindRequest& request) {
+  if (session_.literal || !request.restart || !request.text) return FindLiteral(request);
+  if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
+  if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
+  return FindTyped(request);
+}
+
+FindResult Locator::FindLiteral(const FindRequest& request) {
   if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
   if (request.text) find_->SetSearchText(request.text->c_str());
@@ -394,14 +401,20 @@ FindResult Locator::Find(const FindRequest& request) {
     result.lonlat = LonLatOf(*result.point);
     if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
   }
-  const bool reasonReadsCandidates =
-      !result.found && (result.nameResult == eNameNotFound || result.regionResult != eRegionClear);
-  if (request.drainCandidates ||
-      (request.withReason && request.drainForReason && reasonReadsCandidates)) {
-    result.candidates = DrainCandidates();
-  }
-  if (request.withReason) result.reason = Explain(result);
+  if (request.drainCandidates) result.candidates = DrainCandidates();
+  AddReason(request, &result);
   return result;
+}
+
+void Locator::AddReason(const FindRequest& request, FindResult* result) {
+  if (!request.withReason) return;
+  const bool reasonReadsCandidates =
+      !result->found &&
+      (result->nameResult == eNameNotFound || result->regionResult != eRegionClear);
+  if (!request.drainCandidates && request.drainForReason && reasonReadsCandidates) {
+    result->candidates = DrainCandidates();
+  }
+  result->reason = Explain(*result);
 }
 
 std::string Locator::Explain(const FindResult& result) const {
@@ -418,14 +431,29 @@ std::string Locator::Explain(const FindResult& result) const {
   tables.nameColumn = shared.nameColumn;
   tables.regions = shared.regions.get();
   tables.regionColumn = shared.regionColumn;
-  tables.names = [&shared]() -> const NameIndex* {
+  tables.names = [&shared]() -> const ReasonNames* {
     std::call_once(shared.indexed, [&shared] {
-      shared.names = std::make_unique<NameIndex>(*shared.table.table, shared.nameColumn);
+      shared.names = std::make_unique<ReasonNames>(*shared.table.table, shared.nameColumn);
     });
     return shared.names.get();
   };
   tables.regionAreas = shared.regionAreas.get();
   ReasonAsked asked;
+  for (const Correction& correction : result.corrections) {
+    if (correction.kind == "fallback-number") {
+      // Told with the location: the number asked, the end taken.
+      char* end = nullptr;
+      const long placed = std::strtol(correction.after.c_str(), &end, 10);
+      if (end != correction.after.c_str()) asked.fallbackEnd = static_cast<int>(placed);
+      continue;
+    }
+    if (correction.kind == "spelling" || correction.kind == "close-match") {
+      asked.nameCorrected = true;
+    }
+    asked.corrections.push_back(
+        DescribeCorrection(correction.kind, correction.before, correction.after));
+  }
+  if (result.typed) asked.typedNumber = result.typed->number;
   asked.text = text_;
   asked.regionText = region_;
   asked.settings = settings();
@@ -487,5 +515,17 @@ const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
+std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
+  return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
+}
+
+std::vector<std::string> Locator::warnings() const {
+  std::vector<std::string> all = shared_->table.warnings;
+  if (shared_->regions != nullptr) {
+    all.insert(all.end(), shared_->regions->warnings.begin(), shared_->regions->warnings.end());
+  }
+  all.insert(all.end(), shared_->warnings.begin(), shared_->warnings.end());
+  return all;
+}
 
 }  // namespace geocoder

@@ -185,6 +185,10 @@ class ReasonWriter {
   }
 
   std::string NameFound() const {
+    // A front end's correction of the name is told among the corrections.
+    if (f_.nameCorrected) {
+      return "found " + Quoted(f_.matchedName.empty() ? Street() : f_.matchedName);
+    }
     switch (r_.nameResult) {
       case eNameNormalized:
         return "found " + Quoted(f_.matchedName.empty() ? Street() : f_.matchedName) +
@@ -232,11 +236,14 @@ class ReasonWriter {
                "nearest one";
       case eLocationNearestInRange:
       case eLocationNearestOutOfRange:
-        return "; but no segment of " + StreetWhere() + " holds " + Number() +
-               " (ranges: " + RangesText(Relevant().empty() ? all_ : Relevant()) + ")" +
+        return "; but no segment of " + StreetWhere() + " holds " + Number() + " (ranges: " +
+               RangesText(Relevant().empty() ? all_ : Relevant()) + ")" +
                (r_.locationResult == eLocationNearestOutOfRange ? ", the number lies outside them"
                                                                 : "") +
-               ": placed on the nearest segment, not at the address";
+               (f_.fallbackEnd
+                    ? ": placed at the nearest range end, " + std::to_string(*f_.fallbackEnd) +
+                          ", not at the address"
+                    : ": placed on the nearest segment, not at the address");
       case eLocationNoNumber:
         return "; the text holds no house number: placed on the nearest segment of the street";
       default:
@@ -473,6 +480,7 @@ std::string DescribeCorrection(const std::string& kind, const std::string& befor
     return "no range holds " + from + ", placed at the nearest range end " + to;
   }
   if (kind == "whole-text") return from + " kept whole as the name";
+  if (kind == "region-from-street") return "no place given; only " + to + " holds the address";
   return kind + ": " + from + (after.empty() ? "" : " to " + to);
 }
 

@@ -6,6 +6,7 @@
 // setting as if the address were there when the data says it is not.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,6 +54,8 @@ struct ReasonFacts {
   // What a typed front end read and corrected before the search: each
   // correction in words ("Landstr. read as Landstrasse").
   std::vector<std::string> corrections;
+  std::optional<int> fallbackEnd;  // the range end a front end placed instead of the number
+  bool nameCorrected = false;      // a front end corrected the street name (a correction says so)
 };
 
 // One correction a front end made, in words for ReasonFacts::corrections:

@@ -108,7 +108,7 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
   }
   // The component's candidates come from the names next to where the
   // searched one would stand; the table may hold closer ones elsewhere.
-  const NameIndex* index = tables.names ? tables.names() : nullptr;
+  const ReasonNames* index = tables.names ? tables.names() : nullptr;
   if (index != nullptr) {
     for (const std::string& name : index->Resembling(street, kNamesScored)) {
       const int score = NameSimilarity(street.c_str(), name.c_str());
@@ -178,6 +178,10 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   facts.addressColumns = asked.addressColumns;
   facts.regionTable = asked.regionTable;
   facts.settings = asked.settings;
+  facts.corrections = asked.corrections;
+  if (asked.typedNumber) facts.searched.number = asked.typedNumber;
+  facts.fallbackEnd = asked.fallbackEnd;
+  facts.nameCorrected = asked.nameCorrected;
   facts.matchedName = MatchedName(tables, result);
   const RegionLookup lookup(tables);
 
@@ -189,7 +193,7 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   const bool wantSegments = result.locationResult != eLocationExact ||
                             result.nameResult == eNameNotFound || !result.found ||
                             facts.searched.crossing;
-  const NameIndex* index = wantSegments && tables.names ? tables.names() : nullptr;
+  const ReasonNames* index = wantSegments && tables.names ? tables.names() : nullptr;
   if (index != nullptr) {
     for (uint32_t row : index->RowsNamed(street)) {
       facts.segments.push_back(SegmentOf(tables, lookup, row, asked.addressColumns));

@@ -5,10 +5,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "geocoder/NameIndex.h"
+#include "geocoder/ReasonNames.h"
 #include "geocoder/Reason.h"
 #include "gis/LayerLoader.h"
 
@@ -33,7 +34,7 @@ struct ReasonTables {
   const gis::LoadedLayer* regions = nullptr;  // null without a region table
   uint32_t regionColumn = 1;
   // The name index, built on first use (most found results need none).
-  std::function<const NameIndex*()> names;
+  std::function<const ReasonNames*()> names;
   const RegionAreas* regionAreas = nullptr;  // null without a region table
 };
 
@@ -41,6 +42,12 @@ struct ReasonAsked {
   std::string text, regionText;
   SettingValues settings;
   bool addressColumns = false, regionTable = false;
+  std::vector<std::string> corrections;  // what a front end corrected, in words
+  // What a front end read and did beyond the text it handed over: the
+  // number typed, the range end it placed instead, whether it corrected the
+  // street name (said among the corrections).
+  std::optional<int> typedNumber, fallbackEnd;
+  bool nameCorrected = false;
 };
 
 ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& asked,

@@ -41,6 +41,4 @@ std::optional<std::string> MissingShapefileDbf(const std::string& path) {
   return dbf.string();
 }
 
-std::optional<std::string> ShapefilePrj(const std::string& path) { return Sibling(path, ".prj"); }
-
 }  // namespace gis

@@ -1,5 +1,5 @@
-// A Shapefile is several files side by side; GDAL opens the .shp even when
-// a part is missing or unreadable and says little. These name the part.
+// A Shapefile is several files side by side; GDAL opens the .shp even
+// when its .dbf is missing and then reads no attributes. This names it.
 #pragma once
 
 #include <optional>
@@ -10,8 +10,5 @@ namespace gis {
 // For a path ending in .shp (any case): the .dbf that should stand beside
 // it, when none does (its attributes, so its names, would be missing).
 std::optional<std::string> MissingShapefileDbf(const std::string& path);
-
-// For a path ending in .shp: the .prj beside it, when there is one.
-std::optional<std::string> ShapefilePrj(const std::string& path);
 
 }  // namespace gis

@@ -128,7 +128,8 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
                                    "dictionary", "addresses", "find_addresses",
                                    "address_number_field", "address_street_field",
-                                   "address_place_field", "address_postcode_field"};
+                                   "address_place_field", "address_postcode_field",
+                                   "skip_invalid", "strict"};
   if (!sources.contains("table") || sources["table"].is_none()) {
     ThrowUsage("a table source is required");
   }
@@ -146,6 +147,12 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   }
   if (sources.contains("dictionary") && !sources["dictionary"].is_none()) {
     result.dictionary = TextArg(sources["dictionary"], "dictionary");
+  }
+  if (sources.contains("skip_invalid") && !sources["skip_invalid"].is_none()) {
+    result.skipInvalid = BoolArg(sources["skip_invalid"], "skip_invalid");
+  }
+  if (sources.contains("strict") && !sources["strict"].is_none()) {
+    result.strict = BoolArg(sources["strict"], "strict");
   }
   if (sources.contains("addresses") && !sources["addresses"].is_none()) {
     result.addresses = TextArg(sources["addresses"], "addresses");
@@ -226,6 +233,29 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   py::list candidates;
   for (const geocoder::Candidate& c : result.candidates) candidates.append(CandidateToPython(c));
   d["candidates"] = candidates;
+  if (result.typed) {
+    py::dict typed;
+    typed["text"] = DecodeText(result.typed->text);
+    typed["number"] = result.typed->number ? py::object(py::int_(*result.typed->number)) : py::none();
+    typed["number_text"] = DecodeText(result.typed->numberText);
+    typed["place"] = DecodeText(result.typed->place);
+    typed["postcode"] = DecodeText(result.typed->postcode);
+    typed["state"] = DecodeText(result.typed->state);
+    typed["unit"] = DecodeText(result.typed->unit);
+    d["typed"] = typed;
+  } else {
+    d["typed"] = py::none();
+  }
+  py::list corrections;
+  for (const geocoder::Correction& c : result.corrections) {
+    py::dict one;
+    one["kind"] = c.kind;
+    one["before"] = DecodeText(c.before);
+    one["after"] = DecodeText(c.after);
+    corrections.append(one);
+  }
+  d["corrections"] = corrections;
+  d["guess"] = result.guess;
   return d;
 }
 
@@ -600,6 +630,18 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
   result["fid"] = ToArray(columns.fid);
   result["has_row"] = ToArray(columns.hasRow).attr("astype")("bool");
   result["name"] = names;
+  auto textList = [](const std::vector<std::string>& values) {
+    py::list list(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) list[i] = DecodeText(values[i]);
+    return list;
+  };
+  result["street"] = textList(columns.street);
+  result["number"] = textList(columns.number);
+  result["place"] = textList(columns.place);
+  result["postcode"] = textList(columns.postcode);
+  result["unit"] = textList(columns.unit);
+  result["corrections"] = textList(columns.corrections);
+  result["guess"] = ToArray(columns.guess).attr("astype")("bool");
   py::list reasons;
   for (const std::string& reason : columns.reason) reasons.append(DecodeText(reason));
   result["reason"] = reasons;
@@ -612,6 +654,12 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
 // The loaded tables never change after loading: no lock needed.
 py::dict PyLocator::TableInfo() {
   return LayerInfo(locator_->table());
+}
+
+py::list PyLocator::Warnings() {
+  py::list warnings;
+  for (const std::string& warning : locator_->warnings()) warnings.append(DecodeText(warning));
+  return warnings;
 }
 
 py::object PyLocator::RegionsInfo() {

@@ -20,7 +20,7 @@ using tool_test::SourcePath;
 
 const std::vector<std::string> kLiechtenstein = {
     "--table", SourcePath("data/osm-liechtenstein-2024/streets.gpkg"), "--regions",
-    SourcePath("data/osm-liechtenstein-2024/regions.gpkg"), "--number-after-name"};
+    SourcePath("data/osm-liechtenstein-2024/regions.gpkg"), "--number-after-name", "--literal"};
 
 // Two found (one exact, one on a parity miss), one ambiguous outside the
 // asked municipality, one short row whose street is misspelt.
@@ -100,7 +100,8 @@ TEST(BatchOutput, EveryRowAPointFeatureWithEveryColumn) {
   const std::string input = WriteInput(folder);
   const std::vector<std::string> expectedFields = {
       "id", "address", "town", "found", "code", "nameResult", "locationResult", "regionResult",
-      "x",  "y",       "lon",  "lat",   "fid",  "name",       "reason"};
+      "x",  "y",       "lon",  "lat",   "fid",  "name",       "street", "number", "place",
+      "postcode", "unit", "corrections", "guess", "reason"};
   struct Case {
     std::string file;
     std::vector<std::string> format;
@@ -260,7 +261,8 @@ TEST(BatchOutput, ClashingColumnNamesStayApart) {
   ASSERT_GE(layer.fieldNames.size(), 4u);
   EXPECT_EQ(std::vector<std::string>(layer.fieldNames.begin(), layer.fieldNames.begin() + 4),
             (std::vector<std::string>{"name", "NAME_2", "address", "town"}));
-  EXPECT_EQ(layer.fieldNames[layer.fieldNames.size() - 2], "geofind_name");
+  EXPECT_NE(std::find(layer.fieldNames.begin(), layer.fieldNames.end(), "geofind_name"),
+            layer.fieldNames.end());
   ASSERT_EQ(layer.features.size(), 1u);
   EXPECT_EQ(layer.features[0].fields.at("NAME_2"), "b");
   EXPECT_EQ(layer.features[0].fields.at("geofind_name"), "Landstrasse");
@@ -280,10 +282,13 @@ TEST(BatchOutput, NoReasonLeavesTheColumnEmpty) {
     std::string line;
     std::getline(in, line);
     EXPECT_EQ(line.substr(line.size() - 7), ",reason");
+    const auto commas = std::count(line.begin(), line.end(), ',');
     int rows = 0;
     while (std::getline(in, line)) {
       ++rows;
       EXPECT_EQ(line.back() == ',', !reasons) << line;
+      // Literal rows too have every column (no quoted commas here without reasons).
+      if (!reasons) EXPECT_EQ(std::count(line.begin(), line.end(), ','), commas) << line;
     }
     EXPECT_EQ(rows, 4);
   }

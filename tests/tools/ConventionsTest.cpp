@@ -82,17 +82,14 @@ TEST(Conventions, ShapefilePartsAreNamed) {
                                folder + "/town" + extension);
   }
   const std::string shp = folder + "/town.shp";
-  // An unreadable .prj: a warning, and the layer loads without a CRS.
+  // An unreadable .prj is named; with --crs the layer loads.
   std::ofstream(folder + "/town.prj", std::ios::trunc) << "not a coordinate system {{";
-  const tool_test::Run warned = Geofind({"find", "--table", shp, "150 Main Street"});
-  EXPECT_EQ(warned.status, 0) << warned.err;
-  EXPECT_NE(warned.err.find("town.prj: cannot be read as a coordinate system"), std::string::npos)
-      << warned.err;
-  EXPECT_TRUE(warned.Json()["lonlat"].is_null());
-  // With --crs the .prj does not matter.
+  const tool_test::Run refused = Geofind({"find", "--table", shp, "150 Main Street"});
+  EXPECT_EQ(refused.status, 2) << refused.err;
+  EXPECT_NE(refused.err.find("town.prj"), std::string::npos) << refused.err;
   const tool_test::Run given =
       Geofind({"find", "--table", shp, "--crs", "EPSG:2056", "150 Main Street"});
-  EXPECT_EQ(given.err.find("town.prj"), std::string::npos) << given.err;
+  EXPECT_EQ(given.status, 0) << given.err;
 
   // Without its .dbf: the missing file is named, one line, exit 2.
   std::filesystem::remove(folder + "/town.dbf");

@@ -326,42 +326,48 @@ TEST(Reason, SearchedTextIsTakenApartAsTheComponentDoes) {
 
 // On the real Liechtenstein streets: Landstrasse has no 12 in Schaan (its
 // even ranges there jump from 8 to 20), Triesen and Triesenberg have one.
+// Literal, the component's codes; typed, the front end's corrections are
+// named and the number asked stays the one told.
 TEST(Reason, FromTheRealTables) {
   geocoder::Sources sources;
   sources.table = tool_test::SourcePath("data/osm-liechtenstein-2024/streets.gpkg");
   sources.regions = tool_test::SourcePath("data/osm-liechtenstein-2024/regions.gpkg");
-  geocoder::Settings settings;
-  settings.numberAfterName = true;
-  geocoder::Locator locator(sources, settings);
   const struct {
+    bool literal;
     const char* text;
     const char* region;
     std::vector<std::string> says;
     std::vector<std::string> never;
   } cases[] = {
-      {"Landstrasse 12",
-       "Schaan",
-       {"no segment of Landstrasse in Schaan holds 12",
-        "even 2\xE2\x80\x93"
-        "8, 20",
+      {true, "Landstrasse 12", "Schaan",
+       {"no segment of Landstrasse in Schaan holds 12", "even 2\xE2\x80\x93" "8, 20",
         "they lie in Triesenberg and Triesen"},
        {"picks", "give"}},
-      {"Landstrase 120", "Schaan", {"closest names: Landstrasse (95)"}, {}},
-      {"Landstrasse 12", "Schan", {"no region is named \"Schan\" (closest: Schaan"}, {}},
-      {"Landstrasse 120", "Schaan", {"found \"Landstrasse\"", "in Schaan"}, {"but"}},
+      {true, "Landstrase 120", "Schaan", {"closest names: Landstrasse (95)"}, {}},
+      {true, "Landstrasse 120", "Schaan", {"found \"Landstrasse\"", "in Schaan"}, {"but"}},
+      {true, "Landstrasse 12", "Schan", {"no region is named \"Schan\" (closest: Schaan"}, {}},
+      {false, "Landstrasse 12", "Schaan",
+       {"no segment of Landstrasse in Schaan holds 12", "placed at the nearest range end, 8"},
+       {"holds 8"}},
+      {false, "Landstrase 120", "Schaan",
+       {"read with corrections (\"Landstrase\" taken as the closest street name "
+        "\"Landstrasse\", a guess); found \"Landstrasse\""},
+       {"is not in the table"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(std::string(c.text) + (c.literal ? " (literal)" : " (typed)"));
+    geocoder::Settings settings;
+    settings.numberAfterName = true;
+    settings.literal = c.literal;
+    geocoder::Locator locator(sources, settings);
     geocoder::FindRequest request;
     request.text = c.text;
     request.region = c.region;
     request.drainCandidates = false;
     request.drainForReason = true;
     const std::string reason = locator.Find(request).reason;
-    for (const std::string& part : c.says)
-      EXPECT_NE(reason.find(part), std::string::npos) << reason;
-    for (const std::string& part : c.never)
-      EXPECT_EQ(reason.find(part), std::string::npos) << reason;
+    for (const std::string& part : c.says) EXPECT_NE(reason.find(part), std::string::npos) << reason;
+    for (const std::string& part : c.never) EXPECT_EQ(reason.find(part), std::string::npos) << reason;
   }
 }
 

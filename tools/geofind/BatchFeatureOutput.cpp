@@ -13,7 +13,7 @@ std::string Upper(std::string text) {
 }
 
 gis::FieldKind KindOf(const std::string& column) {
-  if (column == "found") return gis::FieldKind::kBoolean;
+  if (column == "found" || column == "guess") return gis::FieldKind::kBoolean;
   if (column == "code" || column == "nameResult" || column == "locationResult" ||
       column == "regionResult") {
     return gis::FieldKind::kInteger;
@@ -169,6 +169,21 @@ void BatchFeatureOutput::Add(const BatchRowResult& row) {
   } else {
     cells.emplace_back(std::monostate());
     cells.emplace_back(std::monostate());
+  }
+  // What the typed front end read (nothing with --literal).
+  if (r.typed) {
+    const geocoder::TypedReading& t = *r.typed;
+    for (const std::string* field : {&t.text, &t.numberText, &t.place, &t.postcode, &t.unit}) {
+      cells.emplace_back(ValidUtf8(*field));
+    }
+    std::string corrections;
+    for (const geocoder::Correction& c : r.corrections) {
+      corrections += (corrections.empty() ? "" : "; ") + c.kind + ":" + c.before + ">" + c.after;
+    }
+    cells.emplace_back(ValidUtf8(corrections));
+    cells.emplace_back(r.guess);
+  } else {
+    for (int i = 0; i < 7; ++i) cells.emplace_back(std::monostate());
   }
   cells.emplace_back(ValidUtf8(row.bad ? row.problem : r.reason));
   std::optional<std::pair<double, double>> point;

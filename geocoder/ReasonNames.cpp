@@ -1,4 +1,4 @@
-#include "geocoder/NameIndex.h"
+#include "geocoder/ReasonNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -30,7 +30,7 @@ std::string AsciiUpper(std::string text) {
   return text;
 }
 
-NameIndex::NameIndex(const MemTable& table, uint32_t nameColumn) {
+ReasonNames::ReasonNames(const MemTable& table, uint32_t nameColumn) {
   for (uint32_t row = 0; row < table.RowCount(); ++row) {
     const char* name = table.GetText(row, nameColumn);
     if (name == nullptr || *name == '\0') continue;
@@ -45,7 +45,7 @@ NameIndex::NameIndex(const MemTable& table, uint32_t nameColumn) {
   }
 }
 
-std::vector<std::string> NameIndex::Resembling(const std::string& text, std::size_t limit) const {
+std::vector<std::string> ReasonNames::Resembling(const std::string& text, std::size_t limit) const {
   // Counts per name, kept between calls of a thread: a miss costs the
   // postings of its pieces, not a pass over every name.
   thread_local std::vector<uint16_t> counts;
@@ -75,7 +75,7 @@ std::vector<std::string> NameIndex::Resembling(const std::string& text, std::siz
   return names;
 }
 
-const std::vector<uint32_t>& NameIndex::RowsNamed(const std::string& name) const {
+const std::vector<uint32_t>& ReasonNames::RowsNamed(const std::string& name) const {
   static const std::vector<uint32_t> kNone;
   auto it = rows_.find(AsciiUpper(name));
   return it == rows_.end() ? kNone : it->second;

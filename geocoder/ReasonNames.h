@@ -1,4 +1,4 @@
-// The rows of a table by name (ASCII case ignored, as the component
+// For reasons: the rows of a table by name (ASCII case ignored, as the component
 // compares names) and its distinct names, built once on first use; for
 // telling why a find came out as it did, not for finding.
 #pragma once
@@ -12,9 +12,9 @@ class MemTable;
 
 namespace geocoder {
 
-class NameIndex {
+class ReasonNames {
  public:
-  NameIndex(const MemTable& table, uint32_t nameColumn);
+  ReasonNames(const MemTable& table, uint32_t nameColumn);
   // The rows named `name`; empty when none is.
   const std::vector<uint32_t>& RowsNamed(const std::string& name) const;
   // Every distinct name as first written in the table.

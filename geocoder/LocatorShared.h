@@ -1,0 +1,44 @@
+// The loaded tables a Locator and its shares stand on, with the name
+// indexes the typed front end reads. Private to the session.
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "geocoder/AddressPoints.h"
+#include "geocoder/DictionaryHold.h"
+#include "geocoder/Locator.h"
+#include "geocoder/reverse/StreetSegments.h"
+#include "geocoder/ReasonFacts.h"
+#include "geocoder/ReasonNames.h"
+#include "geocoder/frontend/NameIndex.h"
+
+namespace geocoder {
+
+struct Locator::Shared {
+  gis::LoadedLayer table;
+  std::unique_ptr<gis::LoadedLayer> regions;
+  uint32_t nameColumn = 1;
+  uint32_t regionColumn = 1;
+  std::unique_ptr<DictionaryHold> dictionary;
+  std::vector<std::string> warnings;  // the session's own (geocoder/SourceChecks.h)
+  std::unique_ptr<AddressPoints> addresses;
+  std::once_flag segmentsBuilt;
+  std::unique_ptr<StreetSegments> segments;
+  std::once_flag limitsMade;
+  SettingLimits limits;
+  // Distinct names of the searched column and of the region names, built
+  // at load.
+  std::unique_ptr<NameIndex> streetNames;
+  std::unique_ptr<NameIndex> regionNames;
+  // For reasons, built on first use: every row by its name, the region
+  // areas.
+  std::once_flag indexed;
+  std::once_flag regionsRead;
+  std::unique_ptr<ReasonNames> names;
+  std::unique_ptr<RegionAreas> regionAreas;
+};
+
+}  // namespace geocoder
