@@ -288,7 +288,9 @@ TEST(BatchOutput, NoReasonLeavesTheColumnEmpty) {
       ++rows;
       EXPECT_EQ(line.back() == ',', !reasons) << line;
       // Literal rows too have every column (no quoted commas here without reasons).
-      if (!reasons) EXPECT_EQ(std::count(line.begin(), line.end(), ','), commas) << line;
+      if (!reasons) {
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), commas) << line;
+      }
     }
     EXPECT_EQ(rows, 4);
   }
