@@ -1,0 +1,409 @@
+#include "prepare/RangeBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "geocoder/frontend/CanonicalName.h"
+#include "prepare/HouseNumber.h"
+#include "prepare/Polyline.h"
+#include "prepare/SegmentIndex.h"
+
+namespace prepare {
+
+const char* const kStatusMatched = "matched";
+const char* const kStatusNoNumber = "no house number";
+const char* const kStatusNoStreet = "no street of this name";
+const char* const kStatusTooFar = "no street of this name within the distance";
+const char* const kStatusOtherParity = "other parity than its side";
+
+namespace {
+
+// Shorter than this, a piece of line or a gap between two points is noise.
+constexpr double kTinyMetres = 0.01;
+constexpr double kMinCutGapMetres = 0.5;
+
+// A matched point on a piece of street.
+struct Hit {
+  uint32_t point;
+  int32_t number;
+  double measure;  // metres from the piece's start
+};
+
+// A piece of street with its points, before the sequence cuts.
+struct StreetPiece {
+  uint32_t nameId = 0;
+  const std::string* name = nullptr;
+  std::string sourceIds;
+  std::vector<XY> vertices;
+  std::vector<Hit> right, left;
+};
+
+struct VertexKey {
+  uint64_t x, y;
+  bool operator==(const VertexKey& o) const { return x == o.x && y == o.y; }
+};
+struct VertexHash {
+  std::size_t operator()(const VertexKey& k) const {
+    return static_cast<std::size_t>((k.x * 0x9E3779B97F4A7C15ull) ^ (k.y + (k.x << 7)));
+  }
+};
+VertexKey KeyOf(XY p) {
+  VertexKey key{0, 0};
+  std::memcpy(&key.x, &p.x, sizeof key.x);
+  std::memcpy(&key.y, &p.y, sizeof key.y);
+  return key;
+}
+
+int Parity(int32_t n) { return n % 2 == 0 ? 0 : 1; }
+int Sign(int64_t d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); }
+
+// The longest run from the start of `hits` with one parity and one
+// direction; its direction (0: all equal) goes to `direction`.
+std::size_t ConsistentRun(const std::vector<Hit>& hits, bool fromEnd, int* direction) {
+  const std::size_t n = hits.size();
+  auto at = [&](std::size_t i) { return hits[fromEnd ? n - 1 - i : i].number; };
+  int dir = 0;
+  std::size_t i = 1;
+  for (; i < n; ++i) {
+    if (Parity(at(i)) != Parity(at(0))) break;
+    // Directions are read start to end whichever way the run is walked.
+    const int step = fromEnd ? Sign(int64_t{at(i - 1)} - at(i)) : Sign(int64_t{at(i)} - at(i - 1));
+    if (step == 0) continue;
+    if (dir == 0) dir = step;
+    if (step != dir) break;
+  }
+  *direction = dir;
+  return n == 0 ? 0 : i;
+}
+
+// Where a side's sequence asks for a cut (rule 3): the measure, or a
+// negative value for none.
+double CutMeasure(const std::vector<Hit>& hits, double length) {
+  const std::size_t n = hits.size();
+  if (n < 4) return -1.0;
+  int headDirection = 0, tailDirection = 0;
+  const std::size_t head = ConsistentRun(hits, false, &headDirection);
+  if (head >= n || head < 2 || n - head < 2) return -1.0;
+  const std::size_t tail = ConsistentRun(hits, true, &tailDirection);
+  if (n - head > tail) return -1.0;
+  // The tail run may reach into the head; its direction over the part
+  // after the cut is what the cut separates.
+  std::vector<Hit> rest(hits.begin() + static_cast<std::ptrdiff_t>(head), hits.end());
+  ConsistentRun(rest, false, &tailDirection);
+  const bool parityDiffers = Parity(hits[head - 1].number) != Parity(hits[head].number);
+  const bool directionDiffers =
+      headDirection != 0 && tailDirection != 0 && headDirection != tailDirection;
+  if (!parityDiffers && !directionDiffers) return -1.0;
+  const double a = hits[head - 1].measure, b = hits[head].measure;
+  if (b - a < kMinCutGapMetres) return -1.0;
+  const double cut = (a + b) / 2.0;
+  if (cut <= kTinyMetres || cut >= length - kTinyMetres) return -1.0;
+  return cut;
+}
+
+// One side's range before the street-wide rules.
+struct SideRange {
+  uint32_t segment = 0;
+  bool right = true;
+  uint32_t nameId = 0;
+  int parity = 0;
+  int direction = 0;
+  int32_t low = 0, high = 0;
+  std::vector<int32_t> numbers;  // the kept points' numbers, ascending
+};
+
+class Builder {
+ public:
+  Builder(const RegionLookup* regions, Scale scale, const RangeRules& rules)
+      : regions_(regions), scale_(scale), rules_(rules) {}
+
+  PreparedTable Run(const std::vector<StreetLine>& streets,
+                    const std::vector<AddressPoint>& points);
+
+ private:
+  void CutAtJunctions(const std::vector<StreetLine>& streets);
+  void MatchPoints(const std::vector<AddressPoint>& points);
+  void Emit(StreetPiece piece);
+  void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits);
+  void StreetRules();
+
+  const RegionLookup* regions_;
+  Scale scale_;
+  RangeRules rules_;
+  PreparedTable out_;
+  std::unordered_map<std::string, uint32_t> nameIds_;
+  std::vector<std::string> names_;  // display name per id: the first seen
+  std::vector<StreetPiece> pieces_;
+  std::vector<SideRange> sides_;
+  std::vector<uint32_t> segmentNames_;
+};
+
+void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
+  std::unordered_map<VertexKey, std::pair<uint32_t, uint32_t>, VertexHash> uses;
+  for (uint32_t line = 0; line < streets.size(); ++line) {
+    for (const XY& v : streets[line].vertices) {
+      auto& [lastLine, count] = uses[KeyOf(v)];
+      if (count == 0 || lastLine != line) {
+        ++count;
+        lastLine = line;
+      }
+    }
+  }
+  names_.reserve(streets.size() / 4);
+  for (const StreetLine& street : streets) {
+    ++out_.counts.streetLines;
+    const std::string canonical = geocoder::CanonicalName(street.name);
+    if (canonical.empty() || street.vertices.size() < 2 ||
+        LengthOf(street.vertices, scale_) < kTinyMetres) {
+      ++out_.counts.unusableLines;
+      continue;
+    }
+    auto [entry, added] = nameIds_.emplace(canonical, static_cast<uint32_t>(names_.size()));
+    if (added) names_.push_back(street.name);
+    const std::vector<XY>& v = street.vertices;
+    std::size_t start = 0;
+    auto addPiece = [&](std::size_t end) {
+      StreetPiece piece;
+      piece.nameId = entry->second;
+      piece.name = &street.name;
+      piece.sourceIds = street.sourceId;
+      piece.vertices.assign(v.begin() + static_cast<std::ptrdiff_t>(start),
+                            v.begin() + static_cast<std::ptrdiff_t>(end) + 1);
+      if (LengthOf(piece.vertices, scale_) >= kTinyMetres) pieces_.push_back(std::move(piece));
+      start = end;
+    };
+    for (std::size_t k = 1; k + 1 < v.size(); ++k) {
+      if (uses[KeyOf(v[k])].second >= 2) {
+        addPiece(k);
+        ++out_.counts.junctionCuts;
+      }
+    }
+    addPiece(v.size() - 1);
+  }
+}
+
+void Builder::MatchPoints(const std::vector<AddressPoint>& points) {
+  const double cell = std::max(rules_.maxDistance, 1.0);
+  SegmentIndex index(cell, scale_);
+  std::vector<std::vector<XY>> lines;
+  lines.reserve(pieces_.size());
+  for (uint32_t i = 0; i < pieces_.size(); ++i) {
+    index.Add(pieces_[i].nameId, i, pieces_[i].vertices);
+    lines.push_back(pieces_[i].vertices);
+  }
+  out_.outcomes.resize(points.size());
+  for (uint32_t p = 0; p < points.size(); ++p) {
+    const AddressPoint& point = points[p];
+    PointOutcome& outcome = out_.outcomes[p];
+    ++out_.counts.points;
+    const std::optional<HouseNumber> number = ParseHouseNumber(point.number);
+    if (!number) {
+      outcome.status = kStatusNoNumber;
+      ++out_.counts.noNumber;
+      continue;
+    }
+    const std::string& street = point.street.empty() ? point.place : point.street;
+    const auto name = nameIds_.find(geocoder::CanonicalName(street));
+    if (name == nameIds_.end()) {
+      outcome.status = kStatusNoStreet;
+      ++out_.counts.noStreetOfName;
+      continue;
+    }
+    SegmentIndex::Hit hit;
+    if (!index.Nearest(name->second, point.at, rules_.maxDistance, lines, &hit)) {
+      outcome.status = kStatusTooFar;
+      ++out_.counts.tooFar;
+      continue;
+    }
+    outcome.status = kStatusMatched;
+    outcome.side = hit.projection.right ? 'R' : 'L';
+    ++out_.counts.matched;
+    StreetPiece& piece = pieces_[hit.segment];
+    (hit.projection.right ? piece.right : piece.left)
+        .push_back(Hit{p, number->value, hit.projection.measure});
+  }
+}
+
+void Builder::Emit(StreetPiece first) {
+  // Rule 3 by a stack of pieces still to look at, first piece on top.
+  std::vector<StreetPiece> stack;
+  stack.push_back(std::move(first));
+  auto byMeasure = [](const Hit& a, const Hit& b) {
+    return std::tie(a.measure, a.point) < std::tie(b.measure, b.point);
+  };
+  while (!stack.empty()) {
+    StreetPiece piece = std::move(stack.back());
+    stack.pop_back();
+    std::sort(piece.right.begin(), piece.right.end(), byMeasure);
+    std::sort(piece.left.begin(), piece.left.end(), byMeasure);
+    const double length = LengthOf(piece.vertices, scale_);
+    double cut = CutMeasure(piece.right, length);
+    if (cut < 0.0) cut = CutMeasure(piece.left, length);
+    if (cut >= 0.0) {
+      ++out_.counts.sequenceCuts;
+      StreetPiece head, tail;
+      for (StreetPiece* part : {&head, &tail}) {
+        part->nameId = piece.nameId;
+        part->name = piece.name;
+        part->sourceIds = piece.sourceIds;
+      }
+      head.vertices = Piece(piece.vertices, 0.0, cut, scale_);
+      tail.vertices = Piece(piece.vertices, cut, length, scale_);
+      for (auto side : {&StreetPiece::right, &StreetPiece::left}) {
+        for (const Hit& h : piece.*side) {
+          if (h.measure < cut) {
+            (head.*side).push_back(h);
+          } else {
+            (tail.*side).push_back(Hit{h.point, h.number, h.measure - cut});
+          }
+        }
+      }
+      stack.push_back(std::move(tail));
+      stack.push_back(std::move(head));
+      continue;
+    }
+    const auto segment = static_cast<uint32_t>(out_.segments.size());
+    Segment out;
+    out.name = *piece.name;
+    out.sourceIds = piece.sourceIds;
+    out.vertices = std::move(piece.vertices);
+    if (regions_ != nullptr) out.region = regions_->RegionOf(PointAt(out.vertices, length / 2, scale_));
+    out_.segments.push_back(std::move(out));
+    segmentNames_.push_back(piece.nameId);
+    for (const Hit& h : piece.right) out_.outcomes[h.point].segment = segment + 1;
+    for (const Hit& h : piece.left) out_.outcomes[h.point].segment = segment + 1;
+    MakeSide(segment, true, piece.nameId, piece.right);
+    MakeSide(segment, false, piece.nameId, piece.left);
+  }
+}
+
+void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId,
+                       const std::vector<Hit>& hits) {
+  if (hits.empty()) return;
+  std::size_t odd = 0;
+  for (const Hit& h : hits) odd += static_cast<std::size_t>(Parity(h.number));
+  const std::size_t even = hits.size() - odd;
+  const int parity = odd == even ? Parity(hits.front().number) : (odd > even ? 1 : 0);
+  SideRange side;
+  side.segment = segment;
+  side.right = right;
+  side.nameId = nameId;
+  side.parity = parity;
+  int ascending = 0, descending = 0;
+  int32_t previous = 0;
+  std::vector<int> steps;
+  for (const Hit& h : hits) {
+    if (Parity(h.number) != parity) {
+      out_.outcomes[h.point].status = kStatusOtherParity;
+      ++out_.counts.otherParity;
+      continue;
+    }
+    if (!side.numbers.empty()) {
+      const int step = Sign(int64_t{h.number} - previous);
+      steps.push_back(step);
+      ascending += step > 0;
+      descending += step < 0;
+    }
+    side.numbers.push_back(h.number);
+    previous = h.number;
+  }
+  side.direction = ascending == 0 && descending == 0 ? 0 : (ascending >= descending ? 1 : -1);
+  for (const int step : steps) out_.counts.outOfOrder += step != 0 && step != side.direction;
+  (right ? out_.segments[segment].rightPoints : out_.segments[segment].leftPoints) =
+      static_cast<int32_t>(side.numbers.size());
+  std::sort(side.numbers.begin(), side.numbers.end());
+  side.low = side.numbers.front();
+  side.high = side.numbers.back();
+  sides_.push_back(std::move(side));
+}
+
+void Builder::StreetRules() {
+  std::vector<uint32_t> order(sides_.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto key = [&](uint32_t i) {
+    const SideRange& s = sides_[i];
+    return std::make_tuple(s.nameId, std::cref(out_.segments[s.segment].region), s.parity, s.low,
+                           s.high, i);
+  };
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  auto sameStreet = [&](const SideRange& a, const SideRange& b) {
+    return a.nameId == b.nameId && a.parity == b.parity &&
+           out_.segments[a.segment].region == out_.segments[b.segment].region;
+  };
+  const int32_t steps = std::max<int32_t>(rules_.endSteps, 0);
+  for (std::size_t begin = 0; begin < order.size();) {
+    std::size_t end = begin + 1;
+    while (end < order.size() && sameStreet(sides_[order[begin]], sides_[order[end]])) ++end;
+    // `reach` is the range reaching highest so far.
+    SideRange* reach = &sides_[order[begin]];
+    for (std::size_t k = begin + 1; k < end; ++k) {
+      SideRange& next = sides_[order[k]];
+      if (next.low <= reach->high) {
+        if (next.high <= reach->high) {
+          ++out_.counts.overlapsKept;
+          continue;
+        }
+        const auto below = std::lower_bound(reach->numbers.begin(), reach->numbers.end(), next.low);
+        if (below != reach->numbers.begin() && *(below - 1) >= reach->low) {
+          reach->high = *(below - 1);
+          ++out_.counts.overlapsTrimmed;
+        } else {
+          ++out_.counts.overlapsKept;
+        }
+      } else if (next.low - reach->high > 2) {
+        const int32_t gap = (next.low - reach->high) / 2;  // steps of the parity
+        reach->high += 2 * (gap / 2);
+        next.low = reach->high + 2;
+        ++out_.counts.gapsFilled;
+      }
+      reach = &next;
+    }
+    SideRange& lowest = sides_[order[begin]];
+    const int32_t smallest = lowest.parity == 1 ? 1 : 2;
+    lowest.low = std::max(smallest, lowest.low - 2 * steps);
+    if (reach->high <= 999999999 - 2 * steps) reach->high += 2 * steps;
+    begin = end;
+  }
+  // FROM and TO in the direction of the numbers.
+  std::vector<int> directions(out_.segments.size() * 2, 0);
+  for (const SideRange& s : sides_) directions[s.segment * 2 + (s.right ? 0 : 1)] = s.direction;
+  for (const SideRange& s : sides_) {
+    int direction = s.direction;
+    if (direction == 0) direction = directions[s.segment * 2 + (s.right ? 1 : 0)];
+    const bool falling = direction < 0;
+    Segment& segment = out_.segments[s.segment];
+    int32_t& from = s.right ? segment.rightFrom : segment.leftFrom;
+    int32_t& to = s.right ? segment.rightTo : segment.leftTo;
+    from = falling ? s.high : s.low;
+    to = falling ? s.low : s.high;
+  }
+}
+
+PreparedTable Builder::Run(const std::vector<StreetLine>& streets,
+                           const std::vector<AddressPoint>& points) {
+  CutAtJunctions(streets);
+  MatchPoints(points);
+  for (StreetPiece& piece : pieces_) Emit(std::move(piece));
+  pieces_.clear();
+  pieces_.shrink_to_fit();
+  StreetRules();
+  for (const Segment& s : out_.segments) {
+    out_.counts.segmentsWithNumbers += (s.rightPoints > 0 || s.leftPoints > 0);
+  }
+  out_.counts.segments = out_.segments.size();
+  return std::move(out_);
+}
+
+}  // namespace
+
+PreparedTable BuildRanges(const std::vector<StreetLine>& streets,
+                          const std::vector<AddressPoint>& points, const RegionLookup* regions,
+                          Scale scale, const RangeRules& rules) {
+  return Builder(regions, scale, rules).Run(streets, points);
+}
+
+}  // namespace prepare
