@@ -49,7 +49,8 @@ std::vector<std::string> PrepareSummary::Lines() const {
                   Count(c.outOfOrder, "numbers out of order") + ", " +
                   Count(c.overlapsTrimmed, "overlaps trimmed") + ", " +
                   Count(c.overlapsKept, "overlaps kept") + ", " +
-                  Count(c.gapsFilled, "gaps between neighbouring ranges filled"));
+                  Count(c.gapsFilled, "gaps between neighbouring ranges filled") + ", " +
+                  Count(c.sidesMirrored, "empty sides given the other parity"));
   lines.push_back("regions: " + std::to_string(regions));
   return lines;
 }

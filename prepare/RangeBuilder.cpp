@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -25,6 +26,8 @@ namespace {
 // Shorter than this, a piece of line or a gap between two points is noise.
 constexpr double kTinyMetres = 0.01;
 constexpr double kMinCutGapMetres = 0.5;
+// Points closer together along a segment than this give no slope.
+constexpr double kMinSpreadMetres = 5.0;
 
 // A matched point on a piece of street.
 struct Hit {
@@ -112,9 +115,17 @@ struct SideRange {
   uint32_t nameId = 0;
   int parity = 0;
   int direction = 0;
-  int32_t low = 0, high = 0;
-  std::vector<int32_t> numbers;  // the kept points' numbers, ascending
+  int32_t low = 0, high = 0;        // the lowest and highest number seen
+  int64_t reachLow = 0, reachHigh = 0;  // what the numbers reach at the segment's ends
+  std::vector<int32_t> numbers;     // the kept points' numbers, ascending
 };
+
+// The largest number of `parity` not above `value`.
+int64_t FloorToParity(double value, int parity) {
+  int64_t n = static_cast<int64_t>(std::floor(value));
+  if (((n % 2) + 2) % 2 != parity) --n;
+  return n;
+}
 
 class Builder {
  public:
@@ -128,7 +139,9 @@ class Builder {
   void CutAtJunctions(const std::vector<StreetLine>& streets);
   void MatchPoints(const std::vector<AddressPoint>& points);
   void Emit(StreetPiece piece);
-  void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits);
+  void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
+                double length);
+  void MirrorLoneParity();
   void StreetRules();
 
   const RegionLookup* regions_;
@@ -276,13 +289,13 @@ void Builder::Emit(StreetPiece first) {
     segmentNames_.push_back(piece.nameId);
     for (const Hit& h : piece.right) out_.outcomes[h.point].segment = segment + 1;
     for (const Hit& h : piece.left) out_.outcomes[h.point].segment = segment + 1;
-    MakeSide(segment, true, piece.nameId, piece.right);
-    MakeSide(segment, false, piece.nameId, piece.left);
+    MakeSide(segment, true, piece.nameId, piece.right, length);
+    MakeSide(segment, false, piece.nameId, piece.left, length);
   }
 }
 
 void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId,
-                       const std::vector<Hit>& hits) {
+                       const std::vector<Hit>& hits, double length) {
   if (hits.empty()) return;
   std::size_t odd = 0;
   for (const Hit& h : hits) odd += static_cast<std::size_t>(Parity(h.number));
@@ -296,6 +309,7 @@ void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId,
   int ascending = 0, descending = 0;
   int32_t previous = 0;
   std::vector<int> steps;
+  std::vector<std::pair<double, int32_t>> kept;  // measure, number
   for (const Hit& h : hits) {
     if (Parity(h.number) != parity) {
       out_.outcomes[h.point].status = kStatusOtherParity;
@@ -309,6 +323,7 @@ void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId,
       descending += step < 0;
     }
     side.numbers.push_back(h.number);
+    kept.emplace_back(h.measure, h.number);
     previous = h.number;
   }
   side.direction = ascending == 0 && descending == 0 ? 0 : (ascending >= descending ? 1 : -1);
@@ -318,10 +333,72 @@ void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId,
   std::sort(side.numbers.begin(), side.numbers.end());
   side.low = side.numbers.front();
   side.high = side.numbers.back();
+  // What the numbers reach at the segment's ends: the straight line
+  // through the side's points (least squares), when they are spread
+  // enough along the segment and rise or fall the side's way; else a few
+  // numbers beyond the known ones. Never more than the known span beyond.
+  const int64_t steps2 = 2 * std::max<int32_t>(rules_.endSteps, 0);
+  side.reachLow = side.low - steps2;
+  side.reachHigh = side.high + steps2;
+  if (kept.size() >= 2 && side.direction != 0) {
+    double sm = 0, sn = 0;
+    for (const auto& [m, n] : kept) {
+      sm += m;
+      sn += n;
+    }
+    const double mm = sm / kept.size(), mn = sn / kept.size();
+    double sxy = 0, sxx = 0;
+    for (const auto& [m, n] : kept) {
+      sxy += (m - mm) * (n - mn);
+      sxx += (m - mm) * (m - mm);
+    }
+    const double spread = kept.back().first - kept.front().first;
+    if (sxx > 0.0 && std::abs(spread) >= kMinSpreadMetres && sxy * side.direction > 0.0) {
+      const double slope = sxy / sxx;
+      const double atStart = mn - slope * mm, atEnd = mn + slope * (length - mm);
+      const int64_t cap = std::max<int64_t>(steps2, side.high - side.low);
+      side.reachLow = std::max<int64_t>(
+          side.low - cap, std::min<int64_t>(side.low, FloorToParity(std::min(atStart, atEnd), parity)));
+      side.reachHigh = std::min<int64_t>(
+          side.high + cap,
+          std::max<int64_t>(side.high, FloorToParity(std::max(atStart, atEnd) + 1.999, parity)));
+    }
+  }
   sides_.push_back(std::move(side));
 }
 
+void Builder::MirrorLoneParity() {
+  // A street whose points all have one parity: the other parity lies
+  // across the street, so each empty side facing a numbered one gets that
+  // side's span in the other parity.
+  std::map<std::pair<uint32_t, std::string>, int> parities;
+  for (const SideRange& s : sides_) {
+    parities[{s.nameId, out_.segments[s.segment].region}] |= 1 << s.parity;
+  }
+  std::vector<int> sidesOf(out_.segments.size(), 0);
+  for (const SideRange& s : sides_) sidesOf[s.segment] += 1;
+  const std::size_t count = sides_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const SideRange& known = sides_[i];
+    if (sidesOf[known.segment] != 1) continue;
+    if (parities[{known.nameId, out_.segments[known.segment].region}] == 3) continue;
+    SideRange mirror;
+    mirror.segment = known.segment;
+    mirror.right = !known.right;
+    mirror.nameId = known.nameId;
+    mirror.parity = 1 - known.parity;
+    mirror.direction = known.direction;
+    mirror.low = std::max(mirror.parity == 1 ? 1 : 2, known.low - 1);
+    mirror.high = known.high + 1;
+    mirror.reachLow = known.reachLow - 1;
+    mirror.reachHigh = known.reachHigh + 1;
+    ++out_.counts.sidesMirrored;
+    sides_.push_back(std::move(mirror));
+  }
+}
+
 void Builder::StreetRules() {
+  MirrorLoneParity();
   std::vector<uint32_t> order(sides_.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
   auto key = [&](uint32_t i) {
@@ -334,7 +411,6 @@ void Builder::StreetRules() {
     return a.nameId == b.nameId && a.parity == b.parity &&
            out_.segments[a.segment].region == out_.segments[b.segment].region;
   };
-  const int32_t steps = std::max<int32_t>(rules_.endSteps, 0);
   for (std::size_t begin = 0; begin < order.size();) {
     std::size_t end = begin + 1;
     while (end < order.size() && sameStreet(sides_[order[begin]], sides_[order[end]])) ++end;
@@ -344,6 +420,9 @@ void Builder::StreetRules() {
       SideRange& next = sides_[order[k]];
       if (next.low <= reach->high) {
         if (next.high <= reach->high) {
+          // Inside another range: it keeps the numbers it holds.
+          next.reachLow = next.low;
+          next.reachHigh = next.high;
           ++out_.counts.overlapsKept;
           continue;
         }
@@ -354,19 +433,27 @@ void Builder::StreetRules() {
         } else {
           ++out_.counts.overlapsKept;
         }
-      } else if (next.low - reach->high > 2) {
-        const int32_t gap = (next.low - reach->high) / 2;  // steps of the parity
-        reach->high += 2 * (gap / 2);
-        next.low = reach->high + 2;
-        ++out_.counts.gapsFilled;
+        reach->reachHigh = reach->high;
+        next.reachLow = next.low;
+      } else {
+        // The boundary halfway between what the two reach, but neither
+        // giving up a number it has seen.
+        const int64_t boundary = std::clamp<int64_t>(
+            FloorToParity((reach->reachHigh + next.reachLow) / 2.0, reach->parity), reach->high,
+            next.low - 2);
+        if (next.low - reach->high > 2) ++out_.counts.gapsFilled;
+        reach->reachHigh = boundary;
+        next.reachLow = boundary + 2;
       }
       reach = &next;
     }
     SideRange& lowest = sides_[order[begin]];
-    const int32_t smallest = lowest.parity == 1 ? 1 : 2;
-    lowest.low = std::max(smallest, lowest.low - 2 * steps);
-    if (reach->high <= 999999999 - 2 * steps) reach->high += 2 * steps;
+    lowest.reachLow = std::max<int64_t>(lowest.parity == 1 ? 1 : 2, lowest.reachLow);
     begin = end;
+  }
+  for (SideRange& s : sides_) {
+    s.low = static_cast<int32_t>(std::clamp<int64_t>(s.reachLow, s.parity == 1 ? 1 : 2, s.low));
+    s.high = static_cast<int32_t>(std::clamp<int64_t>(s.reachHigh, s.high, 999999999));
   }
   // FROM and TO in the direction of the numbers.
   std::vector<int> directions(out_.segments.size() * 2, 0);

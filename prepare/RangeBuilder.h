@@ -31,6 +31,14 @@
 //    street's lowest and highest ranges reach `endSteps` numbers of their
 //    parity further (not below 1 or 2), so that numbers next to the known
 //    ones are found.
+//    Where the numbers run evenly along a side, the range reaches what
+//    the line through them gives at the segment's ends (at most the
+//    known span beyond), so that numbers are placed where they stand;
+//    between neighbouring ranges the boundary lies halfway between what
+//    each reaches, never giving up a number either has seen.
+// 6. A street (name and region) whose points all have one parity gets the
+//    other parity on every empty side facing a numbered one: that side's
+//    span, one lower and one higher ("sides mirrored").
 #pragma once
 
 #include <cstdint>
@@ -43,7 +51,7 @@ namespace prepare {
 
 struct RangeRules {
   double maxDistance = 150.0;  // metres from a point to its street
-  int32_t endSteps = 2;        // numbers of a parity added beyond a street's ends
+  int32_t endSteps = 5;        // numbers of a parity added beyond a street's ends
 };
 
 struct RangeCounts {
@@ -51,7 +59,7 @@ struct RangeCounts {
            sequenceCuts = 0, segmentsWithNumbers = 0;
   uint64_t points = 0, matched = 0, noNumber = 0, noStreetOfName = 0, tooFar = 0,
            otherParity = 0, outOfOrder = 0, overlapsTrimmed = 0, overlapsKept = 0,
-           gapsFilled = 0;
+           gapsFilled = 0, sidesMirrored = 0;
 };
 
 struct PreparedTable {
