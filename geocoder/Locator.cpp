@@ -158,6 +158,7 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
+  std::unique_ptr<AddressPoints> addressPoints;
   std::once_flag prepared;
   std::once_flag limitsMade;
   SettingLimits limits;
@@ -171,13 +172,31 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   if (!sources.dictionary.empty()) {
     shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
   }
-  shared->table = Load(sources.table, sources.tableLayer);
+  // A table `geofind prepare` wrote holds its streets, address points and
+  // regions as layers of one file: each is found by its name.
+  gis::LayerOptions tableLayer = sources.tableLayer;
+  if (tableLayer.layer.empty() && AddressPoints::HasLayer(sources.table, "streets")) {
+    tableLayer.layer = "streets";
+  }
+  shared->table = Load(sources.table, tableLayer);
   CheckColumn(shared->table, sources.nameColumn, "name column");
   CheckGeometry(shared->table);
   shared->nameColumn = sources.nameColumn;
+  std::string addresses = sources.addresses;
+  if (addresses.empty() && sources.autoAddresses && tableLayer.layer == "streets" &&
+      AddressPoints::HasLayer(sources.table, "addresses")) {
+    addresses = sources.table;
+  }
+  if (!addresses.empty()) {
+    shared->addressPoints = AddressPoints::Load(addresses, sources.addressesLayer,
+                                                sources.addressFields, shared->table.crs.definition);
+  }
   if (!sources.regions.empty()) {
-    shared->regions =
-        std::make_unique<gis::LoadedLayer>(Load(sources.regions, sources.regionsLayer));
+    gis::LayerOptions regionsLayer = sources.regionsLayer;
+    if (regionsLayer.layer.empty() && AddressPoints::HasLayer(sources.regions, "regions")) {
+      regionsLayer.layer = "regions";
+    }
+    shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
     shared->regionColumn = sources.regionColumn;
@@ -284,7 +303,44 @@ FindResult Locator::Find(const FindRequest& request) {
     if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
   }
   if (request.drainCandidates) result.candidates = DrainCandidates();
+  AnswerFromAddressPoint(request, &result);
   return result;
+}
+
+void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {
+  const AddressPoints* points = shared_->addressPoints.get();
+  if (points == nullptr || !request.text || !find_->HasAddressColumns()) return;
+  const std::optional<std::string> number =
+      HouseNumberOfText(*request.text, find_->GetNumberAfterName());
+  if (!number) return;
+  // A point stands for its street within about a kilometre of where the
+  // ranges put the number; farther, it is another street of that name.
+  const GisCrs& crs = shared_->table.crs;
+  const double nearby = crs.IsGeographic() ? 0.01 / crs.degreesPerUnit : 1000.0 / crs.metresPerUnit;
+  AddressPoints::Match match;
+  if (result->found && result->row && result->point) {
+    const uint32_t column = shared_->nameColumn;
+    if (column == 0 || column > result->row->fields.size()) return;
+    const auto* street = std::get_if<std::string>(&result->row->fields[column - 1].second);
+    if (street == nullptr) return;
+    match = points->Find(*street, *number, result->row->fid, result->point->x, result->point->y,
+                         nearby);
+    result->source = "interpolated";
+  } else if (!result->found && result->nameResult > 0 && result->nameResult < 3) {
+    // The street was found but no range holds the number: the typed
+    // street, when its point is the only one of that name and number.
+    std::string street = *request.text;
+    const std::size_t at = street.rfind(*number);
+    if (find_->GetNumberAfterName() && at != std::string::npos) street.erase(at);
+    else if (street.find(*number) == 0) street.erase(0, number->size());
+    match = points->Find(street, *number, 0, std::nan(""), std::nan(""), nearby);
+  }
+  if (match.point == nullptr) return;
+  result->found = true;
+  result->point = Point{match.point->x, match.point->y};
+  result->lonlat = LonLatOf(*result->point);
+  result->source = "address point";
+  result->close = match.close;
 }
 
 std::optional<Point> Locator::LonLatOf(const Point& real) const {
@@ -338,6 +394,7 @@ int Locator::Score(const std::string& a, const std::string& b) {
 
 const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
+const AddressPoints* Locator::addressPoints() const { return shared_->addressPoints.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geocoder/SettingsTable.h"
+#include "geocoder/AddressPoints.h"
 #include "gis/LayerLoader.h"
 
 class FindObject;
@@ -48,6 +49,13 @@ struct Sources {
   gis::LayerOptions regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;  // abbreviation dictionary; empty: none
+  // Address points answering finds of their street and number. Empty: the
+  // table's own `addresses` layer when it has one beside `streets` (unless
+  // `autoAddresses` is off).
+  std::string addresses;
+  std::string addressesLayer;  // empty: `addresses` where there is one, else the first
+  AddressPointFields addressFields;
+  bool autoAddresses = true;
 };
 
 // One attribute value of a row: empty, integer, double or text.
@@ -78,6 +86,12 @@ struct FindResult {
   std::optional<Point> lonlat;        // WGS 84 longitude, latitude; unset when no CRS or not found
   std::optional<RowData> row;         // set only when found
   std::vector<Candidate> candidates;  // drained candidates, when asked for
+  // For a find with a house number on a table with address points:
+  // "address point" when the point is the house's own, "interpolated" when
+  // it was placed along the ranges; empty otherwise. `close`: the point is
+  // of the number without its suffix (18 for 18a).
+  std::string source;
+  bool close = false;
 };
 
 struct FindRequest {
@@ -131,6 +145,7 @@ class Locator {
   // The loaded tables, for drawing and inspection.
   const gis::LoadedLayer& table() const;
   const gis::LoadedLayer* regions() const;  // null without a region table
+  const AddressPoints* addressPoints() const;  // null without address points
   FindObject& findObject();
   // The searched column of table().
   uint32_t nameColumn() const;
@@ -142,6 +157,8 @@ class Locator {
   struct Shared;  // the loaded tables, shared between Locators
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
+  // Answers `result` from the address point of its street and number.
+  void AnswerFromAddressPoint(const FindRequest& request, FindResult* result);
 
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;

@@ -79,6 +79,7 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "lat",
     "fid",
     "name",
+    "source",
 )
 
 # Keyword arguments that say where the tables come from (the rest of a
@@ -141,6 +142,10 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[Dict[str, Any]]
     candidates: List[Candidate] = field(default_factory=list)
+    # "address point" (the house's own point), "interpolated" (placed along
+    # the ranges) or None; close: the point of the number without its suffix.
+    source: Optional[str] = None
+    close: bool = False
 
 
 def _candidate(raw: Mapping[str, Any]) -> Candidate:
@@ -410,7 +415,8 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        columns = {key: raw[key] for key in RESULT_COLUMNS if key not in ("fid", "name")}
+        columns = {key: raw[key] for key in RESULT_COLUMNS if key not in ("fid", "name", "source")}
+        columns["source"] = numpy.array(raw["source"], dtype=object)
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
         columns["name"] = numpy.array(raw["name"], dtype=object)
         return pandas.DataFrame(columns, index=index, columns=list(RESULT_COLUMNS))

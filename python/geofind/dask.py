@@ -72,6 +72,7 @@ def result_meta(meta: pandas.DataFrame) -> pandas.DataFrame:
         "lat": numpy.array([], dtype=float),
         "fid": pandas.array([], dtype="Int64"),
         "name": numpy.array([], dtype=object),
+        "source": numpy.array([], dtype=object),
     }
     result = pandas.DataFrame(empty, index=meta.index[:0], columns=list(geofind.RESULT_COLUMNS))
     return pandas.concat([meta.iloc[:0], result], axis=1)

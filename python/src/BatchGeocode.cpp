@@ -53,6 +53,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
     out.fid[i] = result.row->fid;
     out.name[i] = RowName(locator, *result.row, nameColumn);
   }
+  if (result.found) out.source[i] = result.close ? result.source + " close" : result.source;
 }
 
 }  // namespace
@@ -69,7 +70,8 @@ BatchColumns::BatchColumns(std::size_t rows)
       lat(rows, std::numeric_limits<double>::quiet_NaN()),
       fid(rows, 0),
       hasRow(rows, 0),
-      name(rows) {}
+      name(rows),
+      source(rows) {}
 
 void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing) {

@@ -22,6 +22,7 @@ struct BatchColumns {
   std::vector<int64_t> fid;
   std::vector<uint8_t> hasRow;
   std::vector<std::string> name;
+  std::vector<std::string> source;  // "address point", "interpolated" or empty
   // Rows the session refused (a text too long for the component, say): they
   // stay not found with code 0, and the run goes on. The first such row and
   // its message, for a warning.

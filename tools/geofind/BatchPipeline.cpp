@@ -57,7 +57,8 @@ class Pipeline {
         reader_(reader),
         out_(out),
         messages_(messages),
-        config_(config) {}
+        config_(config),
+        withSource_(locator.addressPoints() != nullptr) {}
 
   BatchSummary Run() {
     const auto start = std::chrono::steady_clock::now();
@@ -224,6 +225,7 @@ class Pipeline {
     out->append(r.found ? "true" : "false");
     if (row.bad) {
       out->append(",,,,,,,,,,");
+      if (withSource_) out->push_back(',');
     } else {
       for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
         out->push_back(',');
@@ -241,6 +243,10 @@ class Pipeline {
       if (r.found && r.row) out->append(std::to_string(r.row->fid));
       out->push_back(',');
       if (r.found) AppendCsvField(row.name, out);
+      if (withSource_) {
+        out->push_back(',');
+        if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
+      }
     }
     out->push_back('\n');
   }
@@ -305,6 +311,7 @@ class Pipeline {
   bool readDone_ = false, stopWorkers_ = false, abort_ = false;
   std::string readError_;
   BatchSummary summary_;
+  bool withSource_;  // a "source" column: the table has address points
 };
 
 }  // namespace
@@ -321,6 +328,7 @@ BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>
     if (!line.empty()) line.push_back(',');
     line.append(column);
   }
+  if (locator.addressPoints() != nullptr) line.append(",source");
   line.push_back('\n');
   out << line;
   Pipeline pipeline(locator, header, reader, out, messages, config);
