@@ -137,7 +137,8 @@ AddressPoints::AddressPoints(std::vector<AddressPointRecord> points) : points_(s
 
 AddressPoints::Match AddressPoints::Find(std::string_view street, std::string_view number,
                                          int64_t segmentFid, double x, double y,
-                                         double maxDistance) const {
+                                         double maxDistance,
+                                         const std::function<bool(const AddressPointRecord&)>& accept) const {
   const std::string written = NumberKey(number);
   const std::string plain = LeadingNumber(written);
   for (const std::string& key : {written, plain}) {
@@ -164,6 +165,7 @@ AddressPoints::Match AddressPoints::Find(std::string_view street, std::string_vi
         match.point = &p;
         return match;
       }
+      if (accept && !accept(p)) continue;
       const double distance = std::hypot(p.x - x, p.y - y);
       if (distance <= maxDistance && distance < best) {
         best = distance;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,8 +59,12 @@ class AddressPoints {
   // without its suffix, marked close. With x or y NaN: the point only when
   // all of them lie within a fifth of `maxDistance` of each other. Null
   // point: none.
+  // `accept`, when set, must hold for a point other than one of
+  // `segmentFid` (the session checks that its segment lies in the same
+  // region as the answer's).
   Match Find(std::string_view street, std::string_view number, int64_t segmentFid, double x,
-             double y, double maxDistance) const;
+             double y, double maxDistance,
+             const std::function<bool(const AddressPointRecord&)>& accept = {}) const;
 
  private:
   std::vector<AddressPointRecord> points_;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <fstream>
 #include <mutex>
+#include <unordered_map>
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
@@ -159,6 +160,9 @@ struct Locator::Shared {
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
   std::unique_ptr<AddressPoints> addressPoints;
+  // The REGION of every segment by fid, when the table has that column
+  // (a prepared table): a point answers only for its own region's street.
+  std::unordered_map<int64_t, std::string> segmentRegions;
   std::once_flag prepared;
   std::once_flag limitsMade;
   SettingLimits limits;
@@ -190,6 +194,16 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   if (!addresses.empty()) {
     shared->addressPoints = AddressPoints::Load(addresses, sources.addressesLayer,
                                                 sources.addressFields, shared->table.crs.definition);
+    const MemTableStore& store = shared->table.table->store();
+    for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
+      if (store.ColumnName(column) != std::string("REGION")) continue;
+      for (uint32_t row = 0; row < shared->table.table->RowCount(); ++row) {
+        const CellView cell = store.Cell(row, column);
+        if (cell.kind != CellView::eText) continue;
+        shared->segmentRegions.emplace(shared->table.table->GetFid(row),
+                                       std::string(cell.text, cell.length));
+      }
+    }
   }
   if (!sources.regions.empty()) {
     gis::LayerOptions regionsLayer = sources.regionsLayer;
@@ -313,18 +327,27 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
   const std::optional<std::string> number =
       HouseNumberOfText(*request.text, find_->GetNumberAfterName());
   if (!number) return;
-  // A point stands for its street within about a kilometre of where the
-  // ranges put the number; farther, it is another street of that name.
+  // A point stands for its street within about 500 m of where the ranges
+  // put the number; farther, it is another street of that name.
   const GisCrs& crs = shared_->table.crs;
-  const double nearby = crs.IsGeographic() ? 0.01 / crs.degreesPerUnit : 1000.0 / crs.metresPerUnit;
+  const double nearby = crs.IsGeographic() ? 0.005 / crs.degreesPerUnit : 500.0 / crs.metresPerUnit;
   AddressPoints::Match match;
   if (result->found && result->row && result->point) {
     const uint32_t column = shared_->nameColumn;
     if (column == 0 || column > result->row->fields.size()) return;
     const auto* street = std::get_if<std::string>(&result->row->fields[column - 1].second);
     if (street == nullptr) return;
+    const auto& regions = shared_->segmentRegions;
+    const auto own = regions.find(result->row->fid);
+    std::function<bool(const AddressPointRecord&)> sameRegion;
+    if (own != regions.end()) {
+      sameRegion = [&regions, &own](const AddressPointRecord& p) {
+        const auto region = regions.find(p.segmentFid);
+        return region != regions.end() && region->second == own->second;
+      };
+    }
     match = points->Find(*street, *number, result->row->fid, result->point->x, result->point->y,
-                         nearby);
+                         nearby, sameRegion);
     result->source = "interpolated";
   } else if (!result->found && result->nameResult > 0 && result->nameResult < 3) {
     // The street was found but no range holds the number: the typed
@@ -337,7 +360,9 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
   }
   if (match.point == nullptr) return;
   result->found = true;
-  result->point = Point{match.point->x, match.point->y};
+  const int decimals = DecimalsOf(shared_->table.frame.resolution);
+  result->point = Point{RoundToDecimals(match.point->x, decimals),
+                        RoundToDecimals(match.point->y, decimals)};
   result->lonlat = LonLatOf(*result->point);
   result->source = "address point";
   result->close = match.close;

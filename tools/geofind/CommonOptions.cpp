@@ -72,6 +72,10 @@ geocoder::Sources CommonOptions::MakeSources() const {
   sources.regionsLayer = MakeLayer(regionsLayer);
   sources.regionColumn = regionColumn;
   sources.dictionary = dictionary;
+  sources.addresses = noAddresses ? std::string() : addresses;
+  sources.addressesLayer = addressesLayer;
+  sources.addressFields = addressFields;
+  sources.autoAddresses = !noAddresses;
   return sources;
 }
 
@@ -89,6 +93,19 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
       ->capture_default_str();
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
+  command.add_option("--addresses", options.addresses,
+                     "address points that answer finds of their street and number (default: the "
+                     "table's own addresses layer, as geofind prepare writes it)");
+  command.add_option("--addresses-layer", options.addressesLayer,
+                     "layer of the address points (default: addresses, else the first)");
+  command.add_option("--addresses-number-field", options.addressFields.number,
+                     "field of the points' house numbers")
+      ->capture_default_str();
+  command.add_option("--addresses-street-field", options.addressFields.street,
+                     "field of the points' street names")
+      ->capture_default_str();
+  command.add_flag("--no-addresses", options.noAddresses,
+                   "answer from the ranges only, not from address points");
 }
 
 void AddSettingOptions(CLI::App& command, CommonOptions& options) {

@@ -29,6 +29,10 @@ struct CommonOptions {
   LayerArguments regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;
+  std::string addresses;       // address points answering finds of their number
+  std::string addressesLayer;
+  geocoder::AddressPointFields addressFields;
+  bool noAddresses = false;    // not even the table's own addresses layer
   geocoder::Settings settings;
 
   // The sources the options name. Throws geocoder::Error (kUsage) for a
