@@ -149,14 +149,17 @@ AddressPoints::Match AddressPoints::Find(std::string_view street, std::string_vi
     match.close = key != written;
     if (std::isnan(x) || std::isnan(y)) {
       // No place to be near: only a point that is the one of its kind.
-      const AddressPointRecord& first = points_[found->second.front()];
       for (const uint32_t index : found->second) {
-        if (std::hypot(points_[index].x - first.x, points_[index].y - first.y) > maxDistance / 5) {
+        const AddressPointRecord& p = points_[index];
+        if (accept && !accept(p)) continue;
+        if (match.point == nullptr) {
+          match.point = &p;
+        } else if (std::hypot(p.x - match.point->x, p.y - match.point->y) > maxDistance / 5) {
           return {};
         }
       }
-      match.point = &first;
-      return match;
+      if (match.point != nullptr) return match;
+      continue;
     }
     double best = std::numeric_limits<double>::infinity();
     for (const uint32_t index : found->second) {

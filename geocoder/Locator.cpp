@@ -10,6 +10,7 @@
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
+#include "geocoder/frontend/CanonicalName.h"
 #include "geocoder/RowReader.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
@@ -356,7 +357,18 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     const std::size_t at = street.rfind(*number);
     if (find_->GetNumberAfterName() && at != std::string::npos) street.erase(at);
     else if (street.find(*number) == 0) street.erase(0, number->size());
-    match = points->Find(street, *number, 0, std::nan(""), std::nan(""), nearby);
+    // With a region asked for, the point's segment must lie in it.
+    std::function<bool(const AddressPointRecord&)> inRegion;
+    const std::string region = request.region ? CanonicalName(*request.region) : std::string();
+    const auto& regions = shared_->segmentRegions;
+    if (!region.empty()) {
+      if (regions.empty()) return;
+      inRegion = [&regions, &region](const AddressPointRecord& p) {
+        const auto found = regions.find(p.segmentFid);
+        return found != regions.end() && CanonicalName(found->second) == region;
+      };
+    }
+    match = points->Find(street, *number, 0, std::nan(""), std::nan(""), nearby, inRegion);
   }
   if (match.point == nullptr) return;
   result->found = true;

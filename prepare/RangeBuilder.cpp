@@ -117,6 +117,8 @@ struct SideRange {
   int direction = 0;
   int32_t low = 0, high = 0;        // the lowest and highest number seen
   int64_t reachLow = 0, reachHigh = 0;  // what the numbers reach at the segment's ends
+  double slope = 0.0;                // numbers per metre along the segment; 0: none
+  double meanMeasure = 0.0, meanNumber = 0.0, length = 0.0;
   std::vector<int32_t> numbers;     // the kept points' numbers, ascending
 };
 
@@ -141,6 +143,7 @@ class Builder {
   void Emit(StreetPiece piece);
   void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
                 double length);
+  void Reach();
   void MirrorLoneParity();
   void StreetRules();
 
@@ -333,38 +336,67 @@ void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId,
   std::sort(side.numbers.begin(), side.numbers.end());
   side.low = side.numbers.front();
   side.high = side.numbers.back();
-  // What the numbers reach at the segment's ends: the straight line
-  // through the side's points (least squares), when they are spread
-  // enough along the segment and rise or fall the side's way; else a few
-  // numbers beyond the known ones. Never more than the known span beyond.
-  const int64_t steps2 = 2 * std::max<int32_t>(rules_.endSteps, 0);
-  side.reachLow = side.low - steps2;
-  side.reachHigh = side.high + steps2;
+  // The straight line through the side's points (least squares), when
+  // they are spread enough along the segment and rise or fall the side's way.
+  side.length = length;
+  double sm = 0, sn = 0;
+  for (const auto& [m, n] : kept) {
+    sm += m;
+    sn += n;
+  }
+  side.meanMeasure = sm / kept.size();
+  side.meanNumber = sn / kept.size();
   if (kept.size() >= 2 && side.direction != 0) {
-    double sm = 0, sn = 0;
-    for (const auto& [m, n] : kept) {
-      sm += m;
-      sn += n;
-    }
-    const double mm = sm / kept.size(), mn = sn / kept.size();
     double sxy = 0, sxx = 0;
     for (const auto& [m, n] : kept) {
-      sxy += (m - mm) * (n - mn);
-      sxx += (m - mm) * (m - mm);
+      sxy += (m - side.meanMeasure) * (n - side.meanNumber);
+      sxx += (m - side.meanMeasure) * (m - side.meanMeasure);
     }
     const double spread = kept.back().first - kept.front().first;
     if (sxx > 0.0 && std::abs(spread) >= kMinSpreadMetres && sxy * side.direction > 0.0) {
-      const double slope = sxy / sxx;
-      const double atStart = mn - slope * mm, atEnd = mn + slope * (length - mm);
-      const int64_t cap = std::max<int64_t>(steps2, side.high - side.low);
-      side.reachLow = std::max<int64_t>(
-          side.low - cap, std::min<int64_t>(side.low, FloorToParity(std::min(atStart, atEnd), parity)));
-      side.reachHigh = std::min<int64_t>(
-          side.high + cap,
-          std::max<int64_t>(side.high, FloorToParity(std::max(atStart, atEnd) + 1.999, parity)));
+      side.slope = sxy / sxx;
     }
   }
   sides_.push_back(std::move(side));
+}
+
+void Builder::Reach() {
+  // What each side's numbers reach at the segment's ends: its own line, or
+  // for a side without one the slope of the other side, through its own
+  // points; else a few numbers beyond the known ones. Never more than the
+  // known span (at least those few numbers) beyond.
+  std::vector<int64_t> sideAt(out_.segments.size() * 2, -1);
+  for (std::size_t i = 0; i < sides_.size(); ++i) {
+    sideAt[sides_[i].segment * 2 + (sides_[i].right ? 0 : 1)] = static_cast<int64_t>(i);
+  }
+  const int64_t steps2 = 2 * std::max<int32_t>(rules_.endSteps, 0);
+  for (SideRange& side : sides_) {
+    side.reachLow = side.low - steps2;
+    side.reachHigh = side.high + steps2;
+    double slope = side.slope;
+    if (slope == 0.0) {
+      const int64_t other = sideAt[side.segment * 2 + (side.right ? 1 : 0)];
+      if (other >= 0 && sides_[other].slope != 0.0) {
+        slope = std::abs(sides_[other].slope);
+        const int direction = side.direction != 0 ? side.direction : sides_[other].direction;
+        if (direction < 0) slope = -slope;
+      }
+    }
+    if (slope == 0.0) continue;
+    // A search spreads FROM..TO over the middle of the segment, leaving the
+    // inset free at both ends: the range ends are what the line gives there.
+    const double inset = side.length * std::clamp(rules_.insetPercent, 0.0, 50.0) / 100.0;
+    const double atStart = side.meanNumber + slope * (inset - side.meanMeasure);
+    const double atEnd = side.meanNumber + slope * (side.length - inset - side.meanMeasure);
+    const int64_t cap = std::max<int64_t>(steps2, side.high - side.low);
+    side.reachLow = std::max<int64_t>(
+        side.low - cap,
+        std::min<int64_t>(side.low, FloorToParity(std::min(atStart, atEnd), side.parity)));
+    side.reachHigh = std::min<int64_t>(
+        side.high + cap,
+        std::max<int64_t>(side.high,
+                          FloorToParity(std::max(atStart, atEnd) + 1.999, side.parity)));
+  }
 }
 
 void Builder::MirrorLoneParity() {
@@ -398,6 +430,7 @@ void Builder::MirrorLoneParity() {
 }
 
 void Builder::StreetRules() {
+  Reach();
   MirrorLoneParity();
   std::vector<uint32_t> order(sides_.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -411,6 +444,7 @@ void Builder::StreetRules() {
     return a.nameId == b.nameId && a.parity == b.parity &&
            out_.segments[a.segment].region == out_.segments[b.segment].region;
   };
+  const int64_t steps2 = 2 * std::max<int32_t>(rules_.endSteps, 0);
   for (std::size_t begin = 0; begin < order.size();) {
     std::size_t end = begin + 1;
     while (end < order.size() && sameStreet(sides_[order[begin]], sides_[order[end]])) ++end;
@@ -447,8 +481,11 @@ void Builder::StreetRules() {
       }
       reach = &next;
     }
+    // The street's ends reach at least a few numbers beyond the known ones.
     SideRange& lowest = sides_[order[begin]];
-    lowest.reachLow = std::max<int64_t>(lowest.parity == 1 ? 1 : 2, lowest.reachLow);
+    lowest.reachLow = std::max<int64_t>(lowest.parity == 1 ? 1 : 2,
+                                        std::min<int64_t>(lowest.reachLow, lowest.low - steps2));
+    reach->reachHigh = std::max<int64_t>(reach->reachHigh, reach->high + steps2);
     begin = end;
   }
   for (SideRange& s : sides_) {

@@ -32,8 +32,9 @@
 //    parity further (not below 1 or 2), so that numbers next to the known
 //    ones are found.
 //    Where the numbers run evenly along a side, the range reaches what
-//    the line through them gives at the segment's ends (at most the
-//    known span beyond), so that numbers are placed where they stand;
+//    the line through them gives at `insetPercent` from the segment's ends
+//    (where searches put FROM and TO; at most the known span beyond), so
+//    that numbers are placed where they stand;
 //    between neighbouring ranges the boundary lies halfway between what
 //    each reaches, never giving up a number either has seen.
 // 6. A street (name and region) whose points all have one parity gets the
@@ -50,8 +51,9 @@
 namespace prepare {
 
 struct RangeRules {
-  double maxDistance = 150.0;  // metres from a point to its street
+  double maxDistance = 200.0;  // metres from a point to its street
   int32_t endSteps = 5;        // numbers of a parity added beyond a street's ends
+  double insetPercent = 15.0;  // the searches' inset: FROM and TO stand this far into a segment
 };
 
 struct RangeCounts {

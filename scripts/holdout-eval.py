@@ -69,9 +69,9 @@ def geocode(geofind, table, regions, points, folder, name, extra):
     results = os.path.join(folder, name + "-out.csv")
     with open(queries, "w", newline="") as out:
         w = csv.writer(out)
-        w.writerow(["text", "region"])
+        w.writerow(["text", "region", "true_x", "true_y"])
         for p in points:
-            w.writerow([f'{p["STREET"]} {p["NUMBER"]}', p["region"]])
+            w.writerow([f'{p["STREET"]} {p["NUMBER"]}', p["region"], p["x"], p["y"]])
     cmd = [geofind, "batch", "--table", table, "--input", queries, "--text-column", "text",
            "--region-text-column", "region", "--number-after-name", "--output", results] + extra
     if regions:
@@ -98,6 +98,7 @@ def main():
     parser.add_argument("--reference", default="")
     parser.add_argument("--reference-regions", default="")
     parser.add_argument("--keep", default="", help="work in this folder and keep its files")
+    parser.add_argument("--prepare-args", default="", help="more options for geofind prepare")
     args = parser.parse_args()
     crs = ["--crs", args.crs] if args.crs else []
     with tempfile.TemporaryDirectory() as scratch:
@@ -115,7 +116,7 @@ def main():
         write_addresses(kept + [p for p in points if p not in usable], srs, kept_csv)
         table = os.path.join(folder, "kept.gpkg")
         run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--addresses", kept_csv,
-             "--regions", args.extract, "--output", table] + crs)
+             "--regions", args.extract, "--output", table] + crs + args.prepare_args.split())
         print(f"{len(points)} address points, {len(usable)} with street and number, "
               f"{len(held)} held out")
         share, median, _, _ = geocode(args.geofind, table, table, held, folder, "held", LAYER)

@@ -20,6 +20,7 @@ RangeRules Rules() {
   RangeRules rules;
   rules.maxDistance = 50.0;
   rules.endSteps = 0;
+  rules.insetPercent = 0.0;  // FROM and TO at the very ends, as the comments work them out
   return rules;
 }
 
