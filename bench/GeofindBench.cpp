@@ -32,6 +32,9 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(FIND_BENCH_PREPARE)
+#include "bench/PrepareBench.h"
+#endif
 #include "bench/Scenarios.h"
 #include "bench/SyntheticCity.h"
 #if defined(FIND_BENCH_GIS)
@@ -303,7 +306,11 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
                 m.total - m.vertices);
   }
-  const int gis = RunGisMeasurements(options);
+  int gis = RunGisMeasurements(options);
+#if defined(FIND_BENCH_PREPARE)
+  // geofind prepare at as many address points as the sizes name.
+  if (bench::RunPrepareMeasurement(options.sizes, options.seed) != 0) gis = 1;
+#endif
   benchmark::Shutdown();
   return gis;
 }

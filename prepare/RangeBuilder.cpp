@@ -178,13 +178,14 @@ void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
       ++out_.counts.unusableLines;
       continue;
     }
-    auto [entry, added] = nameIds_.emplace(canonical, static_cast<uint32_t>(names_.size()));
-    if (added) names_.push_back(street.name);
+    const auto inserted = nameIds_.emplace(canonical, static_cast<uint32_t>(names_.size()));
+    if (inserted.second) names_.push_back(street.name);
+    const uint32_t nameId = inserted.first->second;
     const std::vector<XY>& v = street.vertices;
     std::size_t start = 0;
     auto addPiece = [&](std::size_t end) {
       StreetPiece piece;
-      piece.nameId = entry->second;
+      piece.nameId = nameId;
       piece.name = &street.name;
       piece.sourceIds = street.sourceId;
       piece.vertices.assign(v.begin() + static_cast<std::ptrdiff_t>(start),
