@@ -8,6 +8,7 @@ namespace prepare {
 
 namespace {
 constexpr int kGridSide = 64;
+constexpr std::size_t kEdgesPerBand = 16;
 }
 
 RegionLookup::RegionLookup(const std::vector<RegionShape>& regions) : regions_(regions) {
@@ -28,6 +29,27 @@ RegionLookup::RegionLookup(const std::vector<RegionShape>& regions) : regions_(r
     extent_.minY = std::min(extent_.minY, box.minY);
     extent_.maxX = std::max(extent_.maxX, box.maxX);
     extent_.maxY = std::max(extent_.maxY, box.maxY);
+  }
+  bands_.resize(regions.size());
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    Bands& bands = bands_[r];
+    for (const auto& ring : regions[r].rings) {
+      for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        if (ring[i].y != ring[j].y) bands.edges.push_back({ring[j], ring[i]});
+      }
+    }
+    const Box& box = boxes_[r];
+    const std::size_t count = std::max<std::size_t>(1, bands.edges.size() / kEdgesPerBand);
+    bands.band.resize(count);
+    const double height = std::max(box.maxY - box.minY, 1e-300) / count;
+    for (uint32_t e = 0; e < bands.edges.size(); ++e) {
+      const Edge& edge = bands.edges[e];
+      const auto first = static_cast<std::size_t>(std::clamp(
+          (std::min(edge.a.y, edge.b.y) - box.minY) / height, 0.0, count - 1.0));
+      const auto last = static_cast<std::size_t>(std::clamp(
+          (std::max(edge.a.y, edge.b.y) - box.minY) / height, 0.0, count - 1.0));
+      for (std::size_t b = first; b <= last; ++b) bands.band[b].push_back(e);
+    }
   }
   if (regions.empty() || !(extent_.maxX >= extent_.minX)) return;
   columns_ = rows_ = kGridSide;
@@ -53,15 +75,18 @@ RegionLookup::RegionLookup(const std::vector<RegionShape>& regions) : regions_(r
 bool RegionLookup::Holds(std::size_t region, XY p) const {
   const Box& b = boxes_[region];
   if (p.x < b.minX || p.x > b.maxX || p.y < b.minY || p.y > b.maxY) return false;
+  const Bands& bands = bands_[region];
+  if (bands.band.empty()) return false;
+  const std::size_t count = bands.band.size();
+  const double height = std::max(b.maxY - b.minY, 1e-300) / count;
+  const auto at =
+      static_cast<std::size_t>(std::clamp((p.y - b.minY) / height, 0.0, count - 1.0));
   bool inside = false;
-  for (const auto& ring : regions_[region].rings) {
-    const std::size_t n = ring.size();
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-      const XY& a = ring[i];
-      const XY& c = ring[j];
-      if ((a.y > p.y) != (c.y > p.y) && p.x < (c.x - a.x) * (p.y - a.y) / (c.y - a.y) + a.x) {
-        inside = !inside;
-      }
+  for (const uint32_t e : bands.band[at]) {
+    const XY& a = bands.edges[e].a;
+    const XY& c = bands.edges[e].b;
+    if ((a.y > p.y) != (c.y > p.y) && p.x < (c.x - a.x) * (p.y - a.y) / (c.y - a.y) + a.x) {
+      inside = !inside;
     }
   }
   return inside;

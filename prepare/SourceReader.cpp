@@ -75,9 +75,14 @@ GDALDatasetUniquePtr Open(const std::string& path, bool osm, bool csvPoints,
   return dataset;
 }
 
-OGRLayer* PickLayer(GDALDataset& dataset, const LayerChoice& choice) {
+// The chosen layer; without a choice the one called `preferred` (a table
+// prepared before holds streets, addresses and regions), else the first.
+OGRLayer* PickLayer(GDALDataset& dataset, const LayerChoice& choice, const char* preferred) {
   if (dataset.GetLayerCount() == 0) throw SourceError(choice.path + ": holds no layer");
-  if (choice.layer.empty()) return dataset.GetLayer(0);
+  if (choice.layer.empty()) {
+    OGRLayer* layer = dataset.GetLayerByName(preferred);
+    return layer != nullptr ? layer : dataset.GetLayer(0);
+  }
   OGRLayer* layer = dataset.GetLayerByName(choice.layer.c_str());
   if (layer == nullptr) {
     std::string names;
@@ -358,7 +363,7 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
 
 void Reader::ReadStreetLayer(const LayerChoice& choice) {
   GDALDatasetUniquePtr dataset = Open(choice.path, false, false, nullptr);
-  OGRLayer* layer = PickLayer(*dataset, choice);
+  OGRLayer* layer = PickLayer(*dataset, choice, "streets");
   const int name = FieldIndex(*layer, {options_.streetName});
   if (name < 0) {
     throw SourceError(Label(choice, layer) + ": no field " + options_.streetName +
@@ -386,7 +391,7 @@ void Reader::ReadStreetLayer(const LayerChoice& choice) {
 void Reader::ReadAddressLayer(const LayerChoice& choice) {
   const AddressFields& names = options_.addressFields;
   GDALDatasetUniquePtr dataset = Open(choice.path, false, true, &names);
-  OGRLayer* layer = PickLayer(*dataset, choice);
+  OGRLayer* layer = PickLayer(*dataset, choice, "addresses");
   const int number = FieldIndex(*layer, {names.number});
   const int street = FieldIndex(*layer, {names.street});
   const int place = FieldIndex(*layer, {names.place, "PLACE"});
@@ -436,7 +441,7 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
 
 void Reader::ReadRegionLayer(const LayerChoice& choice) {
   GDALDatasetUniquePtr dataset = Open(choice.path, false, false, nullptr);
-  OGRLayer* layer = PickLayer(*dataset, choice);
+  OGRLayer* layer = PickLayer(*dataset, choice, "regions");
   const int name = FieldIndex(*layer, {options_.regionName});
   if (name < 0) {
     throw SourceError(Label(choice, layer) + ": no field " + options_.regionName +
