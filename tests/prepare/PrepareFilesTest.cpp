@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "tests/fixtures/TestFiles.h"
 #include "geocoder/Locator.h"
@@ -84,9 +86,18 @@ TEST(PrepareFiles, OpenAddressesCsv) {
        ""});
   options.sources.crs = "EPSG:4326";
   options.output = folder.PathOf("out.gpkg");
+  options.report = folder.PathOf("report.csv");
   const PrepareSummary summary = RunPrepare(options);
   EXPECT_EQ(summary.counts.matched, 4u);
   EXPECT_EQ(summary.counts.noNumber, 1u);
+  // The report: a header and one line per point, the last without a number.
+  std::ifstream report(options.report);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(report, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "SOURCE_ID,NUMBER,STREET,PLACE,STATUS,SEGMENT_FID,SIDE");
+  EXPECT_NE(lines[1].find(",matched,1,R"), std::string::npos) << lines[1];
+  EXPECT_NE(lines[5].find(",no house number,0,"), std::string::npos) << lines[5];
 
   geocoder::Sources sources;
   sources.table = options.output;
