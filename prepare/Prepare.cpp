@@ -51,6 +51,8 @@ std::vector<std::string> PrepareSummary::Lines() const {
                   Count(c.overlapsKept, "overlaps kept") + ", " +
                   Count(c.gapsFilled, "gaps between neighbouring ranges filled") + ", " +
                   Count(c.sidesMirrored, "empty sides given the other parity"));
+  lines.push_back("places without a street: " + Count(c.placesChained, "linked") + " with " +
+                  Count(c.placeLinks, "segments through their points"));
   lines.push_back("regions: " + std::to_string(regions));
   return lines;
 }

@@ -40,6 +40,12 @@
 // 6. A street (name and region) whose points all have one parity gets the
 //    other parity on every empty side facing a numbered one: that side's
 //    span, one lower and one higher ("sides mirrored").
+// 7. Points whose name no street has (an `addr:place` hamlet, a street
+//    missing from the map) are linked in number order within their name
+//    and region: a segment from each point to the next (not when farther
+//    than `maxChainLink`), odd numbers of a..b on its right, even ones on
+//    its left, so that numbers between two known ones fall between them.
+//    Those points say "matched to a line through its place's points".
 #pragma once
 
 #include <cstdint>
@@ -54,6 +60,8 @@ struct RangeRules {
   double maxDistance = 200.0;  // metres from a point to its street
   int32_t endSteps = 5;        // numbers of a parity added beyond a street's ends
   double insetPercent = 15.0;  // the searches' inset: FROM and TO stand this far into a segment
+  bool chainPlaces = true;     // rule 7
+  double maxChainLink = 1000.0;  // metres: farther neighbours are not linked
 };
 
 struct RangeCounts {
@@ -61,7 +69,7 @@ struct RangeCounts {
            sequenceCuts = 0, segmentsWithNumbers = 0;
   uint64_t points = 0, matched = 0, noNumber = 0, noStreetOfName = 0, tooFar = 0,
            otherParity = 0, outOfOrder = 0, overlapsTrimmed = 0, overlapsKept = 0,
-           gapsFilled = 0, sidesMirrored = 0;
+           gapsFilled = 0, sidesMirrored = 0, placesChained = 0, placeLinks = 0;
 };
 
 struct PreparedTable {
@@ -81,5 +89,6 @@ extern const char* const kStatusNoNumber;
 extern const char* const kStatusNoStreet;
 extern const char* const kStatusTooFar;
 extern const char* const kStatusOtherParity;
+extern const char* const kStatusPlaceChain;
 
 }  // namespace prepare

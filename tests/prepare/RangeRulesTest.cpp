@@ -3,6 +3,8 @@
 // worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "prepare/RangeBuilder.h"
 
 namespace prepare {
@@ -117,6 +119,31 @@ TEST(RangeRules, OverlapTrimmedAndLoneParityMirrored) {
   EXPECT_EQ(std::make_pair(t.segments[0].leftFrom, t.segments[0].leftTo), std::make_pair(1, 11));
   EXPECT_EQ(std::make_pair(t.segments[1].leftFrom, t.segments[1].leftTo), std::make_pair(5, 15));
   EXPECT_EQ(t.counts.overlapsKept, 1u);
+}
+
+// Hof has no street: its points 1, 4 and 9 are linked in number order.
+TEST(RangeRules, PointsOfAPlaceWithoutStreetAreLinked) {
+  const std::vector<StreetLine> streets = {{"Main Street", "w1", {{0, 0}, {100, 0}}}};
+  const std::vector<AddressPoint> points = {Point("9", "", 80, 500), Point("1", "", 0, 500),
+                                            Point("4", "", 30, 500), Point("7", "Alone", 0, 900)};
+  std::vector<AddressPoint> places = points;
+  for (AddressPoint& p : places) {
+    if (p.street.empty()) p.place = "Hof";
+  }
+  const PreparedTable t = BuildRanges(streets, places, nullptr, Scale{}, Rules());
+  ASSERT_EQ(t.segments.size(), 3u);
+  const Segment& first = t.segments[1];  // 1 -> 4: odd 1..3 right, even 2..4 left
+  EXPECT_EQ(first.name, "Hof");
+  EXPECT_EQ(std::make_tuple(first.rightFrom, first.rightTo, first.leftFrom, first.leftTo),
+            std::make_tuple(1, 3, 2, 4));
+  const Segment& second = t.segments[2];  // 4 -> 9: odd 5..9, even 4..8
+  EXPECT_EQ(std::make_tuple(second.rightFrom, second.rightTo, second.leftFrom, second.leftTo),
+            std::make_tuple(5, 9, 4, 8));
+  EXPECT_DOUBLE_EQ(second.vertices.back().x, 80.0);
+  EXPECT_EQ(t.outcomes[1].status, kStatusPlaceChain);
+  EXPECT_EQ(t.outcomes[1].segment, 2);
+  EXPECT_EQ(t.outcomes[0].segment, 3);
+  EXPECT_EQ(t.outcomes[3].status, kStatusNoStreet);  // alone of its name: nothing to link
 }
 
 }  // namespace
