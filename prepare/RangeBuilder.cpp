@@ -50,11 +50,6 @@ struct VertexKey {
   uint64_t x, y;
   bool operator==(const VertexKey& o) const { return x == o.x && y == o.y; }
 };
-struct VertexHash {
-  std::size_t operator()(const VertexKey& k) const {
-    return static_cast<std::size_t>((k.x * 0x9E3779B97F4A7C15ull) ^ (k.y + (k.x << 7)));
-  }
-};
 VertexKey KeyOf(XY p) {
   VertexKey key{0, 0};
   std::memcpy(&key.x, &p.x, sizeof key.x);
@@ -161,16 +156,41 @@ class Builder {
 };
 
 void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
-  std::unordered_map<VertexKey, std::pair<uint32_t, uint32_t>, VertexHash> uses;
+  // Every vertex with its line, sorted: a vertex of two or more lines is
+  // a junction. A sorted array costs a third of a hash map per vertex.
+  struct Use {
+    VertexKey key;
+    uint32_t line;
+    bool operator<(const Use& o) const {
+      return std::tie(key.x, key.y, line) < std::tie(o.key.x, o.key.y, o.line);
+    }
+  };
+  std::vector<Use> uses;
+  std::size_t vertexCount = 0;
+  for (const StreetLine& street : streets) vertexCount += street.vertices.size();
+  uses.reserve(vertexCount);
   for (uint32_t line = 0; line < streets.size(); ++line) {
-    for (const XY& v : streets[line].vertices) {
-      auto& [lastLine, count] = uses[KeyOf(v)];
-      if (count == 0 || lastLine != line) {
-        ++count;
-        lastLine = line;
-      }
+    for (const XY& v : streets[line].vertices) uses.push_back({KeyOf(v), line});
+  }
+  std::sort(uses.begin(), uses.end());
+  uses.erase(std::unique(uses.begin(), uses.end(),
+                         [](const Use& a, const Use& b) { return a.key == b.key && a.line == b.line; }),
+             uses.end());
+  std::vector<VertexKey> junctions;
+  for (std::size_t i = 0; i + 1 < uses.size(); ++i) {
+    if (uses[i].key == uses[i + 1].key && (junctions.empty() || !(junctions.back() == uses[i].key))) {
+      junctions.push_back(uses[i].key);
     }
   }
+  uses.clear();
+  uses.shrink_to_fit();
+  auto isJunction = [&junctions](XY v) {
+    const VertexKey key = KeyOf(v);
+    return std::binary_search(junctions.begin(), junctions.end(), key,
+                              [](const VertexKey& a, const VertexKey& b) {
+                                return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+                              });
+  };
   names_.reserve(streets.size() / 4);
   for (const StreetLine& street : streets) {
     ++out_.counts.streetLines;
@@ -196,7 +216,7 @@ void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
       start = end;
     };
     for (std::size_t k = 1; k + 1 < v.size(); ++k) {
-      if (uses[KeyOf(v[k])].second >= 2) {
+      if (isJunction(v[k])) {
         addPiece(k);
         ++out_.counts.junctionCuts;
       }

@@ -64,6 +64,18 @@ def write_addresses(points, srs, path):
                         p["POSTCODE"]])
 
 
+GEOGRAPHIC = [False]
+
+
+def distance(x1, y1, x2, y2):
+    """Metres between two points of the table (lon/lat: on a sphere)."""
+    if not GEOGRAPHIC[0]:
+        return math.hypot(x1 - x2, y1 - y2)
+    k = math.pi / 180.0
+    dx = (x1 - x2) * k * math.cos((y1 + y2) / 2.0 * k)
+    return 6371008.8 * math.hypot(dx, (y1 - y2) * k)
+
+
 def geocode(geofind, table, regions, points, folder, name, extra):
     queries = os.path.join(folder, name + "-in.csv")
     results = os.path.join(folder, name + "-out.csv")
@@ -82,7 +94,7 @@ def geocode(geofind, table, regions, points, folder, name, extra):
         for p, row in zip(points, csv.DictReader(f)):
             if row["found"] in ("true", "1", "True"):
                 found += 1
-                errors.append(math.hypot(float(row["x"]) - p["x"], float(row["y"]) - p["y"]))
+                errors.append(distance(float(row["x"]), float(row["y"]), p["x"], p["y"]))
     median = statistics.median(errors) if errors else float("nan")
     within1 = sum(e <= 1.0 for e in errors)
     return found / max(len(points), 1), median, within1, len(errors)
@@ -107,6 +119,7 @@ def main():
         full = os.path.join(folder, "full.gpkg")
         run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
         points, srs = read_points(full)
+        GEOGRAPHIC[0] = bool(srs.IsGeographic())
         usable = [p for p in points if p["STREET"] and p["NUMBER"][:1].isdigit()]
         rng = random.Random(args.seed)
         rng.shuffle(usable)
