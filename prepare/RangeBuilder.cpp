@@ -10,6 +10,7 @@
 
 #include "geocoder/frontend/CanonicalName.h"
 #include "prepare/HouseNumber.h"
+#include "prepare/PlaceChains.h"
 #include "prepare/Polyline.h"
 #include "prepare/SegmentIndex.h"
 
@@ -20,7 +21,6 @@ const char* const kStatusNoNumber = "no house number";
 const char* const kStatusNoStreet = "no street of this name";
 const char* const kStatusTooFar = "no street of this name within the distance";
 const char* const kStatusOtherParity = "other parity than its side";
-const char* const kStatusPlaceChain = "matched to a line through its place's points";
 
 namespace {
 
@@ -136,7 +136,6 @@ class Builder {
  private:
   void CutAtJunctions(const std::vector<StreetLine>& streets);
   void MatchPoints(const std::vector<AddressPoint>& points);
-  void ChainPlaces(const std::vector<AddressPoint>& points);
   void Emit(StreetPiece piece);
   void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
                 double length);
@@ -530,71 +529,6 @@ void Builder::StreetRules() {
   }
 }
 
-void Builder::ChainPlaces(const std::vector<AddressPoint>& points) {
-  if (!rules_.chainPlaces) return;
-  // Rule 7: points of one name that no street has, by name and region.
-  struct Member {
-    int32_t number;
-    uint32_t point;
-  };
-  std::map<std::pair<std::string, std::string>, std::vector<Member>> places;
-  for (uint32_t p = 0; p < points.size(); ++p) {
-    if (out_.outcomes[p].status != kStatusNoStreet) continue;
-    const AddressPoint& point = points[p];
-    const std::optional<HouseNumber> number = ParseHouseNumber(point.number);
-    if (!number) continue;
-    const std::string& name = point.street.empty() ? point.place : point.street;
-    const std::string region = regions_ != nullptr ? regions_->RegionOf(point.at) : std::string();
-    places[{geocoder::CanonicalName(name), region}].push_back({number->value, p});
-  }
-  for (auto& [key, members] : places) {
-    if (members.size() < 2) continue;
-    std::sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-      return std::tie(a.number, a.point) < std::tie(b.number, b.point);
-    });
-    const AddressPoint& first = points[members.front().point];
-    const std::string& name = first.street.empty() ? first.place : first.street;
-    bool chained = false;
-    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
-      const Member& a = members[i];
-      const Member& b = members[i + 1];
-      const XY from = points[a.point].at, to = points[b.point].at;
-      const double metres = std::hypot((to.x - from.x) * scale_.x, (to.y - from.y) * scale_.y);
-      if (a.number == b.number || metres < kMinCutGapMetres || metres > rules_.maxChainLink) {
-        continue;
-      }
-      Segment link;
-      link.name = name;
-      link.region = key.second;
-      link.sourceIds = points[a.point].sourceId + ";" + points[b.point].sourceId;
-      link.vertices = {from, to};
-      // Odd numbers on the right, even on the left, each within a..b.
-      const int32_t oddLow = a.number | 1, oddHigh = (b.number % 2 != 0) ? b.number : b.number - 1;
-      const int32_t evenLow = a.number + (a.number % 2), evenHigh = b.number - (b.number % 2);
-      if (oddLow <= oddHigh) {
-        link.rightFrom = oddLow;
-        link.rightTo = oddHigh;
-      }
-      if (evenLow <= evenHigh) {
-        link.leftFrom = evenLow;
-        link.leftTo = evenHigh;
-      }
-      out_.segments.push_back(std::move(link));
-      ++out_.counts.placeLinks;
-      chained = true;
-      const int64_t segment = static_cast<int64_t>(out_.segments.size());
-      for (const Member* m : {&a, &b}) {
-        PointOutcome& outcome = out_.outcomes[m->point];
-        if (outcome.segment != 0) continue;
-        outcome.segment = segment;
-        outcome.side = m->number % 2 != 0 ? 'R' : 'L';
-        outcome.status = kStatusPlaceChain;
-      }
-    }
-    if (chained) ++out_.counts.placesChained;
-  }
-}
-
 PreparedTable Builder::Run(const std::vector<StreetLine>& streets,
                            const std::vector<AddressPoint>& points) {
   CutAtJunctions(streets);
@@ -603,7 +537,7 @@ PreparedTable Builder::Run(const std::vector<StreetLine>& streets,
   pieces_.clear();
   pieces_.shrink_to_fit();
   StreetRules();
-  ChainPlaces(points);
+  if (rules_.chainPlaces) ChainPlaces(points, regions_, scale_, rules_, &out_);
   for (const Segment& s : out_.segments) {
     out_.counts.segmentsWithNumbers += (s.rightPoints > 0 || s.leftPoints > 0);
   }
