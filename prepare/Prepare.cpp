@@ -39,6 +39,7 @@ std::vector<std::string> PrepareSummary::Lines() const {
                   Count(c.unusableLines, "without name or length left out") + ", " +
                   Count(c.segments, "segments") + " (" +
                   Count(c.junctionCuts, "cuts at junctions") + ", " +
+                  Count(c.regionCuts, "at region boundaries") + ", " +
                   Count(c.sequenceCuts, "cuts where the numbers change parity or direction") +
                   "), " + Count(c.segmentsWithNumbers, "with numbers"));
   lines.push_back("address points: " + Count(c.points, "read") + ", " + Count(c.matched, "matched") +

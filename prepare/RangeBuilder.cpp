@@ -214,10 +214,19 @@ void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
       if (LengthOf(piece.vertices, scale_) >= kTinyMetres) pieces_.push_back(std::move(piece));
       start = end;
     };
+    // Numbers start again in every region: a line running into another
+    // one is cut at its first vertex there.
+    const std::string* region = regions_ != nullptr ? &regions_->RegionOf(v[0]) : nullptr;
     for (std::size_t k = 1; k + 1 < v.size(); ++k) {
+      const std::string* here = regions_ != nullptr ? &regions_->RegionOf(v[k]) : nullptr;
+      const bool crossed = region != nullptr && *here != *region;
+      region = here;
       if (isJunction(v[k])) {
         addPiece(k);
         ++out_.counts.junctionCuts;
+      } else if (crossed) {
+        addPiece(k);
+        ++out_.counts.regionCuts;
       }
     }
     addPiece(v.size() - 1);

@@ -1,7 +1,8 @@
 // Address ranges from address points: the rules of `geofind prepare`.
 //
 // 1. Streets are cut at junctions: a vertex shared by two or more street
-//    lines (of any name) ends a segment.
+//    lines (of any name) ends a segment; and where they enter another
+//    region (at their first vertex in it), as numbers start again there.
 // 2. Each point is matched to the nearest segment whose name has the same
 //    canonical form as the point's street (or, without a street, its place)
 //    within `maxDistance` metres, and to the side of it it lies on (right
@@ -65,7 +66,7 @@ struct RangeRules {
 };
 
 struct RangeCounts {
-  uint64_t streetLines = 0, unusableLines = 0, segments = 0, junctionCuts = 0,
+  uint64_t streetLines = 0, unusableLines = 0, segments = 0, junctionCuts = 0, regionCuts = 0,
            sequenceCuts = 0, segmentsWithNumbers = 0;
   uint64_t points = 0, matched = 0, noNumber = 0, noStreetOfName = 0, tooFar = 0,
            otherParity = 0, outOfOrder = 0, overlapsTrimmed = 0, overlapsKept = 0,

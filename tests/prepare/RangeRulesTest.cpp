@@ -121,6 +121,27 @@ TEST(RangeRules, OverlapTrimmedAndLoneParityMirrored) {
   EXPECT_EQ(t.counts.overlapsKept, 1u);
 }
 
+// Long Road runs from region West into East: cut at its first vertex in
+// East, each piece with its own region and numbers.
+TEST(RangeRules, RegionBoundaryCutsTheStreet) {
+  const std::vector<RegionShape> shapes = {
+      {"West", {{{-10, -50}, {50, -50}, {50, 50}, {-10, 50}, {-10, -50}}}, {}},
+      {"East", {{{50, -50}, {110, -50}, {110, 50}, {50, 50}, {50, -50}}}, {}}};
+  const RegionLookup regions(shapes);
+  const std::vector<StreetLine> streets = {
+      {"Long Road", "w7", {{0, 0}, {40, 0}, {60, 0}, {100, 0}}}};
+  const std::vector<AddressPoint> points = {Point("2", "Long Road", 10, -5),
+                                            Point("2", "Long Road", 90, -5)};
+  const PreparedTable t = BuildRanges(streets, points, &regions, Scale{}, Rules());
+  ASSERT_EQ(t.segments.size(), 2u);
+  EXPECT_EQ(t.counts.regionCuts, 1u);
+  EXPECT_DOUBLE_EQ(t.segments[0].vertices.back().x, 60.0);
+  EXPECT_EQ(t.segments[0].region, "West");
+  EXPECT_EQ(t.segments[1].region, "East");
+  EXPECT_EQ(t.segments[0].rightPoints, 1);
+  EXPECT_EQ(t.segments[1].rightPoints, 1);
+}
+
 // Hof has no street: its points 1, 4 and 9 are linked in number order.
 TEST(RangeRules, PointsOfAPlaceWithoutStreetAreLinked) {
   const std::vector<StreetLine> streets = {{"Main Street", "w1", {{0, 0}, {100, 0}}}};
