@@ -14,7 +14,7 @@ namespace bench {
 
 namespace {
 
-constexpr double kBlock = 100.0;       // metres between streets
+constexpr double kBlock = 100.0;        // metres between streets
 constexpr int kHousesPerBlockSide = 5;  // houses along each side of a block
 constexpr double kSetBack = 12.0;       // metres from the centre line
 
@@ -60,7 +60,8 @@ Town MakeTown(uint32_t wanted, uint32_t seed) {
     prepare::StreetLine cross;
     cross.name = "Avenue " + std::to_string(column + 1);
     cross.sourceId = "a" + std::to_string(column + 1);
-    for (uint32_t row = 0; row < side; ++row) cross.vertices.push_back({column * kBlock, row * kBlock});
+    for (uint32_t row = 0; row < side; ++row)
+      cross.vertices.push_back({column * kBlock, row * kBlock});
     if (cross.vertices.size() >= 2) town.streets.push_back(cross);
   }
   return town;
@@ -75,7 +76,8 @@ std::string SizeName(uint32_t n) {
 }  // namespace
 
 int RunPrepareMeasurement(const std::vector<uint32_t>& points, uint32_t seed) {
-  std::printf("\ngeofind prepare's range rules on a generated grid town (BuildRanges, best of 3):\n\n");
+  std::printf(
+      "\ngeofind prepare's range rules on a generated grid town (BuildRanges, best of 3):\n\n");
   std::printf("| points | segments | seconds | µs per point | heap bytes per point |\n");
   std::printf("|---:|---:|---:|---:|---:|\n");
   for (const uint32_t wanted : points) {

@@ -1,12 +1,12 @@
 #include "geocoder/AddressPoints.h"
 
-#include <cmath>
-#include <filesystem>
-#include <limits>
-
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
 
 #include "geocoder/Locator.h"
 #include "geocoder/frontend/CanonicalName.h"
@@ -88,7 +88,8 @@ std::unique_ptr<AddressPoints> AddressPoints::Load(const std::string& source,
   const int postcode = field({fields.postcode});
   const int segment = field({"SEGMENT_FID"});
   if (number < 0 || street < 0) {
-    throw Error(Error::Kind::kInput, label + ": no field " + (number < 0 ? fields.number : fields.street) +
+    throw Error(Error::Kind::kInput, label + ": no field " +
+                                         (number < 0 ? fields.number : fields.street) +
                                          " for the address points");
   }
   std::unique_ptr<OGRCoordinateTransformation> transform;
@@ -135,10 +136,9 @@ AddressPoints::AddressPoints(std::vector<AddressPointRecord> points) : points_(s
   }
 }
 
-AddressPoints::Match AddressPoints::Find(std::string_view street, std::string_view number,
-                                         int64_t segmentFid, double x, double y,
-                                         double maxDistance,
-                                         const std::function<bool(const AddressPointRecord&)>& accept) const {
+AddressPoints::Match AddressPoints::Find(
+    std::string_view street, std::string_view number, int64_t segmentFid, double x, double y,
+    double maxDistance, const std::function<bool(const AddressPointRecord&)>& accept) const {
   const std::string written = NumberKey(number);
   const std::string plain = LeadingNumber(written);
   for (const std::string& key : {written, plain}) {

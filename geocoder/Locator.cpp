@@ -193,8 +193,8 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     addresses = sources.table;
   }
   if (!addresses.empty()) {
-    shared->addressPoints = AddressPoints::Load(addresses, sources.addressesLayer,
-                                                sources.addressFields, shared->table.crs.definition);
+    shared->addressPoints = AddressPoints::Load(
+        addresses, sources.addressesLayer, sources.addressFields, shared->table.crs.definition);
     const MemTableStore& store = shared->table.table->store();
     for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
       if (store.ColumnName(column) != std::string("REGION")) continue;

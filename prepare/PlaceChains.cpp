@@ -19,8 +19,8 @@ namespace {
 constexpr double kSameHouseMetres = 0.5;
 }  // namespace
 
-void ChainPlaces(const std::vector<AddressPoint>& points, const RegionLookup* regions,
-                 Scale scale, const RangeRules& rules, PreparedTable* table) {
+void ChainPlaces(const std::vector<AddressPoint>& points, const RegionLookup* regions, Scale scale,
+                 const RangeRules& rules, PreparedTable* table) {
   // Rule 7: points of one name that no street has, by name and region.
   struct Member {
     int32_t number;

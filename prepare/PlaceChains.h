@@ -12,7 +12,7 @@ namespace prepare {
 
 // Appends the links to `table`'s segments and matches their points to them
 // (points whose outcome says kStatusNoStreet); counts them.
-void ChainPlaces(const std::vector<AddressPoint>& points, const RegionLookup* regions,
-                 Scale scale, const RangeRules& rules, PreparedTable* table);
+void ChainPlaces(const std::vector<AddressPoint>& points, const RegionLookup* regions, Scale scale,
+                 const RangeRules& rules, PreparedTable* table);
 
 }  // namespace prepare

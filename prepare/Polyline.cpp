@@ -8,9 +8,7 @@ namespace prepare {
 
 namespace {
 
-double EdgeLength(XY a, XY b, Scale s) {
-  return std::hypot((b.x - a.x) * s.x, (b.y - a.y) * s.y);
-}
+double EdgeLength(XY a, XY b, Scale s) { return std::hypot((b.x - a.x) * s.x, (b.y - a.y) * s.y); }
 
 XY Between(XY a, XY b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
@@ -63,8 +61,7 @@ XY PointAt(const std::vector<XY>& line, double measure, Scale s) {
   return measure <= 0.0 ? line.front() : line.back();
 }
 
-std::vector<XY> Piece(const std::vector<XY>& line, double fromMeasure, double toMeasure,
-                      Scale s) {
+std::vector<XY> Piece(const std::vector<XY>& line, double fromMeasure, double toMeasure, Scale s) {
   std::vector<XY> piece;
   if (line.size() < 2) return line;
   piece.push_back(PointAt(line, fromMeasure, s));

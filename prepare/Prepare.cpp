@@ -42,7 +42,8 @@ std::vector<std::string> PrepareSummary::Lines() const {
                   Count(c.regionCuts, "at region boundaries") + ", " +
                   Count(c.sequenceCuts, "cuts where the numbers change parity or direction") +
                   "), " + Count(c.segmentsWithNumbers, "with numbers"));
-  lines.push_back("address points: " + Count(c.points, "read") + ", " + Count(c.matched, "matched") +
+  lines.push_back("address points: " + Count(c.points, "read") + ", " +
+                  Count(c.matched, "matched") +
                   "; not matched: " + Count(c.noNumber, "without a house number") + ", " +
                   Count(c.noStreetOfName, "without a street of their name") + ", " +
                   Count(c.tooFar, "too far from every street of their name"));
@@ -70,9 +71,9 @@ PrepareSummary RunPrepare(const PrepareOptions& options) {
   if (!(options.rules.maxDistance > 0.0)) throw SourceError("--max-distance must be more than 0");
   SourceData data = ReadSources(options.sources);
   const RegionLookup lookup(data.regions);
-  PreparedTable table = BuildRanges(data.streets, data.points,
-                                    data.regions.empty() ? nullptr : &lookup, data.scale,
-                                    options.rules);
+  PreparedTable table =
+      BuildRanges(data.streets, data.points, data.regions.empty() ? nullptr : &lookup, data.scale,
+                  options.rules);
   data.streets.clear();
   data.streets.shrink_to_fit();
   WriteTable(options.output, data.crsWkt, table, data.points, data.regions);

@@ -27,6 +27,8 @@ namespace {
 // Shorter than this, a piece of line or a gap between two points is noise.
 constexpr double kTinyMetres = 0.01;
 constexpr double kMinCutGapMetres = 0.5;
+// The largest house number a range holds (ParseHouseNumber's limit).
+constexpr int64_t kLargestNumber = 999999999;
 // Points closer together along a segment than this give no slope.
 constexpr double kMinSpreadMetres = 5.0;
 
@@ -111,11 +113,11 @@ struct SideRange {
   uint32_t nameId = 0;
   int parity = 0;
   int direction = 0;
-  int32_t low = 0, high = 0;        // the lowest and highest number seen
+  int32_t low = 0, high = 0;            // the lowest and highest number seen
   int64_t reachLow = 0, reachHigh = 0;  // what the numbers reach at the segment's ends
-  double slope = 0.0;                // numbers per metre along the segment; 0: none
+  double slope = 0.0;                   // numbers per metre along the segment; 0: none
   double meanMeasure = 0.0, meanNumber = 0.0, length = 0.0;
-  std::vector<int32_t> numbers;     // the kept points' numbers, ascending
+  std::vector<int32_t> numbers;  // the kept points' numbers, ascending
 };
 
 // The largest number of `parity` not above `value`.
@@ -172,12 +174,14 @@ void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
     for (const XY& v : streets[line].vertices) uses.push_back({KeyOf(v), line});
   }
   std::sort(uses.begin(), uses.end());
-  uses.erase(std::unique(uses.begin(), uses.end(),
-                         [](const Use& a, const Use& b) { return a.key == b.key && a.line == b.line; }),
-             uses.end());
+  uses.erase(
+      std::unique(uses.begin(), uses.end(),
+                  [](const Use& a, const Use& b) { return a.key == b.key && a.line == b.line; }),
+      uses.end());
   std::vector<VertexKey> junctions;
   for (std::size_t i = 0; i + 1 < uses.size(); ++i) {
-    if (uses[i].key == uses[i + 1].key && (junctions.empty() || !(junctions.back() == uses[i].key))) {
+    if (uses[i].key == uses[i + 1].key &&
+        (junctions.empty() || !(junctions.back() == uses[i].key))) {
       junctions.push_back(uses[i].key);
     }
   }
@@ -318,7 +322,8 @@ void Builder::Emit(StreetPiece first) {
     out.name = *piece.name;
     out.sourceIds = piece.sourceIds;
     out.vertices = std::move(piece.vertices);
-    if (regions_ != nullptr) out.region = regions_->RegionOf(PointAt(out.vertices, length / 2, scale_));
+    if (regions_ != nullptr)
+      out.region = regions_->RegionOf(PointAt(out.vertices, length / 2, scale_));
     out_.segments.push_back(std::move(out));
     segmentNames_.push_back(piece.nameId);
     for (const Hit& h : piece.right) out_.outcomes[h.point].segment = segment + 1;
@@ -328,8 +333,8 @@ void Builder::Emit(StreetPiece first) {
   }
 }
 
-void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId,
-                       const std::vector<Hit>& hits, double length) {
+void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
+                       double length) {
   if (hits.empty()) return;
   std::size_t odd = 0;
   for (const Hit& h : hits) odd += static_cast<std::size_t>(Parity(h.number));
@@ -425,8 +430,7 @@ void Builder::Reach() {
         std::min<int64_t>(side.low, FloorToParity(std::min(atStart, atEnd), side.parity)));
     side.reachHigh = std::min<int64_t>(
         side.high + cap,
-        std::max<int64_t>(side.high,
-                          FloorToParity(std::max(atStart, atEnd) + 1.999, side.parity)));
+        std::max<int64_t>(side.high, FloorToParity(std::max(atStart, atEnd) + 1.999, side.parity)));
   }
 }
 
@@ -521,7 +525,8 @@ void Builder::StreetRules() {
   }
   for (SideRange& s : sides_) {
     s.low = static_cast<int32_t>(std::clamp<int64_t>(s.reachLow, s.parity == 1 ? 1 : 2, s.low));
-    s.high = static_cast<int32_t>(std::clamp<int64_t>(s.reachHigh, s.high, 999999999));
+    s.high = static_cast<int32_t>(
+        std::min<int64_t>(std::max<int64_t>(s.reachHigh, s.high), kLargestNumber));
   }
   // FROM and TO in the direction of the numbers.
   std::vector<int> directions(out_.segments.size() * 2, 0);

@@ -58,19 +58,19 @@
 namespace prepare {
 
 struct RangeRules {
-  double maxDistance = 200.0;  // metres from a point to its street
-  int32_t endSteps = 5;        // numbers of a parity added beyond a street's ends
-  double insetPercent = 15.0;  // the searches' inset: FROM and TO stand this far into a segment
-  bool chainPlaces = true;     // rule 7
+  double maxDistance = 200.0;    // metres from a point to its street
+  int32_t endSteps = 5;          // numbers of a parity added beyond a street's ends
+  double insetPercent = 15.0;    // the searches' inset: FROM and TO stand this far into a segment
+  bool chainPlaces = true;       // rule 7
   double maxChainLink = 1000.0;  // metres: farther neighbours are not linked
 };
 
 struct RangeCounts {
   uint64_t streetLines = 0, unusableLines = 0, segments = 0, junctionCuts = 0, regionCuts = 0,
            sequenceCuts = 0, segmentsWithNumbers = 0;
-  uint64_t points = 0, matched = 0, noNumber = 0, noStreetOfName = 0, tooFar = 0,
-           otherParity = 0, outOfOrder = 0, overlapsTrimmed = 0, overlapsKept = 0,
-           gapsFilled = 0, sidesMirrored = 0, placesChained = 0, placeLinks = 0;
+  uint64_t points = 0, matched = 0, noNumber = 0, noStreetOfName = 0, tooFar = 0, otherParity = 0,
+           outOfOrder = 0, overlapsTrimmed = 0, overlapsKept = 0, gapsFilled = 0, sidesMirrored = 0,
+           placesChained = 0, placeLinks = 0;
 };
 
 struct PreparedTable {

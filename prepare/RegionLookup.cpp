@@ -9,7 +9,7 @@ namespace prepare {
 namespace {
 constexpr int kGridSide = 64;
 constexpr std::size_t kEdgesPerBand = 16;
-}
+}  // namespace
 
 RegionLookup::RegionLookup(const std::vector<RegionShape>& regions) : regions_(regions) {
   const double inf = std::numeric_limits<double>::infinity();
@@ -44,10 +44,10 @@ RegionLookup::RegionLookup(const std::vector<RegionShape>& regions) : regions_(r
     const double height = std::max(box.maxY - box.minY, 1e-300) / count;
     for (uint32_t e = 0; e < bands.edges.size(); ++e) {
       const Edge& edge = bands.edges[e];
-      const auto first = static_cast<std::size_t>(std::clamp(
-          (std::min(edge.a.y, edge.b.y) - box.minY) / height, 0.0, count - 1.0));
-      const auto last = static_cast<std::size_t>(std::clamp(
-          (std::max(edge.a.y, edge.b.y) - box.minY) / height, 0.0, count - 1.0));
+      const auto first = static_cast<std::size_t>(
+          std::clamp((std::min(edge.a.y, edge.b.y) - box.minY) / height, 0.0, count - 1.0));
+      const auto last = static_cast<std::size_t>(
+          std::clamp((std::max(edge.a.y, edge.b.y) - box.minY) / height, 0.0, count - 1.0));
       for (std::size_t b = first; b <= last; ++b) bands.band[b].push_back(e);
     }
   }
@@ -79,8 +79,7 @@ bool RegionLookup::Holds(std::size_t region, XY p) const {
   if (bands.band.empty()) return false;
   const std::size_t count = bands.band.size();
   const double height = std::max(b.maxY - b.minY, 1e-300) / count;
-  const auto at =
-      static_cast<std::size_t>(std::clamp((p.y - b.minY) / height, 0.0, count - 1.0));
+  const auto at = static_cast<std::size_t>(std::clamp((p.y - b.minY) / height, 0.0, count - 1.0));
   bool inside = false;
   for (const uint32_t e : bands.band[at]) {
     const XY& a = bands.edges[e].a;

@@ -1,31 +1,32 @@
 #include "prepare/SourceReader.h"
 
+#include <gdal_priv.h>
+#include <ogr_api.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
 #include <memory>
 
-#include <gdal_priv.h>
-#include <ogr_geometry.h>
-#include <ogr_spatialref.h>
-#include <ogr_api.h>
-#include <ogrsf_frmts.h>
-
 #include "prepare/OsmTags.h"
 
 namespace prepare {
 
 const std::vector<std::string> kDefaultHighwayKinds = {
-    "motorway", "trunk", "primary", "secondary", "tertiary", "unclassified", "residential",
-    "living_street", "service", "pedestrian", "track", "road", "footway", "path", "cycleway",
-    "steps", "bridleway", "busway", "motorway_link", "trunk_link", "primary_link",
-    "secondary_link", "tertiary_link"};
+    "motorway",     "trunk",          "primary",       "secondary",     "tertiary",
+    "unclassified", "residential",    "living_street", "service",       "pedestrian",
+    "track",        "road",           "footway",       "path",          "cycleway",
+    "steps",        "bridleway",      "busway",        "motorway_link", "trunk_link",
+    "primary_link", "secondary_link", "tertiary_link"};
 
 int DefaultAdminLevel(const std::string& country) {
   // Countries whose municipalities are mapped at another level than 8.
-  static const std::map<std::string, int> kLevels = {
-      {"DK", 7}, {"EE", 7}, {"JP", 7}, {"NO", 7}, {"PL", 7}, {"PT", 7}, {"SE", 7}, {"SK", 9}};
+  static const std::map<std::string, int> kLevels = {{"DK", 7}, {"EE", 7}, {"JP", 7}, {"NO", 7},
+                                                     {"PL", 7}, {"PT", 7}, {"SE", 7}, {"SK", 9}};
   const auto level = kLevels.find(country);
   return level == kLevels.end() ? 8 : level->second;
 }
@@ -63,9 +64,8 @@ GDALDatasetUniquePtr Open(const std::string& path, bool osm, bool csvPoints,
   }
   CPLErrorReset();
   CPLPushErrorHandler(CPLQuietErrorHandler);
-  GDALDatasetUniquePtr dataset(GDALDataset::Open(
-      path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, osm ? osmDriver : nullptr,
-      openOptions.List()));
+  GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                                 osm ? osmDriver : nullptr, openOptions.List()));
   const std::string message = CPLGetLastErrorMsg();
   CPLPopErrorHandler();
   if (!dataset) {
@@ -221,7 +221,8 @@ void AddRings(const OGRGeometry* geometry, RegionShape* region) {
   if (type == wkbPolygon) {
     for (const OGRLinearRing* ring : *geometry->toPolygon()) {
       std::vector<XY> points;
-      for (int i = 0; i < ring->getNumPoints(); ++i) points.push_back({ring->getX(i), ring->getY(i)});
+      for (int i = 0; i < ring->getNumPoints(); ++i)
+        points.push_back({ring->getX(i), ring->getY(i)});
       region->rings.push_back(std::move(points));
     }
   } else if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
@@ -333,9 +334,9 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
     }
   }
   if (streets) {
-    data_.notes.push_back(path + ": " + std::to_string(data_.streets.size()) +
-                          " named street ways (highway kinds kept: " + std::to_string(kinds.size()) +
-                          ")");
+    data_.notes.push_back(
+        path + ": " + std::to_string(data_.streets.size()) +
+        " named street ways (highway kinds kept: " + std::to_string(kinds.size()) + ")");
   }
   if (points) {
     data_.notes.push_back(path + ": " + std::to_string(addressNodes) +
@@ -358,7 +359,9 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
                         " administrative boundaries at admin_level " + std::to_string(level) +
                         (options_.adminLevel > 0
                              ? std::string(" (chosen)")
-                             : " (default for " + (country.empty() ? std::string("an unknown country") : country) + ")"));
+                             : " (default for " +
+                                   (country.empty() ? std::string("an unknown country") : country) +
+                                   ")"));
 }
 
 void Reader::ReadStreetLayer(const LayerChoice& choice) {
@@ -435,8 +438,9 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
     throw SourceError(Label(choice, layer) + ": no feature has a location (for CSV, columns " +
                       names.lon + " and " + names.lat + " or WKT)");
   }
-  data_.notes.push_back(Label(choice, layer) + ": " + std::to_string(read) + " address points" +
-                        (without > 0 ? ", " + std::to_string(without) + " without a location left out" : ""));
+  data_.notes.push_back(
+      Label(choice, layer) + ": " + std::to_string(read) + " address points" +
+      (without > 0 ? ", " + std::to_string(without) + " without a location left out" : ""));
 }
 
 void Reader::ReadRegionLayer(const LayerChoice& choice) {

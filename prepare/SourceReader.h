@@ -39,14 +39,14 @@ struct AddressFields {
 
 struct SourceOptions {
   LayerChoice streets;
-  std::string streetName = "NAME";  // field of a non-OSM street layer
+  std::string streetName = "NAME";     // field of a non-OSM street layer
   std::vector<LayerChoice> addresses;  // none with OSM streets: the extract's own points
   AddressFields addressFields;
   LayerChoice regions;  // empty path: the OSM extract's boundaries, or none
   std::string regionName = "NAME";
-  int adminLevel = 0;  // 0: the default of the extract's country
+  int adminLevel = 0;                     // 0: the default of the extract's country
   std::vector<std::string> highwayKinds;  // empty: kDefaultHighwayKinds
-  std::string crs;  // empty: the street source's own
+  std::string crs;                        // empty: the street source's own
 };
 
 // The `highway` values kept as streets by default.

@@ -1,14 +1,14 @@
 #include "prepare/TableWriter.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <memory>
-
 #include <gdal_priv.h>
 #include <ogr_geometry.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 
 namespace prepare {
 
@@ -146,8 +146,8 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
   }
   for (const RegionShape& region : regions) {
     OGRGeometry* read = nullptr;
-    if (OGRGeometryFactory::createFromWkb(region.wkb.data(), nullptr, &read,
-                                          region.wkb.size()) != OGRERR_NONE) {
+    if (OGRGeometryFactory::createFromWkb(region.wkb.data(), nullptr, &read, region.wkb.size()) !=
+        OGRERR_NONE) {
       continue;
     }
     std::unique_ptr<OGRGeometry> geometry(OGRGeometryFactory::forceToMultiPolygon(read));
@@ -185,8 +185,8 @@ void WriteReport(const std::string& path, const PreparedTable& table,
     for (std::size_t i = 0; i < points.size(); ++i) {
       const AddressPoint& p = points[i];
       const PointOutcome& o = table.outcomes[i];
-      out << csv(p.sourceId) << ',' << csv(p.number) << ',' << csv(p.street) << ','
-          << csv(p.place) << ',' << csv(o.status) << ',' << o.segment << ','
+      out << csv(p.sourceId) << ',' << csv(p.number) << ',' << csv(p.street) << ',' << csv(p.place)
+          << ',' << csv(o.status) << ',' << o.segment << ','
           << (o.side == 0 ? std::string() : std::string(1, o.side)) << '\n';
     }
     out.flush();

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/TestFiles.h"
 #include "geocoder/Locator.h"
 #include "prepare/Prepare.h"
+#include "tests/fixtures/TestFiles.h"
 
 namespace prepare {
 namespace {
 
-const std::string kExtract =
-    std::string(PREPARE_TEST_DATA_DIR) + "/osm-liechtenstein-2024/source/liechtenstein-2024-03-04.osm.pbf";
+const std::string kExtract = std::string(PREPARE_TEST_DATA_DIR) +
+                             "/osm-liechtenstein-2024/source/liechtenstein-2024-03-04.osm.pbf";
 
 TEST(PrepareFiles, LiechtensteinExtractAnswersAKnownAddress) {
   fixture::TempFolder folder;
@@ -67,23 +67,22 @@ TEST(PrepareFiles, LiechtensteinExtractAnswersAKnownAddress) {
 }
 
 std::string WriteStreets(const fixture::TempFolder& folder, const std::string& header) {
-  return folder.Write("streets.csv", header +
-                                         "\n\"Main Street\",\"LINESTRING (10.0 47.0, 10.001 47.0)\"\n");
+  return folder.Write("streets.csv",
+                      header + "\n\"Main Street\",\"LINESTRING (10.0 47.0, 10.001 47.0)\"\n");
 }
 
 TEST(PrepareFiles, OpenAddressesCsv) {
   fixture::TempFolder folder;
   PrepareOptions options;
   options.sources.streets.path = WriteStreets(folder, "NAME,WKT");
-  options.sources.addresses.push_back(
-      {folder.Write("addresses.csv",
-                    "LON,LAT,NUMBER,STREET,CITY,POSTCODE\n"
-                    "10.0002,46.99995,2,Main Street,Town,1000\n"
-                    "10.0004,46.99995,4,Main Street,Town,1000\n"
-                    "10.0002,47.00005,1,Main Street,Town,1000\n"
-                    "10.0004,47.00005,3,Main Street,Town,1000\n"
-                    "10.0003,47.00005,,Main Street,Town,1000\n"),
-       ""});
+  options.sources.addresses.push_back({folder.Write("addresses.csv",
+                                                    "LON,LAT,NUMBER,STREET,CITY,POSTCODE\n"
+                                                    "10.0002,46.99995,2,Main Street,Town,1000\n"
+                                                    "10.0004,46.99995,4,Main Street,Town,1000\n"
+                                                    "10.0002,47.00005,1,Main Street,Town,1000\n"
+                                                    "10.0004,47.00005,3,Main Street,Town,1000\n"
+                                                    "10.0003,47.00005,,Main Street,Town,1000\n"),
+                                       ""});
   options.sources.crs = "EPSG:4326";
   options.output = folder.PathOf("out.gpkg");
   options.report = folder.PathOf("report.csv");
@@ -119,7 +118,8 @@ TEST(PrepareFiles, OpenAddressesCsv) {
 TEST(PrepareFiles, BadSourcesAreRefusedWithAClearMessage) {
   fixture::TempFolder folder;
   const std::string streets = WriteStreets(folder, "NAME,WKT");
-  const std::string unnamed = folder.Write("unnamed.csv", "LABEL,WKT\nA,\"LINESTRING (0 0, 1 0)\"\n");
+  const std::string unnamed =
+      folder.Write("unnamed.csv", "LABEL,WKT\nA,\"LINESTRING (0 0, 1 0)\"\n");
   const std::string noNumbers =
       folder.Write("points.csv", "LON,LAT,HOUSE,STREET\n10.0002,46.99995,2,Main Street\n");
   struct Case {

@@ -28,9 +28,8 @@ RangeRules Rules() {
 
 // Main Street runs east through a junction with Cross Road at x = 50.
 TEST(RangeRules, SideParityDirectionJunctionAndUnmatched) {
-  const std::vector<StreetLine> streets = {
-      {"Main Street", "w1", {{0, 0}, {50, 0}, {100, 0}}},
-      {"Cross Road", "w2", {{50, -60}, {50, 0}, {50, 60}}}};
+  const std::vector<StreetLine> streets = {{"Main Street", "w1", {{0, 0}, {50, 0}, {100, 0}}},
+                                           {"Cross Road", "w2", {{50, -60}, {50, 0}, {50, 60}}}};
   const std::vector<AddressPoint> points = {
       Point("2", "Main Street", 10, -5),   Point("4", "main  street", 20, -5),
       Point("1", "Main Street", 10, 5),    Point("3", "Main Street", 20, 5),
@@ -105,7 +104,7 @@ TEST(RangeRules, OverlapTrimmedAndLoneParityMirrored) {
   // Points spread less than 5 m along each side give no slope: the ranges
   // are the numbers seen.
   const std::vector<AddressPoint> points = {
-      Point("2", "Lake Road", 50, -5),  Point("4", "Lake Road", 51, -5),
+      Point("2", "Lake Road", 50, -5), Point("4", "Lake Road", 51, -5),
       Point("10", "Lake Road", 52, -5), Point("6", "Lake Road", 150, -5),
       Point("14", "Lake Road", 152, -5)};
   const PreparedTable t = BuildRanges(streets, points, nullptr, Scale{}, Rules());

@@ -91,8 +91,7 @@ void AddPrepareCommand(CLI::App& app) {
   command->add_option("--crs", o.sources.crs,
                       "coordinate system of the output (EPSG:2056 ...; default: the streets')");
   command
-      ->add_option("--max-distance", o.rules.maxDistance,
-                   "metres a point may lie from its street")
+      ->add_option("--max-distance", o.rules.maxDistance, "metres a point may lie from its street")
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   command
