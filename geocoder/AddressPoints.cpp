@@ -1,19 +1,18 @@
 #include "geocoder/AddressPoints.h"
 
-#include <gdal_priv.h>
-#include <ogr_spatialref.h>
-#include <ogrsf_frmts.h>
-
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "geocoder/Locator.h"
 #include "geocoder/frontend/CanonicalName.h"
+#include "memhost/MemTable.h"
+#include "platform/Geometry.h"
 
 namespace geocoder {
 
 namespace {
+
+constexpr uint32_t kGeometryColumn = 0;
 
 std::string NumberKey(std::string_view text) {
   std::string key;
@@ -31,153 +30,169 @@ std::string LeadingNumber(const std::string& key) {
   return key.substr(0, end);
 }
 
-std::string Key(std::string_view street, const std::string& number) {
+std::string NumberIndexKey(std::string_view street, const std::string& number) {
   return CanonicalName(street) + '\n' + number;
 }
 
-GDALDatasetUniquePtr OpenVector(const std::string& source) {
-  GDALAllRegister();
-  CPLPushErrorHandler(CPLQuietErrorHandler);
-  GDALDatasetUniquePtr dataset(
-      GDALDataset::Open(source.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY, nullptr, nullptr));
-  CPLPopErrorHandler();
-  return dataset;
+int32_t Column(const MemTable& table, const std::string& given, const char* fallback,
+               const char* alternative = nullptr) {
+  if (!given.empty()) return table.FindColumn(given.c_str());
+  int32_t column = table.FindColumn(fallback);
+  if (column < 0 && alternative != nullptr) column = table.FindColumn(alternative);
+  return column;
 }
 
 }  // namespace
 
-bool AddressPoints::HasLayer(const std::string& source, const std::string& name) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(source, error)) return false;
-  GDALDatasetUniquePtr dataset = OpenVector(source);
-  return dataset && dataset->GetLayerByName(name.c_str()) != nullptr;
-}
-
-std::unique_ptr<AddressPoints> AddressPoints::Load(const std::string& source,
-                                                   const std::string& layerName,
-                                                   const AddressPointFields& fields,
-                                                   const std::string& crsWkt) {
-  std::error_code error;
-  if (!std::filesystem::exists(source, error)) {
-    throw Error(Error::Kind::kFileNotFound, source + ": no such file");
+AddressPoints::AddressPoints(const std::string& source, const gis::LayerOptions& layer,
+                             const AddressFields& fields) {
+  try {
+    layer_ = gis::LoadLayer(source, layer);
+  } catch (const gis::LoadError& error) {
+    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
+                                                                    : Error::Kind::kInput,
+                error.what());
   }
-  GDALDatasetUniquePtr dataset = OpenVector(source);
-  if (!dataset || dataset->GetLayerCount() == 0) {
-    throw Error(Error::Kind::kInput, source + ": cannot be read as a layer of address points");
-  }
-  OGRLayer* layer = nullptr;
-  if (!layerName.empty()) {
-    layer = dataset->GetLayerByName(layerName.c_str());
-    if (layer == nullptr) throw Error(Error::Kind::kInput, source + ": no layer " + layerName);
-  } else {
-    layer = dataset->GetLayerByName("addresses");
-    if (layer == nullptr) layer = dataset->GetLayer(0);
-  }
-  const std::string label = source + " (layer " + layer->GetName() + ")";
-  OGRFeatureDefn* defn = layer->GetLayerDefn();
-  auto field = [&](const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-      const int index = defn->GetFieldIndex(name.c_str());
-      if (index >= 0) return index;
-    }
-    return -1;
+  const MemTable& table = *layer_.table;
+  const std::string where =
+      source + (layer_.layerName.empty() ? "" : " (layer " + layer_.layerName + ")");
+  columns_.number = Column(table, fields.number, "NUMBER");
+  columns_.street = Column(table, fields.street, "STREET");
+  columns_.place = Column(table, fields.place, "PLACE", "CITY");
+  columns_.postcode = Column(table, fields.postcode, "POSTCODE");
+  columns_.segmentFid = table.FindColumn("SEGMENT_FID");
+  columns_.side = table.FindColumn("SIDE");
+  columns_.status = table.FindColumn("STATUS");
+  auto require = [&](int32_t column, const std::string& given, const char* fallback,
+                     const char* what) {
+    if (column > 0) return;
+    throw Error(Error::Kind::kInput, where + ": no " + what + " field " +
+                                         (given.empty() ? fallback : given) +
+                                         " among the address points' fields");
   };
-  const int number = field({fields.number});
-  const int street = field({fields.street});
-  const int place = field({fields.place, "CITY"});
-  const int postcode = field({fields.postcode});
-  const int segment = field({"SEGMENT_FID"});
-  if (number < 0 || street < 0) {
-    throw Error(Error::Kind::kInput, label + ": no field " +
-                                         (number < 0 ? fields.number : fields.street) +
-                                         " for the address points");
+  require(columns_.number, fields.number, "NUMBER", "house number");
+  require(columns_.street, fields.street, "STREET", "street");
+  if (!fields.place.empty()) require(columns_.place, fields.place, "PLACE", "place");
+  if (!fields.postcode.empty()) require(columns_.postcode, fields.postcode, "POSTCODE", "postcode");
+
+  ground_ = std::make_unique<TableGround>(layer_);
+  std::vector<BoxTree::Entry> entries;
+  entries.reserve(table.RowCount());
+  for (uint32_t row = 0; row < table.RowCount(); ++row) {
+    const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
+    if (geometry == nullptr || geometry->GetType() == eObjNone) continue;
+    const LPOINT p = geometry->GetRepresentativePoint();
+    entries.push_back({LRECT{p.x, p.y, p.x, p.y}, row});
   }
-  std::unique_ptr<OGRCoordinateTransformation> transform;
-  if (!crsWkt.empty() && layer->GetSpatialRef() != nullptr) {
-    OGRSpatialReference target, from(*layer->GetSpatialRef());
-    target.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    from.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (target.importFromWkt(crsWkt.c_str()) == OGRERR_NONE && !from.IsSame(&target)) {
-      transform.reset(OGRCreateCoordinateTransformation(&from, &target));
-    }
-  }
-  auto text = [](OGRFeature& f, int index) {
-    return index >= 0 && f.IsFieldSetAndNotNull(index) ? std::string(f.GetFieldAsString(index))
-                                                       : std::string();
-  };
-  std::vector<AddressPointRecord> points;
-  for (auto& feature : *layer) {
-    OGRGeometry* geometry = feature->GetGeometryRef();
-    if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint ||
-        geometry->IsEmpty()) {
-      continue;
-    }
-    if (transform && geometry->transform(transform.get()) != OGRERR_NONE) continue;
-    AddressPointRecord record;
-    record.number = text(*feature, number);
-    record.street = text(*feature, street);
-    record.place = text(*feature, place);
-    record.postcode = text(*feature, postcode);
-    record.x = geometry->toPoint()->getX();
-    record.y = geometry->toPoint()->getY();
-    record.fid = feature->GetFID();
-    record.segmentFid = segment >= 0 ? feature->GetFieldAsInteger64(segment) : 0;
-    points.push_back(std::move(record));
-  }
-  return std::make_unique<AddressPoints>(std::move(points));
+  tree_.Build(std::move(entries));
 }
 
-AddressPoints::AddressPoints(std::vector<AddressPointRecord> points) : points_(std::move(points)) {
-  for (uint32_t i = 0; i < points_.size(); ++i) {
-    const AddressPointRecord& p = points_[i];
-    const std::string number = NumberKey(p.number);
-    if (number.empty() || p.street.empty()) continue;
-    byKey_[Key(p.street, number)].push_back(i);
+AddressPoints::~AddressPoints() = default;
+
+uint32_t AddressPoints::size() const { return layer_.table->RowCount(); }
+
+std::string AddressPoints::Text(uint32_t row, int32_t column) const {
+  if (column <= 0) return std::string();
+  const MemTable& table = *layer_.table;
+  if (const char* text = table.GetText(row, static_cast<uint32_t>(column))) return text;
+  int64_t integer = 0;
+  if (table.GetInteger(row, static_cast<uint32_t>(column), &integer)) {
+    return std::to_string(integer);
+  }
+  double real = 0.0;
+  if (table.GetDouble(row, static_cast<uint32_t>(column), &real) && std::isfinite(real) &&
+      real == std::floor(real) && std::fabs(real) < 1e15) {
+    return std::to_string(static_cast<int64_t>(real));
+  }
+  return std::string();
+}
+
+AddressRecord AddressPoints::Record(uint32_t row) const {
+  AddressRecord record;
+  record.fid = layer_.table->GetFid(row);
+  record.number = Text(row, columns_.number);
+  record.street = Text(row, columns_.street);
+  record.place = Text(row, columns_.place);
+  record.postcode = Text(row, columns_.postcode);
+  if (columns_.segmentFid > 0) {
+    int64_t fid = 0;
+    if (layer_.table->GetInteger(row, static_cast<uint32_t>(columns_.segmentFid), &fid)) {
+      record.segmentFid = fid;
+    }
+  }
+  record.side = Text(row, columns_.side);
+  record.status = Text(row, columns_.status);
+  return record;
+}
+
+std::optional<DPOINT> AddressPoints::PointOf(uint32_t row) const {
+  const VnGeometry* geometry = layer_.table->GetGeometry(row, kGeometryColumn);
+  if (geometry == nullptr || geometry->GetType() == eObjNone) return std::nullopt;
+  const LPOINT p = geometry->GetRepresentativePoint();
+  return ground_->ToReal(DPOINT{double(p.x), double(p.y)});
+}
+
+std::optional<AddressPoints::Hit> AddressPoints::Nearest(DPOINT real, double maxMetres,
+                                                         BoxTree::Scratch* scratch) const {
+  const DPOINT point = ground_->ToTable(real);
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
+  std::optional<Hit> best;
+  tree_.Nearest(point, ground_->ScaleAt(point), maxMetres * maxMetres, scratch,
+                [&](uint32_t row, double distance2) {
+                  // Points are boxes of no size: the box distance is the distance.
+                  if (!best || row < best->row) best = Hit{row, std::sqrt(distance2)};
+                  return distance2;
+                });
+  return best;
+}
+
+void AddressPoints::BuildNumberIndex() const {
+  for (uint32_t row = 0; row < size(); ++row) {
+    const std::string number = NumberKey(Text(row, columns_.number));
+    const std::string street = Text(row, columns_.street);
+    if (number.empty() || street.empty() || !PointOf(row)) continue;
+    byNumber_[NumberIndexKey(street, number)].push_back(row);
   }
 }
 
-AddressPoints::Match AddressPoints::Find(
-    std::string_view street, std::string_view number, int64_t segmentFid, double x, double y,
-    double maxDistance, const std::function<bool(const AddressPointRecord&)>& accept) const {
+std::optional<AddressPoints::NumberMatch> AddressPoints::FindNumber(
+    std::string_view street, std::string_view number, int64_t segmentFid,
+    std::optional<DPOINT> near, double maxDistance,
+    const std::function<bool(const AddressRecord&)>& accept) const {
+  std::call_once(numberIndexBuilt_, [this] { BuildNumberIndex(); });
   const std::string written = NumberKey(number);
   const std::string plain = LeadingNumber(written);
   for (const std::string& key : {written, plain}) {
     if (key.empty()) continue;
-    const auto found = byKey_.find(Key(street, key));
-    if (found == byKey_.end()) continue;
-    Match match;
-    match.close = key != written;
-    if (std::isnan(x) || std::isnan(y)) {
-      // No place to be near: only a point that is the one of its kind.
-      for (const uint32_t index : found->second) {
-        const AddressPointRecord& p = points_[index];
-        if (accept && !accept(p)) continue;
-        if (match.point == nullptr) {
-          match.point = &p;
-        } else if (std::hypot(p.x - match.point->x, p.y - match.point->y) > maxDistance / 5) {
-          return {};
-        }
-      }
-      if (match.point != nullptr) return match;
-      continue;
-    }
+    const auto found = byNumber_.find(NumberIndexKey(street, key));
+    if (found == byNumber_.end()) continue;
+    std::optional<NumberMatch> match;
     double best = std::numeric_limits<double>::infinity();
-    for (const uint32_t index : found->second) {
-      const AddressPointRecord& p = points_[index];
-      if (segmentFid != 0 && p.segmentFid == segmentFid) {
-        match.point = &p;
-        return match;
+    for (const uint32_t row : found->second) {
+      const AddressRecord record = Record(row);
+      const std::optional<DPOINT> at = PointOf(row);
+      if (!at) continue;
+      const NumberMatch candidate{row, *at, key != written};
+      if (near && segmentFid != 0 && record.segmentFid == segmentFid) return candidate;
+      if (accept && !accept(record)) continue;
+      if (!near) {
+        // No place to be near: only a point that is the one of its kind.
+        if (!match) {
+          match = candidate;
+        } else if (std::hypot(at->x - match->point.x, at->y - match->point.y) > maxDistance / 5) {
+          return std::nullopt;
+        }
+        continue;
       }
-      if (accept && !accept(p)) continue;
-      const double distance = std::hypot(p.x - x, p.y - y);
+      const double distance = std::hypot(at->x - near->x, at->y - near->y);
       if (distance <= maxDistance && distance < best) {
         best = distance;
-        match.point = &p;
+        match = candidate;
       }
     }
-    if (match.point != nullptr) return match;
+    if (match) return match;
   }
-  return {};
+  return std::nullopt;
 }
 
 std::optional<std::string> HouseNumberOfText(std::string_view text, bool numberAfterName) {

@@ -1,79 +1,110 @@
-// Address points beside a street table: where each known house stands.
-// The session answers a find with the point of its street and number when
-// there is one (forward look-up by canonical street name and number), and
-// interpolates along the ranges for every other number.
+// A layer of real address points loaded into the session: each point with
+// its house number (text: "18a"), street, place and postcode, and, in the
+// layer `geofind prepare` writes, the street segment it was matched to.
+// Looked up spatially (the nearest point); other lookups (by street and
+// number) can be added over the same records.
 //
-// A layer of points loads with the fields NUMBER, STREET, PLACE (or CITY)
-// and POSTCODE by default (the `addresses` layer `geofind prepare` writes,
-// OpenAddresses' names), SEGMENT_FID when there is one; a point without a
-// number or street is kept out of the look-up. Points are transformed into
-// the street table's coordinate system.
+// Fields are found by name (ASCII case ignored): by default NUMBER, STREET,
+// PLACE, POSTCODE, SEGMENT_FID, SIDE and STATUS, as `geofind prepare`
+// writes them, with OpenAddresses' CITY standing in for PLACE. A number or
+// street field that cannot be found is an error; the others may be absent.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "geocoder/reverse/BoxTree.h"
+#include "geocoder/reverse/TableGround.h"
+#include "gis/LayerLoader.h"
+
 namespace geocoder {
 
-struct AddressPointFields {
-  std::string number = "NUMBER", street = "STREET", place = "PLACE", postcode = "POSTCODE";
+// Field names of an address layer; an empty name takes the default.
+struct AddressFields {
+  std::string number, street, place, postcode;
 };
 
-struct AddressPointRecord {
-  std::string number, street, place, postcode;
-  double x = 0.0, y = 0.0;  // in the street table's coordinate system
+struct AddressRecord {
   int64_t fid = 0;
-  int64_t segmentFid = 0;  // the street segment it was matched to; 0: none known
+  std::string number, street, place, postcode;
+  int64_t segmentFid = 0;  // 0: not matched to a segment (or no such field)
+  std::string side;        // "R", "L" or ""
+  std::string status;      // "matched" or why not; empty without the field
 };
 
 class AddressPoints {
  public:
-  // Loads `layer` of `source` (empty: `addresses` where the source has one,
-  // else its first layer), its points transformed into `crsWkt` (empty:
-  // taken as they are). Throws geocoder::Error naming file, layer or field.
-  static std::unique_ptr<AddressPoints> Load(const std::string& source, const std::string& layer,
-                                             const AddressPointFields& fields,
-                                             const std::string& crsWkt);
-  // Whether `source` holds a layer called `name` (ASCII case ignored);
-  // false for anything GDAL cannot open.
-  static bool HasLayer(const std::string& source, const std::string& name);
+  // Loads the point layer. Throws Error (kFileNotFound, kInput) naming the
+  // source, layer or field.
+  AddressPoints(const std::string& source, const gis::LayerOptions& layer,
+                const AddressFields& fields);
+  ~AddressPoints();
+  AddressPoints(const AddressPoints&) = delete;
+  AddressPoints& operator=(const AddressPoints&) = delete;
 
-  explicit AddressPoints(std::vector<AddressPointRecord> points);
+  const gis::LoadedLayer& layer() const { return layer_; }
+  // Rows of the layer (points or not).
+  uint32_t size() const;
+  // REQUIRES: row < size().
+  AddressRecord Record(uint32_t row) const;
+  // The real point of a row (its representative point); unset without one.
+  std::optional<DPOINT> PointOf(uint32_t row) const;
 
-  const std::vector<AddressPointRecord>& points() const { return points_; }
-
-  struct Match {
-    const AddressPointRecord* point = nullptr;
-    bool close = false;  // only the number without its suffix was there (18 for 18a)
+  struct Hit {
+    uint32_t row = 0;
+    double distance = 0.0;  // metres
   };
-  // The point of `street` (compared in canonical form) and `number`
-  // ("18a" and "18 A" alike): of several, the one matched to `segmentFid`,
-  // else the nearest to (x, y) within `maxDistance` (real units of the
-  // table; infinite: any). Without the number as written, the number
-  // without its suffix, marked close. With x or y NaN: the point only when
-  // all of them lie within a fifth of `maxDistance` of each other. Null
-  // point: none.
-  // `accept`, when set, must hold for a point other than one of
-  // `segmentFid` (the session checks that its segment lies in the same
-  // region as the answer's).
-  Match Find(std::string_view street, std::string_view number, int64_t segmentFid, double x,
-             double y, double maxDistance,
-             const std::function<bool(const AddressPointRecord&)>& accept = {}) const;
+  // The point nearest to the real point `real` of this layer, within
+  // `maxMetres`; the first in row order of equally near ones. Reuses
+  // `scratch`; safe from several threads with a scratch each.
+  std::optional<Hit> Nearest(DPOINT real, double maxMetres, BoxTree::Scratch* scratch) const;
+
+  // Forward look-up, for finds: the point of `street` (compared in
+  // canonical form) and `number` ("18a" and "18 A" alike). Of several, the
+  // one matched to `segmentFid`, else the nearest to `near` (real
+  // coordinates of this layer) within `maxDistance` (its real units) that
+  // `accept` (when set) takes. Without `near`: the point only when all that
+  // `accept` takes lie within a fifth of `maxDistance` of each other.
+  // Without the number as written, the number without its suffix, marked
+  // close (18 for 18a). The index is built on the first call; safe from
+  // several threads.
+  struct NumberMatch {
+    uint32_t row = 0;
+    DPOINT point{0.0, 0.0};
+    bool close = false;
+  };
+  std::optional<NumberMatch> FindNumber(
+      std::string_view street, std::string_view number, int64_t segmentFid,
+      std::optional<DPOINT> near, double maxDistance,
+      const std::function<bool(const AddressRecord&)>& accept = {}) const;
 
  private:
-  std::vector<AddressPointRecord> points_;
-  std::unordered_map<std::string, std::vector<uint32_t>> byKey_;  // street key '\n' number key
+  struct Columns {
+    int32_t number = -1, street = -1, place = -1, postcode = -1, segmentFid = -1, side = -1,
+            status = -1;
+  };
+  std::string Text(uint32_t row, int32_t column) const;
+
+  void BuildNumberIndex() const;
+
+  gis::LoadedLayer layer_;
+  Columns columns_;
+  mutable std::once_flag numberIndexBuilt_;
+  mutable std::unordered_map<std::string, std::vector<uint32_t>> byNumber_;  // street '\n' number
+  std::unique_ptr<TableGround> ground_;
+  BoxTree tree_;
 };
 
 // The house number of a search text: its last word with the number after
-// the name, else its first, when it starts with a digit ("18", "18a");
-// a lone letter after the number joins it ("Landstrasse 18 a"). Unset for
+// the name, else its first, when it starts with a digit ("18", "18a"); a
+// lone letter after the number joins it ("Landstrasse 18 a"). Unset for
 // none and for crossings ("A && B").
 std::optional<std::string> HouseNumberOfText(std::string_view text, bool numberAfterName);
 

@@ -5,13 +5,18 @@
 #include <cstring>
 #include <limits>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
+#include <algorithm>
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/frontend/CanonicalName.h"
+#include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
+#include "geocoder/reverse/ReverseLookup.h"
+#include "gis/LayerNames.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
 #include "names/NameSimilarity.h"
@@ -160,14 +165,50 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
-  std::unique_ptr<AddressPoints> addressPoints;
+  std::unique_ptr<AddressPoints> addresses;
   // The REGION of every segment by fid, when the table has that column
   // (a prepared table): a point answers only for its own region's street.
   std::unordered_map<int64_t, std::string> segmentRegions;
   std::once_flag prepared;
+  std::once_flag segmentsBuilt;
+  std::unique_ptr<StreetSegments> segments;
   std::once_flag limitsMade;
   SettingLimits limits;
 };
+
+namespace {
+
+// The address layer to load: the one given, or the `addresses` layer of a
+// GeoPackage street table that holds one beside the street layer.
+std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sources& sources,
+                                                                       const gis::LoadedLayer& table) {
+  gis::LayerOptions layer = sources.addressesLayer;
+  if (!sources.addresses.empty()) {
+    if (layer.layer.empty()) {
+      std::string driver;
+      const std::vector<std::string> names = gis::LayerNames(sources.addresses, &driver);
+      if (driver == "GPKG" && std::find(names.begin(), names.end(), "addresses") != names.end()) {
+        layer.layer = "addresses";
+      }
+    }
+    return std::make_pair(sources.addresses, layer);
+  }
+  if (!sources.findAddresses || table.driver != "GPKG" || table.layerName == "addresses") {
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  try {
+    names = gis::LayerNames(sources.table);
+  } catch (const gis::LoadError&) {
+    return std::nullopt;
+  }
+  if (std::find(names.begin(), names.end(), "addresses") == names.end()) return std::nullopt;
+  if (layer.layer.empty()) layer.layer = "addresses";
+  return std::make_pair(sources.table, layer);
+}
+
+}  // namespace
+
 
 Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming naming) {
   if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
@@ -177,44 +218,49 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   if (!sources.dictionary.empty()) {
     shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
   }
-  // A table `geofind prepare` wrote holds its streets, address points and
-  // regions as layers of one file: each is found by its name.
-  gis::LayerOptions tableLayer = sources.tableLayer;
-  if (tableLayer.layer.empty() && AddressPoints::HasLayer(sources.table, "streets")) {
-    tableLayer.layer = "streets";
-  }
-  shared->table = Load(sources.table, tableLayer);
+  shared->table = Load(sources.table, sources.tableLayer);
   CheckColumn(shared->table, sources.nameColumn, "name column");
   CheckGeometry(shared->table);
   shared->nameColumn = sources.nameColumn;
-  std::string addresses = sources.addresses;
-  if (addresses.empty() && sources.autoAddresses && tableLayer.layer == "streets" &&
-      AddressPoints::HasLayer(sources.table, "addresses")) {
-    addresses = sources.table;
-  }
-  if (!addresses.empty()) {
-    shared->addressPoints = AddressPoints::Load(
-        addresses, sources.addressesLayer, sources.addressFields, shared->table.crs.definition);
-    const MemTableStore& store = shared->table.table->store();
-    for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
-      if (store.ColumnName(column) != std::string("REGION")) continue;
-      for (uint32_t row = 0; row < shared->table.table->RowCount(); ++row) {
-        const CellView cell = store.Cell(row, column);
-        if (cell.kind != CellView::eText) continue;
-        shared->segmentRegions.emplace(shared->table.table->GetFid(row),
-                                       std::string(cell.text, cell.length));
-      }
-    }
-  }
   if (!sources.regions.empty()) {
+    // A table `geofind prepare` wrote holds its regions as the layer
+    // `regions` beside its streets.
     gis::LayerOptions regionsLayer = sources.regionsLayer;
-    if (regionsLayer.layer.empty() && AddressPoints::HasLayer(sources.regions, "regions")) {
-      regionsLayer.layer = "regions";
+    if (regionsLayer.layer.empty()) {
+      try {
+        std::string driver;
+        const std::vector<std::string> names = gis::LayerNames(sources.regions, &driver);
+        if (driver == "GPKG" && std::find(names.begin(), names.end(), "regions") != names.end()) {
+          regionsLayer.layer = "regions";
+        }
+      } catch (const gis::LoadError&) {
+        // Load below says what is wrong with the source.
+      }
     }
     shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
     shared->regionColumn = sources.regionColumn;
+  }
+  try {
+    if (auto addresses = AddressSource(sources, shared->table)) {
+      shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
+                                                          sources.addressFields);
+      const MemTableStore& store = shared->table.table->store();
+      for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
+        if (store.ColumnName(column) != std::string("REGION")) continue;
+        for (uint32_t row = 0; row < shared->table.table->RowCount(); ++row) {
+          const CellView cell = store.Cell(row, column);
+          if (cell.kind != CellView::eText) continue;
+          shared->segmentRegions.emplace(shared->table.table->GetFid(row),
+                                         std::string(cell.text, cell.length));
+        }
+      }
+    }
+  } catch (const gis::LoadError& error) {
+    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
+                                                                    : Error::Kind::kInput,
+                error.what());
   }
   shared_ = std::move(shared);
   find_ = CreateFind();
@@ -231,6 +277,29 @@ Locator::Locator(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
 }
 
 Locator::~Locator() { delete find_; }
+
+const StreetSegments& Locator::Segments() const {
+  std::call_once(shared_->segmentsBuilt, [this] {
+    shared_->segments = std::make_unique<StreetSegments>(shared_->table);
+  });
+  return *shared_->segments;
+}
+
+ReverseResult Locator::Reverse(const ReverseRequest& request) {
+  ReverseTables tables;
+  tables.table = &shared_->table;
+  tables.nameColumn = shared_->nameColumn;
+  tables.addressColumns = find_->HasAddressColumns();
+  tables.segments = &Segments();
+  tables.regions = shared_->regions.get();
+  tables.regionColumn = shared_->regionColumn;
+  tables.addresses = shared_->addresses.get();
+  tables.settings = settings();
+  if (!reverseScratch_) reverseScratch_ = std::make_unique<ReverseScratch>();
+  return ReverseGeocode(tables, request, reverseScratch_.get());
+}
+
+const AddressPoints* Locator::addressPoints() const { return shared_->addresses.get(); }
 
 FindObject* Locator::CreateFind() const {
   Shared& shared = *shared_;
@@ -323,61 +392,66 @@ FindResult Locator::Find(const FindRequest& request) {
 }
 
 void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {
-  const AddressPoints* points = shared_->addressPoints.get();
+  const AddressPoints* points = shared_->addresses.get();
   if (points == nullptr || !request.text || !find_->HasAddressColumns()) return;
+  // The points' coordinates must be the table's to stand in for its answers.
+  const GisCrs& crs = shared_->table.crs;
+  if (points->layer().crs.hash != crs.hash) return;
   const std::optional<std::string> number =
       HouseNumberOfText(*request.text, find_->GetNumberAfterName());
   if (!number) return;
   // A point stands for its street within about 500 m of where the ranges
   // put the number; farther, it is another street of that name.
-  const GisCrs& crs = shared_->table.crs;
-  const double nearby = crs.IsGeographic() ? 0.005 / crs.degreesPerUnit : 500.0 / crs.metresPerUnit;
-  AddressPoints::Match match;
+  const double nearby =
+      crs.IsGeographic() ? 0.005 / crs.degreesPerUnit : 500.0 / crs.metresPerUnit;
+  const auto& regions = shared_->segmentRegions;
+  std::optional<AddressPoints::NumberMatch> match;
   if (result->found && result->row && result->point) {
     const uint32_t column = shared_->nameColumn;
     if (column == 0 || column > result->row->fields.size()) return;
     const auto* street = std::get_if<std::string>(&result->row->fields[column - 1].second);
     if (street == nullptr) return;
-    const auto& regions = shared_->segmentRegions;
     const auto own = regions.find(result->row->fid);
-    std::function<bool(const AddressPointRecord&)> sameRegion;
+    std::function<bool(const AddressRecord&)> sameRegion;
     if (own != regions.end()) {
-      sameRegion = [&regions, &own](const AddressPointRecord& p) {
+      sameRegion = [&regions, &own](const AddressRecord& p) {
         const auto region = regions.find(p.segmentFid);
         return region != regions.end() && region->second == own->second;
       };
     }
-    match = points->Find(*street, *number, result->row->fid, result->point->x, result->point->y,
-                         nearby, sameRegion);
+    match = points->FindNumber(*street, *number, result->row->fid,
+                               DPOINT{result->point->x, result->point->y}, nearby, sameRegion);
     result->source = "interpolated";
   } else if (!result->found && result->nameResult > 0 && result->nameResult < 3) {
     // The street was found but no range holds the number: the typed
-    // street, when its point is the only one of that name and number.
+    // street, when its point is the only one of that name and number
+    // (in the region asked for, whose segment must lie in it).
     std::string street = *request.text;
     const std::size_t at = street.rfind(*number);
-    if (find_->GetNumberAfterName() && at != std::string::npos) street.erase(at);
-    else if (street.find(*number) == 0) street.erase(0, number->size());
-    // With a region asked for, the point's segment must lie in it.
-    std::function<bool(const AddressPointRecord&)> inRegion;
+    if (find_->GetNumberAfterName() && at != std::string::npos) {
+      street.erase(at);
+    } else if (street.find(*number) == 0) {
+      street.erase(0, number->size());
+    }
+    std::function<bool(const AddressRecord&)> inRegion;
     const std::string region = request.region ? CanonicalName(*request.region) : std::string();
-    const auto& regions = shared_->segmentRegions;
     if (!region.empty()) {
       if (regions.empty()) return;
-      inRegion = [&regions, &region](const AddressPointRecord& p) {
+      inRegion = [&regions, &region](const AddressRecord& p) {
         const auto found = regions.find(p.segmentFid);
         return found != regions.end() && CanonicalName(found->second) == region;
       };
     }
-    match = points->Find(street, *number, 0, std::nan(""), std::nan(""), nearby, inRegion);
+    match = points->FindNumber(street, *number, 0, std::nullopt, nearby, inRegion);
   }
-  if (match.point == nullptr) return;
+  if (!match) return;
   result->found = true;
   const int decimals = DecimalsOf(shared_->table.frame.resolution);
-  result->point = Point{RoundToDecimals(match.point->x, decimals),
-                        RoundToDecimals(match.point->y, decimals)};
+  result->point =
+      Point{RoundToDecimals(match->point.x, decimals), RoundToDecimals(match->point.y, decimals)};
   result->lonlat = LonLatOf(*result->point);
   result->source = "address point";
-  result->close = match.close;
+  result->close = match->close;
 }
 
 std::optional<Point> Locator::LonLatOf(const Point& real) const {
@@ -431,7 +505,6 @@ int Locator::Score(const std::string& a, const std::string& b) {
 
 const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
-const AddressPoints* Locator::addressPoints() const { return shared_->addressPoints.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
 

@@ -17,8 +17,8 @@
 #include <variant>
 #include <vector>
 
-#include "geocoder/SettingsTable.h"
 #include "geocoder/AddressPoints.h"
+#include "geocoder/SettingsTable.h"
 #include "gis/LayerLoader.h"
 
 class FindObject;
@@ -49,13 +49,13 @@ struct Sources {
   gis::LayerOptions regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;  // abbreviation dictionary; empty: none
-  // Address points answering finds of their street and number. Empty: the
-  // table's own `addresses` layer when it has one beside `streets` (unless
-  // `autoAddresses` is off).
+  // Real address points (geocoder/AddressPoints.h); empty: none, unless
+  // `table` is a GeoPackage with a layer `addresses` beside the street
+  // layer and `findAddresses` is on.
   std::string addresses;
-  std::string addressesLayer;  // empty: `addresses` where there is one, else the first
-  AddressPointFields addressFields;
-  bool autoAddresses = true;
+  gis::LayerOptions addressesLayer;  // layer empty: `addresses` in a GeoPackage, else the first
+  AddressFields addressFields;
+  bool findAddresses = true;
 };
 
 // One attribute value of a row: empty, integer, double or text.
@@ -101,6 +101,11 @@ struct FindRequest {
   bool drainCandidates = true;  // hand out the whole candidate list into the result
 };
 
+struct ReverseRequest;
+struct ReverseResult;
+struct ReverseScratch;
+class StreetSegments;
+
 class Locator {
  public:
   // Loads the tables and the dictionary, creates the Find object and
@@ -142,10 +147,17 @@ class Locator {
   std::pair<bool, std::string> Normalize(const std::string& text);
   static int Score(const std::string& a, const std::string& b);
 
+  // The address standing at a point (geocoder/ReverseTypes.h, which the
+  // caller includes). The segment index is built on the first call, once
+  // for every Locator sharing the tables. Throws Error (kUsage) for a point
+  // that cannot be used, (kInput) for a table without street segments.
+  ReverseResult Reverse(const ReverseRequest& request);
+  // The address points loaded with the table; null without.
+  const AddressPoints* addressPoints() const;
+
   // The loaded tables, for drawing and inspection.
   const gis::LoadedLayer& table() const;
   const gis::LoadedLayer* regions() const;  // null without a region table
-  const AddressPoints* addressPoints() const;  // null without address points
   FindObject& findObject();
   // The searched column of table().
   uint32_t nameColumn() const;
@@ -160,8 +172,11 @@ class Locator {
   // Answers `result` from the address point of its street and number.
   void AnswerFromAddressPoint(const FindRequest& request, FindResult* result);
 
+  const StreetSegments& Segments() const;
+
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;
+  std::unique_ptr<ReverseScratch> reverseScratch_;
   SettingValues session_;  // the settings the session keeps itself
 };
 

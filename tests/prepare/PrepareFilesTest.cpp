@@ -43,9 +43,11 @@ TEST(PrepareFiles, LiechtensteinExtractAnswersAKnownAddress) {
   ASSERT_NE(locator.regions(), nullptr);
   // The post office of Mauren (OSM: Weiherring 10, 9493 Mauren: a node and
   // its building).
-  std::vector<const geocoder::AddressPointRecord*> office;
-  for (const auto& p : locator.addressPoints()->points()) {
-    if (p.street == "Weiherring" && p.number == "10") office.push_back(&p);
+  std::vector<DPOINT> office;
+  const geocoder::AddressPoints& points = *locator.addressPoints();
+  for (uint32_t row = 0; row < points.size(); ++row) {
+    const geocoder::AddressRecord record = points.Record(row);
+    if (record.street == "Weiherring" && record.number == "10") office.push_back(*points.PointOf(row));
   }
   ASSERT_FALSE(office.empty());
   geocoder::FindRequest request;
@@ -55,8 +57,8 @@ TEST(PrepareFiles, LiechtensteinExtractAnswersAKnownAddress) {
   ASSERT_TRUE(result.found);
   EXPECT_EQ(result.source, "address point");
   double nearest = 1e9;
-  for (const auto* p : office) {
-    nearest = std::min(nearest, std::hypot(result.point->x - p->x, result.point->y - p->y));
+  for (const DPOINT& p : office) {
+    nearest = std::min(nearest, std::hypot(result.point->x - p.x, result.point->y - p.y));
   }
   EXPECT_LT(nearest, 1.0);
   // 10a is not a point there: the point of 10, marked close.

@@ -72,10 +72,10 @@ geocoder::Sources CommonOptions::MakeSources() const {
   sources.regionsLayer = MakeLayer(regionsLayer);
   sources.regionColumn = regionColumn;
   sources.dictionary = dictionary;
-  sources.addresses = noAddresses ? std::string() : addresses;
-  sources.addressesLayer = addressesLayer;
+  sources.addresses = addresses;
+  sources.addressesLayer = MakeLayer(addressesLayer);
   sources.addressFields = addressFields;
-  sources.autoAddresses = !noAddresses;
+  sources.findAddresses = !noAddresses;
   return sources;
 }
 
@@ -94,18 +94,24 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
   command.add_option("--addresses", options.addresses,
-                     "address points that answer finds of their street and number (default: the "
-                     "table's own addresses layer, as geofind prepare writes it)");
-  command.add_option("--addresses-layer", options.addressesLayer,
-                     "layer of the address points (default: addresses, else the first)");
-  command.add_option("--addresses-number-field", options.addressFields.number,
-                     "field of the points' house numbers")
-      ->capture_default_str();
-  command.add_option("--addresses-street-field", options.addressFields.street,
-                     "field of the points' street names")
-      ->capture_default_str();
+                     "real address points (a point layer; default: the layer 'addresses' of a "
+                     "GeoPackage --table)");
+  command.add_option("--addresses-layer", options.addressesLayer.layer,
+                     "layer of the address points (default: 'addresses' in a GeoPackage, else "
+                     "the first)");
+  command.add_option("--addresses-crs", options.addressesLayer.crs,
+                     "coordinate system of the address points, assigned or overriding the file's");
+  geocoder::AddressFields& fields = options.addressFields;
+  command.add_option("--address-number-field", fields.number,
+                     "field of the address points' house numbers (default NUMBER)");
+  command.add_option("--address-street-field", fields.street,
+                     "field of their street names (default STREET)");
+  command.add_option("--address-place-field", fields.place,
+                     "field of their places (default PLACE, else CITY)");
+  command.add_option("--address-postcode-field", fields.postcode,
+                     "field of their postcodes (default POSTCODE)");
   command.add_flag("--no-addresses", options.noAddresses,
-                   "answer from the ranges only, not from address points");
+                   "do not pick up the 'addresses' layer of a GeoPackage --table");
 }
 
 void AddSettingOptions(CLI::App& command, CommonOptions& options) {

@@ -40,4 +40,4 @@ mkdir -p "$build/demo"
 printf '\n$ geofind prepare --streets %s --crs EPSG:2056 --output %s\n' \
   "${extract//$root\//}" "${prepared//$root\//}"
 "$geofind" prepare --streets "$extract" --crs EPSG:2056 --output "$prepared"
-search --table "$prepared" --regions "$prepared" --number-after-name --region Schaan "Landstrasse 120"
+search --table "$prepared" --regions "$prepared" --number-after-name --region Schaan "Landstrasse 108"
