@@ -29,6 +29,9 @@ constexpr double kTinyMetres = 0.01;
 constexpr double kMinCutGapMetres = 0.5;
 // The largest house number a range holds (ParseHouseNumber's limit).
 constexpr int64_t kLargestNumber = 999999999;
+// Numbers of a parity a street's ends reach beyond the known ones at least
+// (as far as RangeRules::endSteps allows).
+constexpr int64_t kEndStepsAtLeast = 3;
 // Points closer together along a segment than this give no slope.
 constexpr double kMinSpreadMetres = 5.0;
 
@@ -518,9 +521,16 @@ void Builder::StreetRules() {
     }
     // The street's ends reach at least a few numbers beyond the known ones.
     SideRange& lowest = sides_[order[begin]];
+    // A third of the range's span, at least kEndStepsAtLeast and at most
+    // `endSteps` numbers of the parity: the further they reach, the more
+    // the known numbers are squeezed towards the other end.
+    auto forced = [steps2](const SideRange& s) {
+      const int64_t third = 2 * ((s.high - s.low) / 6);
+      return std::min<int64_t>(steps2, std::max<int64_t>(2 * kEndStepsAtLeast, third));
+    };
     lowest.reachLow = std::max<int64_t>(lowest.parity == 1 ? 1 : 2,
-                                        std::min<int64_t>(lowest.reachLow, lowest.low - steps2));
-    reach->reachHigh = std::max<int64_t>(reach->reachHigh, reach->high + steps2);
+                                        std::min<int64_t>(lowest.reachLow, lowest.low - forced(lowest)));
+    reach->reachHigh = std::max<int64_t>(reach->reachHigh, reach->high + forced(*reach));
     begin = end;
   }
   for (SideRange& s : sides_) {

@@ -29,9 +29,9 @@
 //    ("overlap trimmed"); a range inside another is kept as it is
 //    ("overlap kept"). Numbers between two neighbouring ranges are shared
 //    out, the lower half to the lower range ("gap filled"), and the
-//    street's lowest and highest ranges reach `endSteps` numbers of their
-//    parity further (not below 1 or 2), so that numbers next to the known
-//    ones are found.
+//    street's lowest and highest ranges reach a third of their span
+//    further, at least 3 and at most `endSteps` numbers of their parity
+//    (not below 1 or 2), so that numbers next to the known ones are found.
 //    Where the numbers run evenly along a side, the range reaches what
 //    the line through them gives at `insetPercent` from the segment's ends
 //    (where searches put FROM and TO; at most the known span beyond), so
