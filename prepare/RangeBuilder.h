@@ -59,7 +59,7 @@ namespace prepare {
 
 struct RangeRules {
   double maxDistance = 200.0;    // metres from a point to its street
-  int32_t endSteps = 10;         // numbers of a parity added beyond a street's ends
+  int32_t endSteps = 10;  // at most this many numbers of a parity beyond a street's ends
   double insetPercent = 15.0;    // the searches' inset: FROM and TO stand this far into a segment
   bool chainPlaces = true;       // rule 7
   double maxChainLink = 1000.0;  // metres: farther neighbours are not linked
