@@ -38,6 +38,15 @@ class PendingFile {
   std::string path_;
 };
 
+// GDAL's own printing off while writing: its message goes into ours.
+class QuietErrors {
+ public:
+  QuietErrors() { CPLPushErrorHandler(CPLQuietErrorHandler); }
+  ~QuietErrors() { CPLPopErrorHandler(); }
+  QuietErrors(const QuietErrors&) = delete;
+  QuietErrors& operator=(const QuietErrors&) = delete;
+};
+
 void Check(OGRErr error, const std::string& what) {
   if (error != OGRERR_NONE) {
     throw WriteError(what + " failed (" + std::string(CPLGetLastErrorMsg()) + ")");
@@ -70,6 +79,7 @@ OGRLineString Line(const std::vector<XY>& vertices) {
 void WriteTable(const std::string& path, const std::string& crsWkt, const PreparedTable& table,
                 const std::vector<AddressPoint>& points, const std::vector<RegionShape>& regions) {
   GDALAllRegister();
+  const QuietErrors quiet;
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
   if (driver == nullptr) throw WriteError("GDAL has no GeoPackage driver");
   const std::filesystem::path target(path);
