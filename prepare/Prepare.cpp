@@ -40,6 +40,7 @@ std::vector<std::string> PrepareSummary::Lines() const {
                   Count(c.segments, "segments") + " (" +
                   Count(c.junctionCuts, "cuts at junctions") + ", " +
                   Count(c.regionCuts, "at region boundaries") + ", " +
+                  Count(c.lengthCuts, "on long streets") + ", " +
                   Count(c.sequenceCuts, "cuts where the numbers change parity or direction") +
                   "), " + Count(c.segmentsWithNumbers, "with numbers"));
   lines.push_back("address points: " + Count(c.points, "read") + ", " +

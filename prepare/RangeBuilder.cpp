@@ -224,17 +224,25 @@ void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
     // Numbers start again in every region: a line running into another
     // one is cut at its first vertex there.
     const std::string* region = regions_ != nullptr ? &regions_->RegionOf(v[0]) : nullptr;
+    double sinceCut = 0.0;  // metres since the last cut
     for (std::size_t k = 1; k + 1 < v.size(); ++k) {
       const std::string* here = regions_ != nullptr ? &regions_->RegionOf(v[k]) : nullptr;
       const bool crossed = region != nullptr && *here != *region;
       region = here;
+      sinceCut += std::hypot((v[k].x - v[k - 1].x) * scale_.x, (v[k].y - v[k - 1].y) * scale_.y);
       if (isJunction(v[k])) {
         addPiece(k);
         ++out_.counts.junctionCuts;
       } else if (crossed) {
         addPiece(k);
         ++out_.counts.regionCuts;
+      } else if (sinceCut > rules_.maxSegmentMetres) {
+        addPiece(k);
+        ++out_.counts.lengthCuts;
+      } else {
+        continue;
       }
+      sinceCut = 0.0;
     }
     addPiece(v.size() - 1);
   }

@@ -2,7 +2,9 @@
 //
 // 1. Streets are cut at junctions: a vertex shared by two or more street
 //    lines (of any name) ends a segment; and where they enter another
-//    region (at their first vertex in it), as numbers start again there.
+//    region (at their first vertex in it), as numbers start again there;
+//    and at the first vertex beyond every `maxSegmentMetres`, so that each
+//    segment's numbers, placed by one straight line, follow the houses.
 // 2. Each point is matched to the nearest segment whose name has the same
 //    canonical form as the point's street (or, without a street, its place)
 //    within `maxDistance` metres, and to the side of it it lies on (right
@@ -60,6 +62,7 @@ namespace prepare {
 struct RangeRules {
   double maxDistance = 200.0;    // metres from a point to its street
   int32_t endSteps = 10;  // at most this many numbers of a parity beyond a street's ends
+  double maxSegmentMetres = 100.0;  // rule 1: longer pieces are cut at their next vertex
   double insetPercent = 15.0;    // the searches' inset: FROM and TO stand this far into a segment
   bool chainPlaces = true;       // rule 7
   double maxChainLink = 1000.0;  // metres: farther neighbours are not linked
@@ -67,6 +70,7 @@ struct RangeRules {
 
 struct RangeCounts {
   uint64_t streetLines = 0, unusableLines = 0, segments = 0, junctionCuts = 0, regionCuts = 0,
+           lengthCuts = 0,
            sequenceCuts = 0, segmentsWithNumbers = 0;
   uint64_t points = 0, matched = 0, noNumber = 0, noStreetOfName = 0, tooFar = 0, otherParity = 0,
            outOfOrder = 0, overlapsTrimmed = 0, overlapsKept = 0, gapsFilled = 0, sidesMirrored = 0,

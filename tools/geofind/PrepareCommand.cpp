@@ -95,6 +95,11 @@ void AddPrepareCommand(CLI::App& app) {
       ->capture_default_str()
       ->check(CLI::PositiveNumber);
   command
+      ->add_option("--max-segment-length", o.rules.maxSegmentMetres,
+                   "metres after which a street is cut at its next vertex")
+      ->capture_default_str()
+      ->check(CLI::PositiveNumber);
+  command
       ->add_option("--end-steps", o.rules.endSteps,
                    "numbers of a parity a street's ranges reach beyond its known ends")
       ->capture_default_str()
