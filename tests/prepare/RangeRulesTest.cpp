@@ -141,6 +141,17 @@ TEST(RangeRules, RegionBoundaryCutsTheStreet) {
   EXPECT_EQ(t.segments[1].rightPoints, 1);
 }
 
+// A street longer than 100 m is cut at its first vertex beyond 100 m.
+TEST(RangeRules, LongStreetIsCutAtItsNextVertex) {
+  const std::vector<StreetLine> streets = {
+      {"Far Road", "w8", {{0, 0}, {60, 0}, {120, 0}, {180, 0}, {200, 0}}}};
+  const PreparedTable t = BuildRanges(streets, {}, nullptr, Scale{}, Rules());
+  ASSERT_EQ(t.segments.size(), 2u);
+  EXPECT_EQ(t.counts.lengthCuts, 1u);
+  EXPECT_DOUBLE_EQ(t.segments[0].vertices.back().x, 120.0);
+  EXPECT_EQ(t.segments[1].vertices.size(), 3u);  // 120, 180, 200: 80 m, no further cut
+}
+
 // Hof has no street: its points 1, 4 and 9 are linked in number order.
 TEST(RangeRules, PointsOfAPlaceWithoutStreetAreLinked) {
   const std::vector<StreetLine> streets = {{"Main Street", "w1", {{0, 0}, {100, 0}}}};
