@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <exception>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
-#include <algorithm>
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
+#include "geocoder/LocatorShared.h"
 #include "geocoder/frontend/CanonicalName.h"
 #include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
@@ -159,24 +162,40 @@ std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
 
 }  // namespace
 
-struct Locator::Shared {
-  gis::LoadedLayer table;
-  std::unique_ptr<gis::LoadedLayer> regions;
-  uint32_t nameColumn = 1;
-  uint32_t regionColumn = 1;
-  std::unique_ptr<DictionaryHold> dictionary;
-  std::unique_ptr<AddressPoints> addresses;
-  // The REGION of every segment by fid, when the table has that column
-  // (a prepared table): a point answers only for its own region's street.
-  std::unordered_map<int64_t, std::string> segmentRegions;
-  std::once_flag prepared;
-  std::once_flag segmentsBuilt;
-  std::unique_ptr<StreetSegments> segments;
-  std::once_flag limitsMade;
-  SettingLimits limits;
-};
-
 namespace {
+
+// Builds, as part of the load, every index the finds read, so that the
+// first find pays for none and Find objects on several threads may share
+// the tables: the key order of the name column, and the region index of
+// the region table on a second thread meanwhile. The searched table gets
+// no region index: nothing looks for regions in it.
+void PrepareIndexes(MemTable* table, uint32_t nameColumn, MemTable* regions,
+                    uint32_t regionColumn) {
+  std::exception_ptr regionFailure;
+  auto prepareRegions = [&] {
+    try {
+      regions->PrepareSharedReading({regionColumn}, MemTable::RegionIndexes::kAll);
+    } catch (...) {
+      regionFailure = std::current_exception();
+    }
+  };
+  std::thread regionWork;
+  if (regions != nullptr) {
+    try {
+      regionWork = std::thread(prepareRegions);
+    } catch (const std::system_error&) {
+      prepareRegions();  // no second thread to be had: one after the other
+    }
+  }
+  try {
+    table->PrepareSharedReading({nameColumn}, MemTable::RegionIndexes::kNone);
+  } catch (...) {
+    if (regionWork.joinable()) regionWork.join();
+    throw;
+  }
+  if (regionWork.joinable()) regionWork.join();
+  if (regionFailure) std::rethrow_exception(regionFailure);
+}
 
 // The address layer to load: the one given, or the `addresses` layer of a
 // GeoPackage street table that holds one beside the street layer.
@@ -209,7 +228,6 @@ std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sou
 
 }  // namespace
 
-
 Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming naming) {
   if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
   auto shared = std::make_shared<Shared>();
@@ -241,7 +259,10 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
     shared->regionColumn = sources.regionColumn;
+    shared->regionNames =
+        std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
   }
+  shared->streetNames = std::make_unique<NameIndex>(*shared->table.table, shared->nameColumn);
   try {
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
@@ -262,6 +283,9 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
                                                                     : Error::Kind::kInput,
                 error.what());
   }
+  PrepareIndexes(shared->table.table.get(), shared->nameColumn,
+                 shared->regions != nullptr ? shared->regions->table.get() : nullptr,
+                 shared->regionColumn);
   shared_ = std::move(shared);
   find_ = CreateFind();
   try {
@@ -319,14 +343,7 @@ FindObject* Locator::CreateFind() const {
 }
 
 std::unique_ptr<Locator> Locator::Share() const {
-  // Several Find objects read the tables from several threads: build every
-  // index the reads need now, while only this thread uses them.
-  std::call_once(shared_->prepared, [this] {
-    shared_->table.table->PrepareSharedReading({shared_->nameColumn});
-    if (shared_->regions != nullptr) {
-      shared_->regions->table->PrepareSharedReading({shared_->regionColumn});
-    }
-  });
+  // Every index the reads of several threads need was built at the load.
   std::unique_ptr<Locator> copy(new Locator(shared_));
   copy->Apply(AllSettings(settings()));
   return copy;
@@ -363,6 +380,17 @@ bool Locator::hasAddressColumns() const { return find_->HasAddressColumns(); }
 bool Locator::hasRegionTable() const { return find_->HasRegionTable(); }
 
 FindResult Locator::Find(const FindRequest& request) {
+  if (session_.literal || !request.restart || !request.text) return FindLiteral(request);
+  if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
+  if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
+  FindResult result = FindTyped(request);
+  // Literal finds (serve's and Python's literal included) never come here:
+  // they reach the component untouched and take no address point.
+  AnswerFromAddressPoint(request, &result);
+  return result;
+}
+
+FindResult Locator::FindLiteral(const FindRequest& request) {
   if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
   if (request.text) find_->SetSearchText(request.text->c_str());
@@ -387,7 +415,6 @@ FindResult Locator::Find(const FindRequest& request) {
     if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
   }
   if (request.drainCandidates) result.candidates = DrainCandidates();
-  AnswerFromAddressPoint(request, &result);
   return result;
 }
 
@@ -397,8 +424,13 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
   // The points' coordinates must be the table's to stand in for its answers.
   const GisCrs& crs = shared_->table.crs;
   if (points->layer().crs.hash != crs.hash) return;
-  const std::optional<std::string> number =
-      HouseNumberOfText(*request.text, find_->GetNumberAfterName());
+  // The number as the typed front end read it ("18 a"), else as the text has it.
+  std::optional<std::string> number;
+  if (result->typed) {
+    if (!result->typed->numberText.empty()) number = result->typed->numberText;
+  } else {
+    number = HouseNumberOfText(*request.text, find_->GetNumberAfterName());
+  }
   if (!number) return;
   // A point stands for its street within about 500 m of where the ranges
   // put the number; farther, it is another street of that name.
@@ -426,15 +458,19 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     // The street was found but no range holds the number: the typed
     // street, when its point is the only one of that name and number
     // (in the region asked for, whose segment must lie in it).
-    std::string street = *request.text;
-    const std::size_t at = street.rfind(*number);
-    if (find_->GetNumberAfterName() && at != std::string::npos) {
-      street.erase(at);
-    } else if (street.find(*number) == 0) {
-      street.erase(0, number->size());
+    std::string street = result->typed ? result->typed->text : *request.text;
+    if (!result->typed) {
+      const std::size_t at = street.rfind(*number);
+      if (find_->GetNumberAfterName() && at != std::string::npos) {
+        street.erase(at);
+      } else if (street.find(*number) == 0) {
+        street.erase(0, number->size());
+      }
     }
     std::function<bool(const AddressRecord&)> inRegion;
-    const std::string region = request.region ? CanonicalName(*request.region) : std::string();
+    const std::string regionText =
+        result->typed ? result->typed->place : (request.region ? *request.region : std::string());
+    const std::string region = CanonicalName(regionText);
     if (!region.empty()) {
       if (regions.empty()) return;
       inRegion = [&regions, &region](const AddressRecord& p) {
@@ -507,5 +543,8 @@ const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
+std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
+  return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
+}
 
 }  // namespace geocoder

@@ -32,8 +32,9 @@
 //    ("overlap kept"). Numbers between two neighbouring ranges are shared
 //    out, the lower half to the lower range ("gap filled"), and the
 //    street's lowest and highest ranges reach a third of their span
-//    further, at least 3 and at most `endSteps` numbers of their parity
-//    (not below 1 or 2), so that numbers next to the known ones are found.
+//    further, at least 3 but never more than `endSteps` numbers of their
+//    parity (not below 1 or 2), so that numbers next to the known ones are
+//    found.
 //    Where the numbers run evenly along a side, the range reaches what
 //    the line through them gives at `insetPercent` from the segment's ends
 //    (where searches put FROM and TO; at most the known span beyond), so
@@ -61,7 +62,7 @@ namespace prepare {
 
 struct RangeRules {
   double maxDistance = 200.0;    // metres from a point to its street
-  int32_t endSteps = 10;  // at most this many numbers of a parity beyond a street's ends
+  int32_t endSteps = 2;   // at most this many numbers of a parity beyond a street's ends
   double maxSegmentMetres = 100.0;  // rule 1: longer pieces are cut at their next vertex
   double insetPercent = 15.0;    // the searches' inset: FROM and TO stand this far into a segment
   bool chainPlaces = true;       // rule 7

@@ -81,6 +81,14 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "lat",
     "fid",
     "name",
+    # What the typed front end read and corrected (empty with literal).
+    "street",
+    "number",
+    "place",
+    "postcode",
+    "unit",
+    "corrections",
+    "guess",
     "source",
 )
 
@@ -165,6 +173,13 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[Dict[str, Any]]
     candidates: List[Candidate] = field(default_factory=list)
+    # What the typed front end read ({"text", "number", "number_text",
+    # "place", "postcode", "state", "unit"}; None with ``literal``), the
+    # corrections it made ({"kind", "before", "after"}) and whether the
+    # answer rests on a guess.
+    typed: Optional[Dict[str, Any]] = None
+    corrections: List[Dict[str, str]] = field(default_factory=list)
+    guess: bool = False
     # "address point" (the house's own point), "interpolated" (placed along
     # the ranges) or None; close: the point of the number without its suffix.
     source: Optional[str] = None
@@ -488,10 +503,11 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        columns = {key: raw[key] for key in RESULT_COLUMNS if key not in ("fid", "name", "source")}
-        columns["source"] = numpy.array(raw["source"], dtype=object)
+        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "source")
+        columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
-        columns["name"] = numpy.array(raw["name"], dtype=object)
+        for key in texts:
+            columns[key] = numpy.array(raw[key], dtype=object)
         return pandas.DataFrame(columns, index=index, columns=list(RESULT_COLUMNS))
 
     def geocode_frame(
