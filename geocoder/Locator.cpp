@@ -18,6 +18,7 @@
 #include "geocoder/frontend/CanonicalName.h"
 #include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
+#include "geocoder/SourceChecks.h"
 #include "geocoder/reverse/ReverseLookup.h"
 #include "gis/LayerNames.h"
 #include "memhost/MemTable.h"
@@ -235,15 +236,21 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   // so an unreadable file is caught here.
   if (!sources.dictionary.empty()) {
     shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
+    CheckDictionary(sources.dictionary, &shared->warnings);
   }
-  shared->table = Load(sources.table, sources.tableLayer);
+  gis::LayerOptions tableLayer = sources.tableLayer;
+  tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
+  tableLayer.strict = tableLayer.strict || sources.strict;
+  shared->table = Load(sources.table, tableLayer);
   CheckColumn(shared->table, sources.nameColumn, "name column");
   CheckGeometry(shared->table);
   shared->nameColumn = sources.nameColumn;
   if (!sources.regions.empty()) {
+    gis::LayerOptions regionsLayer = sources.regionsLayer;
+    regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
+    regionsLayer.strict = regionsLayer.strict || sources.strict;
     // A table `geofind prepare` wrote holds its regions as the layer
     // `regions` beside its streets.
-    gis::LayerOptions regionsLayer = sources.regionsLayer;
     if (regionsLayer.layer.empty()) {
       try {
         std::string driver;
@@ -258,6 +265,8 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
+    CheckRegionPolygons(*shared->regions, &shared->warnings);
+    CheckSameFooting(shared->table, *shared->regions);
     shared->regionColumn = sources.regionColumn;
     shared->regionNames =
         std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
@@ -282,6 +291,9 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
                                                                     : Error::Kind::kInput,
                 error.what());
+  }
+  if (sources.strict && !shared->warnings.empty()) {
+    throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");
   }
   PrepareIndexes(shared->table.table.get(), shared->nameColumn,
                  shared->regions != nullptr ? shared->regions->table.get() : nullptr,
@@ -545,6 +557,15 @@ FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
 std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
   return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
+}
+
+std::vector<std::string> Locator::warnings() const {
+  std::vector<std::string> all = shared_->table.warnings;
+  if (shared_->regions != nullptr) {
+    all.insert(all.end(), shared_->regions->warnings.begin(), shared_->regions->warnings.end());
+  }
+  all.insert(all.end(), shared_->warnings.begin(), shared_->warnings.end());
+  return all;
 }
 
 }  // namespace geocoder

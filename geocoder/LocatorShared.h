@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "geocoder/AddressPoints.h"
 #include "geocoder/DictionaryHold.h"
@@ -21,6 +22,7 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
+  std::vector<std::string> warnings;  // the session's own (geocoder/SourceChecks.h)
   std::unique_ptr<AddressPoints> addresses;
   // The REGION of every segment by fid, when the table has that column
   // (a prepared table): a point answers only for its own region's street.

@@ -7,6 +7,7 @@
 #include "prepare/Prepare.h"
 #include "prepare/TableWriter.h"
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/PathGuard.h"
 
 namespace geofind {
 
@@ -24,6 +25,14 @@ int RunPrepare(PrepareArguments& arguments) {
   for (const std::string& path : arguments.addresses) {
     options.sources.addresses.push_back({path, arguments.addressesLayer});
   }
+  // Nothing written over what is read, before anything is opened.
+  PathGuard guard;
+  guard.Source(options.sources.streets.path, "the streets");
+  for (const std::string& path : arguments.addresses) guard.Source(path, "the address points");
+  guard.Source(options.sources.regions.path, "the regions");
+  guard.Write(options.output, "--output");
+  if (!options.report.empty()) guard.Write(options.report, "--report");
+  guard.Check();
   prepare::PrepareSummary summary;
   try {
     summary = prepare::RunPrepare(options);
