@@ -90,6 +90,7 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "unit",
     "corrections",
     "guess",
+    "source",
     "reason",
 )
 
@@ -190,6 +191,10 @@ class FindResult:
     typed: Optional[Dict[str, Any]] = None
     corrections: List[Dict[str, str]] = field(default_factory=list)
     guess: bool = False
+    # "address point" (the house's own point), "interpolated" (placed along
+    # the ranges) or None; close: the point of the number without its suffix.
+    source: Optional[str] = None
+    close: bool = False
     reason: str = ""
 
     @property
@@ -529,7 +534,8 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "reason")
+        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "source",
+                 "reason")
         columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
         for key in texts:
