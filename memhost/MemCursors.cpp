@@ -83,13 +83,17 @@ CellView KeyView(const AllType* key, std::string* text) {
 
 void CursorColumns::Fill(uint32_t row) const {
   const MemTableStore& store = table_->store();
-  for (std::size_t i = 0; i < columns_.size() && i < values_->size(); ++i) {
-    AllType* entry = (*values_)[i];
+  // Neither list changes while the row is read.
+  const std::size_t count = std::min(columns_.size(), values_->size());
+  AllType* const* entries = values_->data();
+  const uint32_t* columns = columns_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    AllType* entry = entries[i];
     if (entry == nullptr) continue;
     if (VnValue* value = ExactCast<VnValue>(entry)) {
-      if (!store.ReadInto(row, columns_[i], value)) SetValue(store.Cell(row, columns_[i]), value);
+      if (!store.ReadInto(row, columns[i], value)) SetValue(store.Cell(row, columns[i]), value);
     } else {
-      const CellView cell = store.Cell(row, columns_[i]);
+      const CellView cell = store.Cell(row, columns[i]);
       // A value of another library takes its own copy through Assign.
       VnValue scratch;
       SetValue(cell, &scratch);
