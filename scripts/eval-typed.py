@@ -218,9 +218,30 @@ def evaluate_german(args, rng):
                 if (a or b) and min(a, b) <= n <= max(a, b) and a % 2 == n % 2 == b % 2:
                     holding.add(region)
         return len(holding) == 1 if holding else len(anywhere) == 1
+    def why(a, r):
+        # Why the exact form did not find the right street: the table's
+        # side first, then the answer's.
+        name = canonical(a["street"], None)
+        digits = "".join(ch for ch in a["number"] if ch.isdigit())
+        n = int(digits) if digits else 0
+        here = [ranges for ranges, region in segments.get(name, []) if region == a["municipality"]]
+        if r.get("found"):
+            if canonical(r["row"]["fields"]["NAME"], None) == name:
+                return "found: right name, placed over 300 m away"
+            return "found: another street (code %d)" % r["code"]
+        if name not in segments:
+            return "not found: street not in the table"
+        if not here:
+            return "not found: street only in other municipalities"
+        if not any((x or y) and min(x, y) <= n <= max(x, y) for x, y in
+                   [(rg[0], rg[1]) for rg in here] + [(rg[2], rg[3]) for rg in here]):
+            return "not found: number outside every range there (code %d)" % r.get("code", 0)
+        return "not found: other (code %d)" % r.get("code", 0)
+
     serve = Serve(args.geofind, ["--table", os.path.join(OSM, "streets.gpkg"),
                                  "--regions", os.path.join(OSM, "regions.gpkg")])
     stats = {}
+    reasons = {}
     for a in addresses:
         key = (canonical(a["street"], None), "".join(ch for ch in a["number"] if ch.isdigit()))
         is_unique = unique(a["street"], a["number"])
@@ -245,6 +266,15 @@ def evaluate_german(args, rng):
                 print(f"MISSED {form}: {text!r} / {region!r} -> {r.get('code')}", file=sys.stderr)
             if exact_right is None:
                 exact_right = right
+                exact_wrong = bool(r.get("found")) and not right
+                if not right:
+                    reason = why(a, r)
+                    reasons[reason] = reasons.get(reason, 0) + 1
+                    if args.show_reasons:
+                        print(f"EXACT {reason}: {text!r} / {region!r}", file=sys.stderr)
+            # The exact form's wrong answers on the same addresses, the
+            # measure a form's wrong answers are held to.
+            s["exactWrong"] = s.get("exactWrong", 0) + exact_wrong
             if exact_right:
                 s["ofExact"] += 1
                 s["ofExactRight"] += right
@@ -252,7 +282,7 @@ def evaluate_german(args, rng):
                 s["unique"] += 1
                 s["uniqueRight"] += right
     serve.close()
-    return len(addresses), stats
+    return len(addresses), stats, reasons
 
 
 def tiger_addresses(rng, limit):
@@ -337,12 +367,13 @@ def evaluate_us(args, rng):
 
 def report(title, count, stats):
     print(f"\n{title} ({count} addresses)")
-    print("| form | n | right street | wrong | right where the exact form is |")
-    print("|---|---:|---:|---:|---:|")
+    print("| form | n | right street | wrong | exact form wrong on these | right where the exact form is |")
+    print("|---|---:|---:|---:|---:|---:|")
     for form, s in stats.items():
         of_exact = f"{100.0 * s['ofExactRight'] / s['ofExact']:.1f} %" if s.get("ofExact") else ""
+        exact_wrong = f"{100.0 * s['exactWrong'] / s['n']:.1f} %" if "exactWrong" in s else ""
         line = (f"| {form} | {s['n']} | {100.0 * s['right'] / s['n']:.1f} % | "
-                f"{100.0 * s['wrong'] / s['n']:.1f} % | {of_exact} |")
+                f"{100.0 * s['wrong'] / s['n']:.1f} % | {exact_wrong} | {of_exact} |")
         if form == "missing place" and s.get("unique"):
             line += f" (unique street+number: {100.0 * s['uniqueRight'] / s['unique']:.1f} % of {s['unique']})"
         print(line)
@@ -356,14 +387,21 @@ def main():
     parser.add_argument("--seed", type=int, default=16)
     parser.add_argument("--show-wrong", action="store_true")
     parser.add_argument("--show-missed", action="store_true")
+    parser.add_argument("--show-reasons", action="store_true",
+                        help="each address the exact form missed, with the reason")
     parser.add_argument("--only", choices=("de", "us"))
     parser.add_argument("--with-buildings", action="store_true",
                         help="also the addresses of building outlines (their centroids)")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     if args.only != "us":
-        count, stats = evaluate_german(args, rng)
+        count, stats, reasons = evaluate_german(args, rng)
         report("Liechtenstein, OpenStreetMap address points", count, stats)
+        print("\nWhy the exact form missed the right street")
+        print("| reason | addresses |")
+        print("|---|---:|")
+        for reason, n in sorted(reasons.items(), key=lambda kv: -kv[1]):
+            print(f"| {reason} | {n} |")
     if args.only != "de":
         count, stats = evaluate_us(args, rng)
         report("Meagher County, TIGER ranges", count, stats)
