@@ -166,6 +166,25 @@ def german_forms(a, rng):
         "comma before number": (f"{s}, {n}", c),
         "blank runs": (f"{s.replace(' ', '   ').replace('-', ' -  ')}  {n}", c),
     }
+    # How else people type: everything in lower case, no blank before the
+    # number, punctuation, words around the address, the country, tabs.
+    forms.update({
+        "all lower case, place in text": (f"{s.lower()} {n}, {c.lower()}", None),
+        "no blank before number": (f"{s}{n}", c),
+        "trailing full stop": (f"{s} {n}, {c}.", None),
+        "Nr. before number": (f"{s} Nr. {n}", c),
+        "leading Adresse:": (f"Adresse: {s} {n}, {c}", None),
+        "quoted": (f'"{s} {n}, {c}"', None),
+        "country at end": (f"{s} {n}, {c}, Liechtenstein", None),
+        "FL-postcode place": (f"{s} {n}, FL-{p} {c}" if p else None, None),
+        "postcode place, no comma": (f"{s} {n} {p} {c}" if p else None, None),
+        "tabs and double spaces": (f"{s}\t{n},\t {c}".replace(" ", "  "), None),
+    })
+    if s.endswith("strasse") and len(s) > 8:
+        forms["-str. glued"] = (f"{s[:-7]}-str. {n}", c)
+    elif s.endswith(" Strasse"):
+        forms["Strasse glued"] = (f"{s[:-8]}strasse {n}", c)
+        forms["-Str. glued"] = (f"{s[:-8]}-Str. {n}", c)
     folded = s
     for x, y in (("ä", "ae"), ("ö", "oe"), ("ü", "ue"), ("ß", "ss"), ("Ä", "Ae"), ("Ö", "Oe"), ("Ü", "Ue")):
         folded = folded.replace(x, y)

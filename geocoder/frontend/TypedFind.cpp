@@ -393,7 +393,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     }
   }
   if (best.rank < 0 && number && !typed.numberFirst) {
-    wholeName = street + " " + typed.numberText;
+    wholeName = street + (typed.numberGlued ? "" : " ") + typed.numberText;
     Attempt whole = attempt(wholeName, std::nullopt);
     if (whole.rank > best.rank) {
       best = std::move(whole);
