@@ -297,6 +297,9 @@ def evaluate_german(args, rng):
             if exact_right:
                 s["ofExact"] += 1
                 s["ofExactRight"] += right
+                if not right and args.show_lost:
+                    got = r["row"]["fields"]["NAME"] if r.get("found") else ""
+                    print(f"LOST {form}: {text!r} / {region!r} -> {got} {r.get('code')}", file=sys.stderr)
             if is_unique:
                 s["unique"] += 1
                 s["uniqueRight"] += right
@@ -406,6 +409,8 @@ def main():
     parser.add_argument("--seed", type=int, default=16)
     parser.add_argument("--show-wrong", action="store_true")
     parser.add_argument("--show-missed", action="store_true")
+    parser.add_argument("--show-lost", action="store_true",
+                        help="each address a form missed or got wrong where the exact form was right")
     parser.add_argument("--show-reasons", action="store_true",
                         help="each address the exact form missed, with the reason")
     parser.add_argument("--only", choices=("de", "us"))

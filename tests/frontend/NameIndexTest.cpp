@@ -58,6 +58,10 @@ TEST_F(NameIndexTest, CloseMatchesRankedBySimilarity) {
   EXPECT_EQ(Close("Raun"), std::vector<std::string>{"Rain"});
   // A deleted umlaut is one edit with the umlauts as bare vowels: BREL, BRUEL.
   EXPECT_EQ(Close("Brel"), std::vector<std::string>{"Brüel"});
+  // An umlaut swapped with its neighbour as typed: BUREL shares no trigram
+  // with BRUEL, and is three edits from it in canonical form.
+  EXPECT_EQ(Close("Bürel"), std::vector<std::string>{"Brüel"});
+  EXPECT_EQ(Close("Brcükle"), std::vector<std::string>{"Brückle"});
   EXPECT_TRUE(Close("Zzzz").empty());
   EXPECT_TRUE(Close("").empty());
 }
