@@ -412,7 +412,11 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     const std::vector<NameIndex::Match> close =
         shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries, street);
     for (std::size_t i = 0; i < close.size(); ++i) {
-      consider(attempt(close[i].name, number), 6);
+      // A close match is one guess; its one candidate in another region
+      // than the named one would be a second: no answer.
+      Attempt a = attempt(close[i].name, number);
+      if (a.rank == 1) continue;
+      consider(std::move(a), 6);
       if (best.rank < 3) continue;
       if (i + 1 < close.size() && close[i + 1].score + kCloseMargin > close[i].score &&
           attempt(close[i + 1].name, number).rank == 3) {

@@ -95,6 +95,10 @@ const std::vector<Form> kGermanForms = {
      "Balzers", 1, false},
     {"Alberwge 4, Balzers", nullptr, "Alberweg", "Alberweg 4", "Balzers", 6, true},
     {"Alberweg 4 Top 3, Balzers", nullptr, "Alberweg", "Alberweg 4", "Balzers", 1, false},
+    // Labelled, glued, quoted, punctuated, lower case, with the country.
+    {"Adresse: Alberweg4, Balzers.", nullptr, "Alberweg", "Alberweg 4", "Balzers", 1, false},
+    {"\"alberweg nr.4, fl-9496 balzers, liechtenstein\"", nullptr, "Alberweg", "Alberweg 4",
+     "Balzers", 1, false},
     // No place: answered when one region holds the street and number.
     {"Alberweg 4", nullptr, "Alberweg", "Alberweg 4", "Balzers", 301, false},
     // Schaan's Landstrasse has even ranges 2-8 and 20-26 around 12: the
@@ -124,7 +128,10 @@ TEST_F(Liechtenstein, TypedFormsFindTheStreetAtTheLiteralPoint) {
 
 TEST_F(Liechtenstein, WhatCannotBePlacedIsNotFound) {
   // Landstrasse 12 lies in several municipalities; no street of the name.
-  for (const char* text : {"Landstrasse 12", "Xyzwqstrasse 5, Vaduz", "Landstrasse 12, Nowhere"}) {
+  // Alberweg lies in Balzers only: a close match of it in Vaduz would be
+  // a second guess.
+  for (const char* text : {"Landstrasse 12", "Xyzwqstrasse 5, Vaduz", "Landstrasse 12, Nowhere",
+                           "Alberwge 4, Vaduz"}) {
     SCOPED_TRACE(text);
     const FindResult r = Typed(*typed_, text, nullptr);
     EXPECT_FALSE(r.found);
