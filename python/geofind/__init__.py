@@ -30,6 +30,7 @@ __all__ = [
     "FindResult",
     "GeocodeWarning",
     "InputError",
+    "LoadWarning",
     "Locator",
     "RESULT_COLUMNS",
     "REVERSE_COLUMNS",
@@ -89,6 +90,8 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "unit",
     "corrections",
     "guess",
+    "source",
+    "reason",
 )
 
 # Columns reverse_frame adds, as ``geofind batch --reverse`` writes them.
@@ -123,6 +126,8 @@ _SOURCE_KEYWORDS: Tuple[str, ...] = (
     "regions_crs",
     "regions_resolution",
     "dictionary",
+    "skip_invalid",
+    "strict",
     "addresses",
     "addresses_layer",
     "addresses_crs",
@@ -136,6 +141,12 @@ _SOURCE_KEYWORDS: Tuple[str, ...] = (
 
 class GeocodeWarning(UserWarning):
     """Some rows of a geocode could not be searched (a text too long, say)."""
+
+
+class LoadWarning(UserWarning):
+    """A table or dictionary loaded, but with something counted or left out
+    (parts of a street that do not join, lines of zero length, a dictionary
+    rule that feeds on its own output). ``strict=True`` makes it an error."""
 
 
 @dataclass(frozen=True)
@@ -155,7 +166,8 @@ class FindResult:
     when nothing was found. ``point`` is in the table's own coordinates,
     ``lonlat`` in WGS 84 (None when the table has no CRS); both are None
     unless ``found``. ``row`` is ``{"fid": ..., "fields": {...}}`` of the
-    matched row or None.
+    matched row or None; :attr:`fields` is its fields (``result.fields["NAME"]``).
+    ``reason`` says in one sentence why the find came out as it did.
     """
 
     found: bool
@@ -179,6 +191,16 @@ class FindResult:
     typed: Optional[Dict[str, Any]] = None
     corrections: List[Dict[str, str]] = field(default_factory=list)
     guess: bool = False
+    # "address point" (the house's own point), "interpolated" (placed along
+    # the ranges) or None; close: the point of the number without its suffix.
+    source: Optional[str] = None
+    close: bool = False
+    reason: str = ""
+
+    @property
+    def fields(self) -> Dict[str, Any]:
+        """The matched row's fields by column name; empty when nothing was found."""
+        return {} if self.row is None else dict(self.row["fields"])
 
 
 @dataclass(frozen=True)
@@ -275,7 +297,9 @@ class Locator:
     ``integer_fields`` reads text fields as integers, ``crs`` assigns or
     overrides the coordinate system (``"EPSG:4326"``). The ``regions_*``
     keywords do the same for the optional region table. ``dictionary`` is an
-    abbreviation dictionary file.
+    abbreviation dictionary file. A feature with a non-finite or far-off
+    coordinate is an error, or left out with ``skip_invalid=True``;
+    ``strict=True`` makes every load warning (:class:`LoadWarning`) an error.
 
     Every other keyword is a setting (see :data:`SETTINGS`), also readable
     and settable later as an attribute: ``loc.accept_best_match = True``
@@ -310,6 +334,8 @@ class Locator:
         regions_crs: Optional[str] = None,
         regions_resolution: Optional[float] = None,
         dictionary: "os.PathLike[str] | str | None" = None,
+        skip_invalid: bool = False,
+        strict: bool = False,
         addresses: "os.PathLike[str] | str | None" = None,
         addresses_layer: Optional[str] = None,
         addresses_crs: Optional[str] = None,
@@ -338,6 +364,8 @@ class Locator:
             regions_crs=regions_crs,
             regions_resolution=regions_resolution,
             dictionary=dictionary,
+            skip_invalid=skip_invalid,
+            strict=strict,
             addresses=addresses,
             addresses_layer=addresses_layer,
             addresses_crs=addresses_crs,
@@ -349,6 +377,8 @@ class Locator:
         )
         core = _geofind.Locator(sources, _settings_arg(settings, "Locator()"))
         self._init(core, sources)
+        for line in core.warnings():
+            warnings.warn(line, LoadWarning, stacklevel=2)
 
     def _init(self, core: Any, sources: Dict[str, Any]) -> None:
         object.__setattr__(self, "_core", core)
@@ -476,6 +506,12 @@ class Locator:
         where nothing was found (``lon``, ``lat`` also when the table has no
         CRS). A row the component cannot take (a text longer than 255 bytes)
         is not found with code 0, and a :class:`GeocodeWarning` says which.
+        The ``reason`` column says why for every row.
+
+        Misspelt names are found only with ``accept_best_match`` on,
+        ``candidate_count`` above 0 (how many names next to where the typed
+        one would stand are weighed) and ``collect_candidates`` off;
+        abbreviations need a ``dictionary`` and ``normalize_names`` on.
         """
         import numpy
         import pandas
@@ -498,7 +534,8 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections")
+        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "source",
+                 "reason")
         columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
         for key in texts:
@@ -528,6 +565,9 @@ class Locator:
         for column in (text_column, region_column):
             if column is not None and column not in df.columns:
                 raise KeyError(f"no column '{column}' in the frame")
+        twice = sorted({str(c) for c in df.columns[df.columns.duplicated()]})
+        if twice:
+            raise UsageError("the frame has more than one column named " + ", ".join(twice))
         clashes = [c for c in RESULT_COLUMNS if c in df.columns]
         if clashes:
             raise UsageError(

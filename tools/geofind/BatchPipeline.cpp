@@ -16,7 +16,9 @@ const std::vector<std::string> kBatchResultColumns = {
     "found", "code", "nameResult", "locationResult", "regionResult", "x", "y", "lon",
     "lat",   "fid",  "name",
     // What the typed front end read and corrected (empty with --literal).
-    "street", "number", "place", "postcode", "unit", "corrections", "guess"};
+    "street", "number", "place", "postcode", "unit", "corrections", "guess",
+    // Why, in words.
+    "reason"};
 
 namespace {
 
@@ -24,7 +26,7 @@ namespace {
 // joined by "; "), guess.
 void AppendTyped(const geocoder::FindResult& r, std::string* out) {
   if (!r.typed) {
-    out->append(",,,,,,");
+    out->append(",,,,,,,");  // street, number, place, postcode, unit, corrections, guess
     return;
   }
   const geocoder::TypedReading& t = *r.typed;
@@ -55,7 +57,7 @@ struct Chunk {
   std::string output;
   std::vector<std::string> messages;
   std::vector<BatchRowResult> results;  // only when config.onRow is set
-  uint64_t rows = 0, found = 0, bad = 0;
+  uint64_t rows = 0, found = 0, bad = 0, padded = 0;
 };
 
 std::string Number(double value) {
@@ -78,10 +80,13 @@ class Pipeline {
            std::ostream& out, std::ostream& messages, const BatchConfig& config)
       : locator_(locator),
         width_(header.size()),
+        header_(BatchHeaderLine(header, config.reverse.has_value(),
+                                locator.addressPoints() != nullptr)),
         reader_(reader),
         out_(out),
         messages_(messages),
-        config_(config) {}
+        config_(config),
+        withSource_(!config.reverse && locator.addressPoints() != nullptr) {}
 
   BatchSummary Run() {
     const auto start = std::chrono::steady_clock::now();
@@ -104,6 +109,9 @@ class Pipeline {
       Write();
     } catch (...) {
       writeError = std::current_exception();
+    }
+    {
+      // However the writer ended, the reader stops at its next chunk.
       std::lock_guard<std::mutex> lock(mutex_);
       abort_ = true;
     }
@@ -115,9 +123,16 @@ class Pipeline {
     }
     workReady_.notify_all();
     for (std::thread& worker : workers) worker.join();
-    if (writeError) std::rethrow_exception(writeError);
-    if (!readError_.empty()) {
-      throw geocoder::Error(geocoder::Error::Kind::kInput, readError_);
+    if (writeError) {
+      try {
+        std::rethrow_exception(writeError);
+      } catch (const std::exception& error) {
+        summary_.failure = error.what();
+      } catch (...) {
+        summary_.failure = "the batch failed";
+      }
+    } else if (!readError_.empty() && !summary_.interrupted) {
+      summary_.failure = readError_;
     }
     summary_.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -178,13 +193,16 @@ class Pipeline {
     CsvRecord record;
     for (std::size_t i = 0; i < chunk->input.size(); ++i) {
       ParseCsvRecord(chunk->input.Record(i), chunk->input.lines[i], &record);
-      if (record.fields.size() == 1 && record.fields[0].empty() && record.error.empty()) {
-        continue;  // a blank line is no row
-      }
+      if (IsBlankRecord(record)) continue;  // a blank line is no row
       ++chunk->rows;
       BatchRowResult row;
       row.line = record.line;
       std::string problem = record.error;
+      if (problem.empty() && record.fields.size() < width_) {
+        // As CSV readers do: missing trailing fields are empty ones.
+        record.fields.resize(width_);
+        ++chunk->padded;
+      }
       if (problem.empty() && record.fields.size() != width_) {
         problem = std::to_string(record.fields.size()) + " fields where the header has " +
                   std::to_string(width_);
@@ -200,6 +218,8 @@ class Pipeline {
           request.region =
               config_.regionColumn ? record.fields[*config_.regionColumn] : std::string();
           request.drainCandidates = false;
+          request.withReason = config_.withReasons;
+          request.drainForReason = config_.withReasons;
           row.result = locator.Find(request);
           locator.DiscardCandidates();  // the list is not wanted; free it now
           if (row.result.found && row.result.row) {
@@ -215,6 +235,7 @@ class Pipeline {
         }
       }
       row.bad = !problem.empty();
+      if (row.bad) row.problem = "not searched: " + problem;
       if (row.bad) {
         ++chunk->bad;
         row.result = geocoder::FindResult();
@@ -224,6 +245,10 @@ class Pipeline {
         ++chunk->found;
       }
       AppendLine(&record, row, &out);
+      if (config_.onRow && config_.textColumn < record.fields.size()) {
+        row.text = record.fields[config_.textColumn];
+      }
+      if (config_.keepFields) row.fields = std::move(record.fields);
       if (config_.onRow) chunk->results.push_back(std::move(row));
     }
     chunk->input = CsvChunk();  // free the input now, not when written
@@ -263,31 +288,18 @@ class Pipeline {
   }
 
   void AppendFields(CsvRecord* record, std::string* out) const {
-    std::vector<std::string>& fields = record->fields;
-    // Keep every input byte and the header's shape: pad short records,
-    // join the surplus of long ones into the last column.
-    if (fields.size() > width_ && width_ > 0) {
-      std::string joined;
-      for (std::size_t i = width_ - 1; i < fields.size(); ++i) {
-        if (i > width_ - 1) joined.push_back(',');
-        joined += fields[i];
-      }
-      fields.resize(width_);
-      fields.back() = std::move(joined);
-    }
-    fields.resize(width_);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) out->push_back(',');
-      AppendCsvField(fields[i], out);
-    }
+    AppendInputFields(record, width_, out);
   }
 
-  static void AppendResult(bool noFields, const BatchRowResult& row, std::string* out) {
+  void AppendResult(bool noFields, const BatchRowResult& row, std::string* out) const {
     const geocoder::FindResult& r = row.result;
     out->append(noFields ? "" : ",");
     out->append(r.found ? "true" : "false");
     if (row.bad) {
       out->append(",,,,,,,,,,,,,,,,,");
+      if (withSource_) out->push_back(',');
+      out->push_back(',');
+      AppendCsvField(row.problem, out);
     } else {
       for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
         out->push_back(',');
@@ -306,12 +318,30 @@ class Pipeline {
       out->push_back(',');
       if (r.found) AppendCsvField(row.name, out);
       AppendTyped(r, out);
+      if (withSource_) {
+        out->push_back(',');
+        if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
+      }
+      out->push_back(',');
+      AppendCsvField(r.reason, out);
     }
     out->push_back('\n');
   }
 
+  bool StopRequested() const { return config_.stopRequested && config_.stopRequested(); }
+
+  // Writes `bytes` and flushes them, so that what counts as written is in
+  // the output; throws when the output fails.
+  void Emit(const std::string& bytes) {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out_.flush();
+    if (!out_) throw geocoder::Error(geocoder::Error::Kind::kInput, "output cannot be written");
+    summary_.bytesWritten += bytes.size();
+  }
+
   // Main thread: chunks in their order to the output.
   void Write() {
+    if (config_.writeHeader) Emit(header_);
     uint64_t next = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     for (;;) {
@@ -319,15 +349,24 @@ class Pipeline {
       uint64_t bytes = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        doneReady_.wait(
-            lock, [&] { return done_.count(next) != 0 || (readDone_ && next >= chunksTotal_); });
+        const auto ready = [&] {
+          return done_.count(next) != 0 || (readDone_ && next >= chunksTotal_);
+        };
+        while (!ready()) {
+          if (StopRequested()) break;
+          doneReady_.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        if (StopRequested()) {
+          summary_.interrupted = true;
+          break;
+        }
         auto it = done_.find(next);
         if (it == done_.end()) break;
         chunk = std::move(it->second);
         done_.erase(it);
         bytes = bytesRead_;
       }
-      out_.write(chunk->output.data(), static_cast<std::streamsize>(chunk->output.size()));
+      Emit(chunk->output);
       for (const std::string& message : chunk->messages)
         messages_ << "geofind: " << message << '\n';
       if (config_.onRow) {
@@ -336,6 +375,7 @@ class Pipeline {
       summary_.rows += chunk->rows;
       summary_.found += chunk->found;
       summary_.bad += chunk->bad;
+      summary_.padded += chunk->padded;
       chunk.reset();
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -343,19 +383,18 @@ class Pipeline {
       }
       spaceFree_.notify_one();
       ++next;
-      if (!out_) throw geocoder::Error(geocoder::Error::Kind::kInput, "output cannot be written");
       const auto now = std::chrono::steady_clock::now();
       if (config_.onProgress && now - lastProgress > std::chrono::milliseconds(250)) {
         lastProgress = now;
         config_.onProgress(summary_.rows, bytes, false);
       }
     }
-    out_.flush();
     if (config_.onProgress) config_.onProgress(summary_.rows, reader_.bytesRead(), true);
   }
 
   geocoder::Locator& locator_;
   const std::size_t width_;
+  const std::string header_;
   CsvReader& reader_;
   std::ostream& out_;
   std::ostream& messages_;
@@ -370,24 +409,55 @@ class Pipeline {
   bool readDone_ = false, stopWorkers_ = false, abort_ = false;
   std::string readError_;
   BatchSummary summary_;
+  bool withSource_;  // a "source" column: the table has address points
 };
 
 }  // namespace
 
-BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>& header,
-                      CsvReader& reader, std::ostream& out, std::ostream& messages,
-                      const BatchConfig& config) {
+std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse,
+                            bool withSource) {
   std::string line;
   for (std::size_t i = 0; i < header.size(); ++i) {
     if (i > 0) line.push_back(',');
     AppendCsvField(header[i], &line);
   }
-  for (const std::string& column : config.reverse ? kReverseResultColumns : kBatchResultColumns) {
+  for (const std::string& column : reverse ? kReverseResultColumns : kBatchResultColumns) {
     if (!line.empty()) line.push_back(',');
+    // With address points, "source" stands before the last column, "reason".
+    if (withSource && !reverse && column == "reason") line.append("source,");
     line.append(column);
   }
   line.push_back('\n');
-  out << line;
+  return line;
+}
+
+void AppendInputFields(CsvRecord* record, std::size_t width, std::string* out) {
+  std::vector<std::string>& fields = record->fields;
+  // Keep every input byte and the header's shape: pad short records, join
+  // the surplus of long ones into the last column.
+  if (fields.size() > width && width > 0) {
+    std::string joined;
+    for (std::size_t i = width - 1; i < fields.size(); ++i) {
+      if (i > width - 1) joined.push_back(',');
+      joined += fields[i];
+    }
+    fields.resize(width);
+    fields.back() = std::move(joined);
+  }
+  fields.resize(width);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out->push_back(',');
+    AppendCsvField(fields[i], out);
+  }
+}
+
+bool IsBlankRecord(const CsvRecord& record) {
+  return record.fields.size() == 1 && record.fields[0].empty() && record.error.empty();
+}
+
+BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>& header,
+                      CsvReader& reader, std::ostream& out, std::ostream& messages,
+                      const BatchConfig& config) {
   Pipeline pipeline(locator, header, reader, out, messages, config);
   return pipeline.Run();
 }

@@ -1,8 +1,8 @@
 #include "tools/geofind/MapSupport.h"
 
 #include <cstdio>
-#include <fstream>
 
+#include "geocoder/SearchedText.h"
 #include "memhost/MemTable.h"
 
 namespace geofind {
@@ -52,6 +52,9 @@ mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindR
   mapview::FindOutcome outcome;
   outcome.searchText = text;
   outcome.regionText = region;
+  outcome.reason = result.reason;
+  outcome.street =
+      geocoder::ParseSearchedText(text, locator.settings().numberAfterName).street;
   outcome.code = result.code;
   outcome.nameResult = result.nameResult;
   outcome.locationResult = result.locationResult;
@@ -76,28 +79,43 @@ mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindR
   return outcome;
 }
 
+std::unique_ptr<AtomicOutput> WriteUncommitted(const std::string& path,
+                                               const std::string& content) {
+  auto file = std::make_unique<AtomicOutput>(path, AtomicOutput::Side::kScratch);
+  file->Write(content);
+  file->Flush();
+  return file;
+}
+
 void WriteTextFile(const std::string& path, const std::string& content) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (file) file.close();
-  if (!file) {
-    throw geocoder::Error(geocoder::Error::Kind::kFileNotFound, path + ": cannot be written");
-  }
+  WriteUncommitted(path, content)->Commit();
 }
 
 BatchMapOutput::BatchMapOutput(const geocoder::Locator& locator, std::string path,
                                std::string title)
-    : map_(MapCrsOf(locator.table().crs)), path_(std::move(path)), title_(std::move(title)) {
+    : map_(MapCrsOf(locator.table().crs), locator.hasAddressColumns()),
+      path_(std::move(path)),
+      title_(std::move(title)) {
   map_.SetBackground(TableViewOf(locator.table(), 1));
 }
 
-void BatchMapOutput::Add(bool found, int locationResult,
-                         const std::optional<geocoder::Point>& point) {
-  std::optional<mapview::RealPoint> at;
-  if (point) at = mapview::RealPoint{point->x, point->y};
-  map_.Add(found, locationResult, at);
+void BatchMapOutput::Add(const BatchRowResult& row) {
+  const geocoder::FindResult& r = row.result;
+  mapview::BatchRow mark;
+  mark.found = r.found;
+  mark.code = r.code;
+  mark.nameResult = r.nameResult;
+  mark.locationResult = r.locationResult;
+  mark.regionResult = r.regionResult;
+  if (r.point) mark.point = mapview::RealPoint{r.point->x, r.point->y};
+  mark.line = row.line;
+  mark.text = row.text;
+  mark.reason = row.bad ? row.problem : r.reason;
+  map_.Add(mark);
 }
 
-void BatchMapOutput::Write() const { WriteTextFile(path_, map_.Page(title_)); }
+std::unique_ptr<AtomicOutput> BatchMapOutput::Write() const {
+  return WriteUncommitted(path_, map_.Page(title_));
+}
 
 }  // namespace geofind
