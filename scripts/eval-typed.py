@@ -8,12 +8,18 @@ municipalities. US forms: addresses generated from the TIGER ranges of
 Meagher County, typed with place, state, ZIP and units.
 
     scripts/eval-typed.py [--pbf FILE] [--geofind build/bin/geofind] [--limit N]
+                          [--with-buildings] [--only de|us] [--show-wrong]
+                          [--show-missed] [--show-lost] [--show-reasons]
 
 A find is right when the answer's street has the typed street's
 canonical name and lies within 300 m of the address (US: within 1 m of
 the literal find of the exact form); found but not right is wrong. The
 missing-place form also reports the share among addresses whose street
-and number occur in one municipality only.
+and number occur in one municipality only. Each form's wrong answers are
+set beside the exact form's on the same addresses (a form that exists for
+some streets only, the umlauts', is held to the exact form on those), and
+a second table says why the exact form missed: the table's side (street
+absent, only elsewhere, no range holding the number) or the answer's.
 """
 import argparse
 import json
