@@ -6,7 +6,8 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev python3 binutils
           libgdal-dev gdal-bin libproj-dev nlohmann-json3-dev libcli11-dev
           libbenchmark-dev libclang-rt-14-dev valgrind
           pybind11-dev python3-dev python3-pytest python3-numpy python3-pandas
-          python3-geopandas python3-dask python3-distributed chromium libxml2-dev time python3-gdal)
+          python3-geopandas python3-dask python3-distributed chromium libxml2-dev time python3-gdal
+          libcpp-httplib-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

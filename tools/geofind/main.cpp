@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/web/WebCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   geofind::AddNormalizeCommand(app);
   geofind::AddScoreCommand(app);
   geofind::AddMapCommand(app);
+  geofind::AddWebCommand(app);
   return geofind::RunGeofind(app, argc, argv);
 }

@@ -1,0 +1,81 @@
+// /search and /map: one find each, on a borrowed Locator.
+#include "geocoder/ResultJson.h"
+#include "mapview/SceneBuilder.h"
+#include "mapview/SvgMap.h"
+#include "tools/geofind/MapSupport.h"
+#include "tools/geofind/web/HttpError.h"
+#include "tools/geofind/web/QueryParams.h"
+#include "tools/geofind/web/Routes.h"
+#include "tools/geofind/web/SearchGeoJson.h"
+
+namespace geofind::web {
+
+namespace {
+
+// The find of `query` on `locator`, starting afresh: a region text left
+// from the Locator's last request must not carry over.
+geocoder::FindResult RunFind(geocoder::Locator& locator, const SearchQuery& query) {
+  geocoder::FindRequest request;
+  request.text = query.text;
+  request.region = query.region.value_or(std::string());
+  request.restart = true;
+  request.drainCandidates = true;
+  return locator.Find(request);
+}
+
+}  // namespace
+
+void HandleSearch(const RouteContext& context, const httplib::Request& request,
+                  httplib::Response& response) {
+  const QueryParams params(request, {"text", "region", "limit"});
+  const SearchQuery query{params.RequiredText("text"), params.Text("region")};
+  const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
+  LocatorPool::Lease lease = context.pool.Acquire(context.config.queueWait);
+  if (limit >= 0) {
+    // This request's own candidate list: collected, at most `limit`.
+    geocoder::Settings settings;
+    settings.collectCandidates = limit > 0;
+    if (limit > 0) settings.candidateCount = limit;
+    lease.Apply(settings);
+  }
+  const geocoder::FindResult result = RunFind(*lease, query);
+  const nlohmann::ordered_json body = SearchCollection(*lease, query, result);
+  SetJson(response, body, "application/geo+json");
+}
+
+void HandleMap(const RouteContext& context, const httplib::Request& request,
+               httplib::Response& response) {
+  const QueryParams params(request, {"text", "region", "limit"});
+  const SearchQuery query{params.RequiredText("text"), params.Text("region")};
+  const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
+  LocatorPool::Lease lease = context.pool.Acquire(context.config.queueWait);
+  if (limit >= 0) {
+    geocoder::Settings settings;
+    settings.collectCandidates = limit > 0;
+    if (limit > 0) settings.candidateCount = limit;
+    lease.Apply(settings);
+  }
+  geocoder::Locator& locator = *lease;
+  const geocoder::FindResult result = RunFind(locator, query);
+  const mapview::TableView streets = TableViewOf(locator.table(), locator.nameColumn());
+  std::optional<mapview::TableView> regions;
+  if (const gis::LoadedLayer* layer = locator.regions()) {
+    regions = TableViewOf(*layer, context.config.regionColumn);
+  }
+  const mapview::FindOutcome outcome =
+      OutcomeOf(locator, result, query.text, query.region.value_or(std::string()));
+  const mapview::MapScene scene =
+      mapview::BuildScene(streets, regions ? &*regions : nullptr, outcome);
+  const mapview::SvgDrawing drawing = mapview::DrawScene(scene);
+  response.set_content(drawing.svg, "image/svg+xml; charset=utf-8");
+}
+
+void HandleReverse(const RouteContext&, const httplib::Request& request, httplib::Response&) {
+  const QueryParams params(request, {"lon", "lat"});
+  if (!params.Number("lon") || !params.Number("lat")) {
+    throw HttpError(kBadRequest, "parameters \"lon\" and \"lat\" are needed");
+  }
+  throw HttpError(kNotImplemented, "reverse geocoding is not available in this geofind");
+}
+
+}  // namespace geofind::web
