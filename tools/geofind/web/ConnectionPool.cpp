@@ -7,8 +7,8 @@ thread_local bool t_refusing = false;
 }
 
 ConnectionPool::ConnectionPool(unsigned threads, std::size_t maxWaiting)
-    : maxWaiting_(maxWaiting) {
-  for (unsigned i = 0; i < (threads == 0 ? 1 : threads); ++i) {
+    : maxWaiting_(maxWaiting), idle_(threads == 0 ? 1 : threads) {
+  for (unsigned i = 0; i < idle_; ++i) {
     threads_.emplace_back([this] { Serve(); });
   }
   refuser_ = std::thread([this] { Refuse(); });
@@ -21,7 +21,7 @@ bool ConnectionPool::Refusing() { return t_refusing; }
 void ConnectionPool::enqueue(std::function<void()> task) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    // Idle threads take a connection at once; beyond them, maxWaiting_ wait.
+    // Each idle thread takes a connection; beyond them, maxWaiting_ wait.
     if (waiting_.size() < idle_ + maxWaiting_) {
       waiting_.push_back(std::move(task));
       ready_.notify_one();
@@ -51,14 +51,15 @@ void ConnectionPool::Serve() {
     std::function<void()> task;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      ++idle_;
       ready_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
-      --idle_;
       if (waiting_.empty()) return;
       task = std::move(waiting_.front());
       waiting_.pop_front();
+      --idle_;
     }
     task();
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++idle_;
   }
 }
 

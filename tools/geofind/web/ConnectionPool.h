@@ -35,10 +35,10 @@ class ConnectionPool : public httplib::TaskQueue {
   void Refuse();
 
   std::size_t maxWaiting_;
+  std::size_t idle_;  // threads not serving a connection
   std::mutex mutex_;
   std::condition_variable ready_, refuseReady_;
   std::deque<std::function<void()>> waiting_, refused_;
-  std::size_t idle_ = 0;  // threads waiting for a connection
   bool stopping_ = false;
   std::vector<std::thread> threads_;
   std::thread refuser_;

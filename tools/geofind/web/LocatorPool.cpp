@@ -62,6 +62,11 @@ LocatorPool::Lease LocatorPool::Acquire(std::chrono::milliseconds wait) {
   return Lease(this, locator);
 }
 
+std::size_t LocatorPool::waiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
+}
+
 void LocatorPool::Return(geocoder::Locator* locator, bool changed) {
   // A request may have changed the settings (a limit on candidates); the
   // next one starts from the server's.

@@ -55,6 +55,8 @@ class LocatorPool {
   Lease Acquire(std::chrono::milliseconds wait);
 
   unsigned size() const { return static_cast<unsigned>(all_.size()); }
+  // Requests waiting for a Locator now.
+  std::size_t waiting();
   // Settings every Locator of the pool starts with and returns to.
   const geocoder::SettingValues& settings() const { return settings_; }
 

@@ -26,10 +26,11 @@ constexpr const char* kPagePolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
     "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
-// Requests of a keep-alive connection before the server closes it; high
-// enough that load tools and browsers reuse connections.
+// Requests of a keep-alive connection before the server closes it, high
+// enough that load tools and browsers reuse connections; and how long an
+// idle one is kept, which is also the longest a stop waits for one.
 constexpr std::size_t kKeepAliveRequests = 100000;
-constexpr time_t kKeepAliveSeconds = 5;
+constexpr time_t kKeepAliveSeconds = 2;
 
 thread_local std::chrono::steady_clock::time_point t_requestStart;
 

@@ -1,0 +1,332 @@
+// geofind web over loopback: each endpoint against what the geofind
+// commands answer for the same input, each error status, concurrent
+// clients, the bounded queues and the stop that finishes what is in flight.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tools/ToolTestSupport.h"
+#include "tests/web/WebRig.h"
+
+namespace {
+
+using nlohmann::json;
+using web_test::SampleSources;
+using web_test::WebRig;
+
+struct Search {
+  std::string text, region;
+};
+
+// Searches of the sample town, with regions: found, ambiguous, misspelt,
+// a crossing, a number out of range.
+const std::vector<Search> kSearches = {
+    {"12 Main Street", "North"},  {"5 Church Street", "Harbour"}, {"151 Main Stret", "South"},
+    {"Main Street && Oak Avenue", ""}, {"9999 Main Street", "North"}, {"3 Elm Avenue", "South"},
+};
+
+std::string Query(const Search& search) {
+  httplib::Params params{{"text", search.text}};
+  if (!search.region.empty()) params.emplace("region", search.region);
+  return "/search?" + httplib::detail::params_to_query_str(params);
+}
+
+// What geofind find prints for the search, with the same tables.
+json FindByCommand(const Search& search) {
+  std::vector<std::string> arguments = {"find", "--table",
+                                        tool_test::SourcePath("data/sample/streets.csv"),
+                                        "--regions",
+                                        tool_test::SourcePath("data/sample/districts.csv")};
+  if (!search.region.empty()) {
+    arguments.push_back("--region");
+    arguments.push_back(search.region);
+  }
+  arguments.push_back(search.text);
+  return tool_test::Geofind(arguments).Json();
+}
+
+// The result feature agrees with the find's JSON: outcome, point, row.
+void ExpectSameAnswer(const json& find, const json& collection, const std::string& label) {
+  ASSERT_EQ(collection["type"], "FeatureCollection") << label;
+  ASSERT_FALSE(collection["features"].empty()) << label;
+  const json& result = collection["features"][0];
+  const json& p = result["properties"];
+  EXPECT_EQ(p["role"], "result") << label;
+  for (const char* key : {"found", "code", "nameResult", "locationResult", "regionResult", "exact",
+                          "normalized", "numberOutOfRange", "noIntersection", "ambiguous"}) {
+    EXPECT_EQ(p[key], find[key]) << label << ": " << key;
+  }
+  if (find["found"].get<bool>()) {
+    EXPECT_EQ(p["x"], find["point"][0]) << label;
+    EXPECT_EQ(p["y"], find["point"][1]) << label;
+    EXPECT_EQ(p["fid"], find["row"]["fid"]) << label;
+    EXPECT_EQ(p["fields"], find["row"]["fields"]) << label;
+    EXPECT_EQ(p["name"], find["row"]["fields"]["NAME"]) << label;
+  } else {
+    EXPECT_TRUE(p["x"].is_null() && p["fid"].is_null()) << label;
+  }
+  // The sample town has no coordinate system: no longitude and latitude.
+  EXPECT_TRUE(result["geometry"].is_null()) << label;
+  // The candidates follow, in the order the find handed them out.
+  ASSERT_EQ(collection["features"].size(), find["candidates"].size() + 1) << label;
+  for (std::size_t i = 0; i < find["candidates"].size(); ++i) {
+    const json& c = collection["features"][i + 1]["properties"];
+    EXPECT_EQ(c["role"], "candidate") << label;
+    EXPECT_EQ(c["name"], find["candidates"][i]["name"]) << label;
+    EXPECT_EQ(c["score"], find["candidates"][i]["score"]) << label;
+  }
+}
+
+TEST(WebApi, SearchesFromConcurrentClientsAnswerAsFindDoes) {
+  std::vector<json> expected;
+  for (const Search& search : kSearches) expected.push_back(FindByCommand(search));
+  ASSERT_TRUE(expected[0]["found"].get<bool>()) << "the fixture's first search is found";
+
+  WebRig rig(SampleSources(true));
+  constexpr int kClients = 8, kRounds = 20;
+  std::vector<std::thread> clients;
+  std::vector<std::string> failures(kClients);
+  for (int c = 0; c < kClients; ++c) {
+    clients.emplace_back([&, c] {
+      httplib::Client client = rig.Client();
+      for (int round = 0; round < kRounds; ++round) {
+        const std::size_t i = (c + round) % kSearches.size();
+        httplib::Result answer = client.Get(Query(kSearches[i]).c_str());
+        if (!answer || answer->status != 200) {
+          failures[c] = "no 200 for " + kSearches[i].text;
+          return;
+        }
+        const json body = json::parse(answer->body);
+        // Compared on this thread's own copy; gtest assertions are
+        // thread-safe, but one message per client is enough.
+        if (body["features"][0]["properties"]["code"] != expected[i]["code"]) {
+          failures[c] = kSearches[i].text + ": code " +
+                        body["features"][0]["properties"]["code"].dump();
+          return;
+        }
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+
+  httplib::Client client = rig.Client();
+  for (std::size_t i = 0; i < kSearches.size(); ++i) {
+    httplib::Result answer = client.Get(Query(kSearches[i]).c_str());
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->get_header_value("Content-Type"), "application/geo+json");
+    ExpectSameAnswer(expected[i], json::parse(answer->body), kSearches[i].text);
+  }
+}
+
+TEST(WebApi, RegionOfOneRequestDoesNotCarryOverToTheNext) {
+  WebRig rig(SampleSources(true), {}, [] {
+    auto config = WebRig::Config();
+    config.threads = 1;  // both requests on the same Locator
+    return config;
+  }());
+  httplib::Client client = rig.Client();
+  ASSERT_EQ(json::parse(client.Get("/search?text=12%20Main%20Street&region=North")->body)["code"],
+            1);
+  // No region now: the region table asks for one, as geofind find says.
+  const json find = FindByCommand({"12 Main Street", ""});
+  const json body = json::parse(client.Get("/search?text=12%20Main%20Street")->body);
+  EXPECT_EQ(body["code"], find["code"]);
+  EXPECT_FALSE(body["found"].get<bool>());
+}
+
+TEST(WebApi, LimitCollectsThatManyCandidatesForTheRequestOnly) {
+  WebRig rig(SampleSources(false), {}, [] {
+    auto config = WebRig::Config();
+    config.threads = 1;
+    return config;
+  }());
+  httplib::Client client = rig.Client();
+  const json limited = json::parse(client.Get("/search?text=151%20Main%20Stret&limit=3")->body);
+  ASSERT_EQ(limited["features"].size(), 4u);  // the result, then 3 candidates
+  EXPECT_EQ(limited["features"][1]["properties"]["name"], "Main Street");
+  // The server's own settings collect none; the next request has them back.
+  const json plain = json::parse(client.Get("/search?text=151%20Main%20Stret")->body);
+  EXPECT_EQ(plain["features"].size(), 1u);
+}
+
+TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
+  geofind::web::WebConfig config = WebRig::Config();
+  config.maxBody = 4096;
+  WebRig rig(SampleSources(false), {}, config);
+  httplib::Client client = rig.Client();
+  const std::string longText(256, 'a');
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"/search", 400},                                     // no text
+      {"/search?text=Main%20Street&txt=1", 400},            // unknown parameter
+      {"/search?text=a&text=b", 400},                       // given twice
+      {"/search?text=Main%20Street&limit=x", 400},          // not a number
+      {"/search?text=Main%20Street&limit=101", 400},        // beyond the most
+      {"/search?text=" + longText, 400},                    // longer than the component takes
+      {"/search?text=Main%00Street", 400},                  // a NUL inside
+      {"/map", 400},
+      {"/reverse?lon=9.5", 400},
+      {"/reverse?lon=nan&lat=47", 400},
+      {"/reverse?lon=9.5&lat=47.1", 501},                   // not in this build
+      {"/nothing-here", 404},
+      {"/../CMakeLists.txt", 404},
+      {"/info?x=1", 400},
+  };
+  for (const auto& [path, status] : cases) {
+    httplib::Result answer = client.Get(path.c_str());
+    ASSERT_TRUE(answer) << path;
+    EXPECT_EQ(answer->status, status) << path;
+    const json body = json::parse(answer->body, nullptr, false);
+    EXPECT_EQ(body["ok"], false) << path;
+    EXPECT_TRUE(body["error"].is_string()) << path;
+  }
+  httplib::Result big = client.Post("/batch", std::string(5000, 'a'), "text/csv");
+  ASSERT_TRUE(big);
+  EXPECT_EQ(big->status, 413);
+  EXPECT_EQ(json::parse(big->body)["ok"], false);
+  for (const auto& [path, body] : std::vector<std::pair<std::string, std::string>>{
+           {"/batch", ""}, {"/batch?text-column=street", "address\n12 Main Street\n"},
+           {"/batch?bogus=1", "address\n"}}) {
+    httplib::Result answer = client.Post(path.c_str(), body, "text/csv");
+    ASSERT_TRUE(answer) << path;
+    EXPECT_EQ(answer->status, 400) << path << " " << body;
+  }
+  // The server still serves.
+  EXPECT_EQ(client.Get("/health")->status, 200);
+}
+
+TEST(WebApi, BatchStreamsWhatGeofindBatchWrites) {
+  std::string input = "id,address,district\n";
+  for (int i = 0; i < 300; ++i) {
+    const Search& search = kSearches[i % kSearches.size()];
+    input += std::to_string(i) + ",\"" + search.text + "\"," + search.region + "\n";
+  }
+  input += "300,\"open quote,North\n";  // a bad row is written, not lost
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string file = folder + "/in.csv";
+  {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(input.data(), 1, input.size(), f);
+    std::fclose(f);
+  }
+  const tool_test::Run command = tool_test::Geofind(
+      {"batch", "--table", tool_test::SourcePath("data/sample/streets.csv"), "--regions",
+       tool_test::SourcePath("data/sample/districts.csv"), "--input", file, "--text-column",
+       "address", "--region-text-column", "district", "--threads", "2"});
+  ASSERT_EQ(command.status, 1) << command.err;  // one bad row
+
+  WebRig rig(SampleSources(true));
+  httplib::Client client = rig.Client();
+  httplib::Result answer = client.Post("/batch?text-column=address&region-text-column=district",
+                                       input, "text/csv");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->status, 200);
+  EXPECT_EQ(answer->get_header_value("Transfer-Encoding"), "chunked");
+  EXPECT_EQ(answer->body, command.out);
+}
+
+TEST(WebApi, InfoHealthAndThePage) {
+  WebRig rig(SampleSources(true), [] {
+    geocoder::Settings settings;
+    settings.candidateCount = 7;
+    return settings;
+  }());
+  {
+  httplib::Client client = rig.Client();
+  const json info = json::parse(client.Get("/info")->body);
+  EXPECT_EQ(info["table"]["rows"], 62);  // data lines of streets.csv
+  EXPECT_EQ(info["table"]["hasAddressColumns"], true);
+  EXPECT_TRUE(info["table"]["crs"].is_null());
+  EXPECT_EQ(info["regions"]["rows"], 3);
+  EXPECT_EQ(info["settings"]["candidateCount"], 7);
+  EXPECT_EQ(info["server"]["threads"], 4);
+  EXPECT_EQ(json::parse(client.Get("/health")->body)["ok"], true);
+
+  httplib::Result page = client.Get("/");
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+  const std::string policy = page->get_header_value("Content-Security-Policy");
+  EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
+  EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
+  EXPECT_FALSE(page->has_header("Access-Control-Allow-Origin"));
+  EXPECT_NE(page->body.find("<script src=\"/app.js\">"), std::string::npos);
+  for (const char* asset : {"/app.js", "/style.css"}) {
+    httplib::Result answer = client.Get(asset);
+    ASSERT_TRUE(answer) << asset;
+    EXPECT_EQ(answer->status, 200) << asset;
+    EXPECT_FALSE(answer->body.empty()) << asset;
+  }
+
+  httplib::Result map = client.Get("/map?text=12%20Main%20Street&region=North");
+  ASSERT_TRUE(map);
+  EXPECT_EQ(map->status, 200);
+  EXPECT_EQ(map->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
+  EXPECT_EQ(map->body.rfind("<svg", 0), 0u);
+  EXPECT_NE(map->body.find("id=\"result-point\""), std::string::npos);
+  }
+
+  rig.Stop();
+  const std::string log = rig.log();
+  EXPECT_NE(log.find("\"GET /info\" 200 "), std::string::npos) << log;
+  EXPECT_NE(log.find("\"GET /map?text=12%20Main%20Street&region=North\" 200 "), std::string::npos)
+      << log;
+}
+
+TEST(WebApi, ConnectionsBeyondTheQueueAreAnsweredOverloaded) {
+  geofind::web::WebConfig config = WebRig::Config();
+  config.connections = 1;
+  config.queue = 0;
+  WebRig rig(SampleSources(false), {}, config);
+  httplib::Client first = rig.Client();
+  ASSERT_EQ(first.Get("/health")->status, 200);  // keeps the one connection thread
+  httplib::Client second = rig.Client();
+  httplib::Result refused = second.Get("/health");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 503);
+  EXPECT_EQ(refused->get_header_value("Connection"), "close");
+  EXPECT_TRUE(refused->has_header("Retry-After"));
+  EXPECT_EQ(json::parse(refused->body)["ok"], false);
+  EXPECT_EQ(first.Get("/search?text=12%20Main%20Street")->status, 200);
+}
+
+TEST(WebApi, StopFinishesTheBatchInFlight) {
+  std::string input = "address\n";
+  constexpr int kRows = 20000;
+  for (int i = 0; i < kRows; ++i) input += std::to_string(1 + i % 97) + " Main Street\n";
+  WebRig rig(SampleSources(false));
+  httplib::Client client = rig.Client();
+  // Once without a stop for the whole answer, then with the stop arriving
+  // while the answer streams.
+  httplib::Result answer = client.Post("/batch", input, "text/csv");
+  ASSERT_TRUE(answer);
+  const std::string expected = answer->body;
+  std::atomic<bool> stopped{false};
+  std::thread stopper;
+  std::string body;
+  httplib::Request request;
+  request.method = "POST";
+  request.path = "/batch";
+  request.body = input;
+  request.set_header("Content-Type", "text/csv");
+  request.content_receiver = [&](const char* data, std::size_t size, uint64_t, uint64_t) {
+    body.append(data, size);
+    if (!stopped.exchange(true)) stopper = std::thread([&rig] { rig.Stop(); });
+    return true;
+  };
+  httplib::Response response;
+  httplib::Error error = httplib::Error::Success;
+  ASSERT_TRUE(client.send(request, response, error)) << httplib::to_string(error);
+  if (stopper.joinable()) stopper.join();
+  EXPECT_TRUE(stopped.load());
+  EXPECT_EQ(response.status, 200);
+  EXPECT_EQ(body, expected);
+  EXPECT_EQ(std::count(body.begin(), body.end(), '\n'), kRows + 1);
+}
+
+}  // namespace

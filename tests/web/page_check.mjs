@@ -1,0 +1,118 @@
+// The geofind web page in headless Chromium: typing an address offers
+// suggestions, choosing one shows the answer in the list and on the map,
+// the red dot of the result drawn, and nothing is fetched from elsewhere.
+// Environment: GEOFIND (the binary), SAMPLE (data/sample), CHROMIUM.
+import { spawn, execFileSync } from "node:child_process";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const geofind = process.env.GEOFIND;
+const sample = process.env.SAMPLE;
+const table = path.join(sample, "streets.csv");
+const RESULT_COLOUR = "#e31a1c";  // mapview colour::kResult
+
+function fail(message) {
+  console.log("FAIL: " + message);
+  process.exitCode = 1;
+}
+
+// The server on a free port; resolves with its address once it listens.
+function startServer() {
+  const server = spawn(geofind, ["web", "--table", table, "--listen", "127.0.0.1:0",
+                                 "--threads", "2"], { stdio: ["ignore", "ignore", "pipe"] });
+  let log = "";
+  const listening = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("geofind web did not listen: " + log)), 20000);
+    server.stderr.on("data", (data) => {
+      log += data;
+      const match = log.match(/listening on (http:\/\/127\.0\.0\.1:\d+\/)/);
+      if (match) {
+        clearTimeout(timer);
+        resolve(match[1]);
+      }
+    });
+    server.on("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error("geofind web exited " + code + ": " + log));
+    });
+  });
+  return { server, listening };
+}
+
+async function main() {
+  // What geofind find answers for the address, worked out by the command.
+  const expected = JSON.parse(execFileSync(geofind, ["find", "--table", table, "12 Main Street"],
+                                           { encoding: "utf8" }));
+  const { server, listening } = startServer();
+  let browser;
+  try {
+    const base = await listening;
+    const args = ["--disable-dev-shm-usage", "--disable-gpu"];
+    if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+    browser = await chromium.launch({ executablePath: process.env.CHROMIUM, headless: true, args });
+    const page = await browser.newPage({ viewport: { width: 1500, height: 900 } });
+    page.setDefaultTimeout(10000);
+    const problems = [];
+    page.on("pageerror", (error) => problems.push("page error: " + error.message));
+    page.on("console", (message) => {
+      if (message.type() === "error") problems.push("console: " + message.text());
+    });
+    page.on("request", (request) => {
+      if (!request.url().startsWith(base)) problems.push("fetched from elsewhere: " + request.url());
+    });
+
+    await page.goto(base);
+    await page.locator("#table-info").filter({ hasText: "62 rows" }).waitFor();
+    await page.locator("#search-text").pressSequentially("12 Main Str", { delay: 30 });
+    const suggestion = page.locator("#suggestions li", { hasText: "12 Main Street" }).first();
+    await suggestion.waitFor();
+    const offered = await page.locator("#suggestions li .name").allTextContents();
+    if (offered[0] !== "12 Main Street") fail("best suggestion is " + JSON.stringify(offered));
+    await suggestion.click();
+
+    const result = page.locator("#answers li.result");
+    await result.waitFor();
+    const title = await result.locator(".title").textContent();
+    const details = (await result.locator(".detail").allTextContents()).join(" | ");
+    if (title !== "Main Street") fail("the answer is " + title);
+    if (!details.includes("code " + expected.code + " (1 + 0 + 0)")) fail("answer details: " + details);
+    const at = "at " + expected.point[0] + ", " + expected.point[1];
+    if (!details.includes(at)) fail("answer details " + details + " lack " + at);
+    if ((await page.inputValue("#search-text")) !== "12 Main Street") fail("the box holds another text");
+
+    const dot = page.locator("#map-view svg #result-point");
+    await dot.waitFor();
+    const fill = (await dot.getAttribute("fill")) || "";
+    if (fill.toLowerCase() !== RESULT_COLOUR) fail("the result point is drawn in " + fill);
+    const box = await dot.boundingBox();
+    const frame = await page.locator("#map-view svg").boundingBox();
+    if (!box || !frame || box.width <= 0 || box.x < frame.x || box.y < frame.y ||
+        box.x + box.width > frame.x + frame.width || box.y + box.height > frame.y + frame.height) {
+      fail("the red dot is not inside the map: " + JSON.stringify({ box, frame }));
+    } else {
+      // Its centre pixel is red on screen.
+      const centre = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
+      const png = await page.screenshot({ clip: { x: centre.x, y: centre.y, width: 1, height: 1 } });
+      const colour = await page.evaluate(async (data) => {
+        const image = new Image();
+        image.src = "data:image/png;base64," + data;
+        await image.decode();
+        const canvas = new OffscreenCanvas(1, 1);
+        const context = canvas.getContext("2d");
+        context.drawImage(image, 0, 0);
+        return Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3));
+      }, png.toString("base64"));
+      const want = [0xe3, 0x1a, 0x1c];
+      if (colour.some((c, i) => Math.abs(c - want[i]) > 40)) fail("the dot's pixel is " + colour);
+    }
+    for (const problem of problems) fail(problem);
+    if (!process.exitCode) console.log("ok: suggestion chosen, answer listed, red dot drawn");
+  } finally {
+    if (browser) await browser.close();
+    server.kill("SIGTERM");
+  }
+}
+
+main().catch((error) => {
+  fail(error.stack || String(error));
+});
