@@ -1,7 +1,9 @@
 #include "geocoder/Locator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fstream>
 #include <mutex>
 
@@ -11,6 +13,7 @@
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
 #include "names/NameSimilarity.h"
+#include "platform/Geometry.h"
 
 namespace geocoder {
 
@@ -97,6 +100,51 @@ void CheckGeometry(const gis::LoadedLayer& layer) {
                   "goes in a WKT column)");
 }
 
+// Metres in one real unit of `layer`, for a geographic layer the length of
+// a degree along a meridian (an offset to the east at a high latitude spans
+// more degrees; the room at the default resolution is tens of degrees).
+double MetresPerRealUnit(const gis::LoadedLayer& layer) {
+  const GisCrs& crs = layer.crs;
+  if (crs.kind == eCoordKindProjected) return crs.metresPerUnit;
+  if (crs.kind == eCoordKindGeographic) {
+    constexpr double kPi = 3.14159265358979323846;
+    const double radius = crs.semiMajor > 0.0 ? crs.semiMajor : 6378137.0;
+    return crs.degreesPerUnit * kPi / 180.0 * radius;
+  }
+  return 1.0;
+}
+
+// The room, in metres, between the bounds of every row's object and the edge
+// of the table's 32-bit coordinates: a point on a street moved off it by no
+// more stays representable.
+SettingLimits LimitsOf(const gis::LoadedLayer& layer) {
+  const MemTable& table = *layer.table;
+  bool any = false;
+  LRECT all{0, 0, 0, 0};
+  for (uint32_t row = 0; row < table.RowCount(); ++row) {
+    const VnGeometry* object = table.GetGeometry(row, 0);
+    if (object == nullptr || object->GetType() == eObjNone) continue;
+    const LRECT bounds = object->GetBounds();
+    if (!any) {
+      all = bounds;
+      any = true;
+      continue;
+    }
+    all.xmin = std::min(all.xmin, bounds.xmin);
+    all.ymin = std::min(all.ymin, bounds.ymin);
+    all.xmax = std::max(all.xmax, bounds.xmax);
+    all.ymax = std::max(all.ymax, bounds.ymax);
+  }
+  constexpr int64_t kLow = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
+  const int64_t room = std::min({int64_t{all.xmin} - kLow, kHigh - all.xmax,
+                                 int64_t{all.ymin} - kLow, kHigh - all.ymax});
+  SettingLimits limits;
+  limits.maxOffsetMetres =
+      static_cast<double>(room) * layer.frame.resolution * MetresPerRealUnit(layer);
+  return limits;
+}
+
 std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
   return "column " + std::to_string(column) + " \"" + layer.table->store().ColumnName(column) +
          "\"";
@@ -111,9 +159,11 @@ struct Locator::Shared {
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
   std::once_flag prepared;
+  std::once_flag limitsMade;
+  SettingLimits limits;
 };
 
-Locator::Locator(const Sources& sources, const Settings& settings) {
+Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming naming) {
   if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
   auto shared = std::make_shared<Shared>();
   // The dictionary first: the component reads it silently or not at all,
@@ -134,7 +184,12 @@ Locator::Locator(const Sources& sources, const Settings& settings) {
   }
   shared_ = std::move(shared);
   find_ = CreateFind();
-  Apply(settings);
+  try {
+    Apply(settings, naming);
+  } catch (...) {
+    delete find_;
+    throw;
+  }
 }
 
 Locator::Locator(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
@@ -170,54 +225,35 @@ std::unique_ptr<Locator> Locator::Share() const {
     }
   });
   std::unique_ptr<Locator> copy(new Locator(shared_));
-  SettingValues values = settings();
-  Settings all;
-  all.numberAfterName = values.numberAfterName;
-  all.normalizeNames = values.normalizeNames;
-  all.acceptBestMatch = values.acceptBestMatch;
-  all.addressByRegion = values.addressByRegion;
-  all.acceptSingleCandidate = values.acceptSingleCandidate;
-  all.collectCandidates = values.collectCandidates;
-  all.insetIsDistance = values.insetIsDistance;
-  all.candidateCount = values.candidateCount;
-  all.insetUnits = values.insetUnits;
-  all.offsetUnits = values.offsetUnits;
-  all.inset = values.inset;
-  all.offset = values.offset;
-  copy->Apply(all);
+  copy->Apply(AllSettings(settings()));
   return copy;
 }
 
-void Locator::Apply(const Settings& s) {
-  if (s.numberAfterName) find_->SetNumberAfterName(*s.numberAfterName);
-  if (s.normalizeNames) find_->SetNormalizeNames(*s.normalizeNames);
-  if (s.acceptBestMatch) find_->SetAcceptBestMatch(*s.acceptBestMatch);
-  if (s.addressByRegion) find_->SetAddressByRegion(*s.addressByRegion);
-  if (s.acceptSingleCandidate) find_->SetAcceptSingleCandidate(*s.acceptSingleCandidate);
-  if (s.collectCandidates) find_->SetCollectCandidates(*s.collectCandidates);
-  if (s.insetIsDistance) find_->SetInsetIsDistance(*s.insetIsDistance);
-  if (s.candidateCount) find_->SetCandidateCount(*s.candidateCount);
-  if (s.insetUnits) find_->SetInsetUnits(*s.insetUnits);
-  if (s.offsetUnits) find_->SetOffsetUnits(*s.offsetUnits);
-  if (s.inset) find_->SetInset(*s.inset);
-  if (s.offset) find_->SetOffset(*s.offset);
+void Locator::Apply(const Settings& requested, SettingNaming naming) {
+  const std::string problem = SettingsProblem(Merged(settings(), requested), limits(), naming);
+  if (!problem.empty()) throw Error(Error::Kind::kUsage, problem);
+  for (const SettingRow& row : SettingRows()) {
+    const std::optional<SettingValue> value = row.requested(requested);
+    if (!value) continue;
+    if (row.onFindObject()) {
+      row.toFind(*find_, *value);
+    } else {
+      row.hold(session_, *value);
+    }
+  }
 }
 
 SettingValues Locator::settings() const {
-  SettingValues v;
-  v.numberAfterName = find_->GetNumberAfterName();
-  v.normalizeNames = find_->GetNormalizeNames();
-  v.acceptBestMatch = find_->GetAcceptBestMatch();
-  v.addressByRegion = find_->GetAddressByRegion();
-  v.acceptSingleCandidate = find_->GetAcceptSingleCandidate();
-  v.collectCandidates = find_->GetCollectCandidates();
-  v.insetIsDistance = find_->GetInsetIsDistance();
-  v.candidateCount = find_->GetCandidateCount();
-  v.insetUnits = find_->GetInsetUnits();
-  v.offsetUnits = find_->GetOffsetUnits();
-  v.inset = find_->GetInset();
-  v.offset = find_->GetOffset();
-  return v;
+  SettingValues values = session_;
+  for (const SettingRow& row : SettingRows()) {
+    if (row.onFindObject()) row.hold(values, row.fromFind(*find_));
+  }
+  return values;
+}
+
+const SettingLimits& Locator::limits() const {
+  std::call_once(shared_->limitsMade, [this] { shared_->limits = LimitsOf(shared_->table); });
+  return shared_->limits;
 }
 
 bool Locator::hasAddressColumns() const { return find_->HasAddressColumns(); }

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "geocoder/SettingsTable.h"
 #include "gis/LayerLoader.h"
 
 class FindObject;
@@ -47,23 +48,6 @@ struct Sources {
   gis::LayerOptions regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;  // abbreviation dictionary; empty: none
-};
-
-// The Find object's settings; an unset field leaves the object's value.
-struct Settings {
-  std::optional<bool> numberAfterName, normalizeNames, acceptBestMatch, addressByRegion,
-      acceptSingleCandidate, collectCandidates, insetIsDistance;
-  std::optional<int> candidateCount, insetUnits, offsetUnits;
-  std::optional<double> inset, offset;
-};
-
-// All settings as the Find object holds them.
-struct SettingValues {
-  bool numberAfterName = false, normalizeNames = false, acceptBestMatch = false,
-       addressByRegion = false, acceptSingleCandidate = false, collectCandidates = false,
-       insetIsDistance = false;
-  int candidateCount = 0, insetUnits = 0, offsetUnits = 0;
-  double inset = 0.0, offset = 0.0;
 };
 
 // One attribute value of a row: empty, integer, double or text.
@@ -105,9 +89,11 @@ struct FindRequest {
 
 class Locator {
  public:
-  // Loads the tables and the dictionary and creates the Find object.
-  // Throws Error.
-  explicit Locator(const Sources& sources, const Settings& settings = {});
+  // Loads the tables and the dictionary, creates the Find object and
+  // applies `settings`. Throws Error; a bad setting is named in `naming`'s
+  // front end.
+  explicit Locator(const Sources& sources, const Settings& settings = {},
+                   SettingNaming naming = SettingNaming::kJson);
   ~Locator();
   Locator(const Locator&) = delete;
   Locator& operator=(const Locator&) = delete;
@@ -118,8 +104,13 @@ class Locator {
   // (MemTable::PrepareSharedReading); make it while no find runs.
   std::unique_ptr<Locator> Share() const;
 
-  void Apply(const Settings& settings);
+  // Changes the settings `settings` asks for, or, when any setting would
+  // then be out of its range (geocoder/SettingsTable.h), none: throws Error
+  // (kUsage) with one line naming the setting in `naming`'s front end.
+  void Apply(const Settings& settings, SettingNaming naming = SettingNaming::kJson);
   SettingValues settings() const;
+  // What the settings' checks know of the tables.
+  const SettingLimits& limits() const;
   bool hasAddressColumns() const;
   bool hasRegionTable() const;
 
@@ -154,6 +145,7 @@ class Locator {
 
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;
+  SettingValues session_;  // the settings the session keeps itself
 };
 
 }  // namespace geocoder

@@ -1,5 +1,7 @@
 #include "geocoder/ResultJson.h"
 
+#include <variant>
+
 namespace geocoder {
 
 namespace {
@@ -68,20 +70,11 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
   return json;
 }
 
-Json SettingsJson(const SettingValues& v) {
-  Json json;
-  json["numberAfterName"] = v.numberAfterName;
-  json["normalizeNames"] = v.normalizeNames;
-  json["acceptBestMatch"] = v.acceptBestMatch;
-  json["addressByRegion"] = v.addressByRegion;
-  json["acceptSingleCandidate"] = v.acceptSingleCandidate;
-  json["collectCandidates"] = v.collectCandidates;
-  json["candidateCount"] = v.candidateCount;
-  json["inset"] = v.inset;
-  json["offset"] = v.offset;
-  json["insetIsDistance"] = v.insetIsDistance;
-  json["insetUnits"] = v.insetUnits;
-  json["offsetUnits"] = v.offsetUnits;
+Json SettingsJson(const SettingValues& values) {
+  Json json = Json::object();
+  for (const SettingRow& row : SettingRows()) {
+    std::visit([&](auto value) { json[row.json] = value; }, row.held(values));
+  }
   return json;
 }
 

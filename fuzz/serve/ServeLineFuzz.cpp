@@ -39,20 +39,7 @@ geocoder::Locator& Session() {
 // Back to the defaults, with no search state left.
 void Reset(geocoder::Locator& locator) {
   static const geocoder::SettingValues defaults = locator.settings();
-  geocoder::Settings settings;
-  settings.numberAfterName = defaults.numberAfterName;
-  settings.normalizeNames = defaults.normalizeNames;
-  settings.acceptBestMatch = defaults.acceptBestMatch;
-  settings.addressByRegion = defaults.addressByRegion;
-  settings.acceptSingleCandidate = defaults.acceptSingleCandidate;
-  settings.collectCandidates = defaults.collectCandidates;
-  settings.insetIsDistance = defaults.insetIsDistance;
-  settings.candidateCount = defaults.candidateCount;
-  settings.insetUnits = defaults.insetUnits;
-  settings.offsetUnits = defaults.offsetUnits;
-  settings.inset = defaults.inset;
-  settings.offset = defaults.offset;
-  locator.Apply(settings);
+  locator.Apply(geocoder::AllSettings(defaults));
   geocoder::FindRequest empty;
   empty.text = "";
   empty.region = "";

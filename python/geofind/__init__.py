@@ -38,21 +38,9 @@ __all__ = [
     "score",
 ]
 
-# The Find object's settings, by their keyword and attribute names.
-SETTINGS: Tuple[str, ...] = (
-    "number_after_name",
-    "normalize",
-    "accept_best_match",
-    "address_by_region",
-    "accept_single",
-    "collect_candidates",
-    "candidate_count",
-    "inset",
-    "offset",
-    "inset_is_distance",
-    "inset_units",
-    "offset_units",
-)
+# The session's settings, by their keyword and attribute names, from the
+# settings table of the compiled part (each setting is described there once).
+SETTINGS: Tuple[str, ...] = tuple(_geofind.SETTINGS)
 
 # Attribute names that differ from the keyword: `normalize` is also the
 # method that rewrites a text, so the setting is the attribute

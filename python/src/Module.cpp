@@ -78,6 +78,11 @@ PYBIND11_MODULE(_geofind, m) {
     }
   });
 
+  // The settings' Python names, in the settings table's order.
+  py::list settingNames;
+  for (const geocoder::SettingRow& row : geocoder::SettingRows()) settingNames.append(row.python);
+  m.attr("SETTINGS") = py::tuple(settingNames);
+
   py::class_<PyLocator>(m, "Locator")
       .def(py::init<const py::dict&, const py::dict&>(), py::arg("sources"),
            py::arg("settings"))

@@ -8,6 +8,7 @@
 #include <limits>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "memhost/MemTable.h"
@@ -153,67 +154,28 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   return result;
 }
 
-// ---- Settings by their Python names.
-
-struct SettingField {
-  const char* key;
-  enum Kind { kBool, kInt, kDouble } kind;
-  std::optional<bool> geocoder::Settings::*boolField;
-  std::optional<int> geocoder::Settings::*intField;
-  std::optional<double> geocoder::Settings::*doubleField;
-  bool geocoder::SettingValues::*boolValue;
-  int geocoder::SettingValues::*intValue;
-  double geocoder::SettingValues::*doubleValue;
-};
-
-#define GEOFIND_BOOL(key, field) \
-  { key, SettingField::kBool, &geocoder::Settings::field, nullptr, nullptr, \
-    &geocoder::SettingValues::field, nullptr, nullptr }
-#define GEOFIND_INT(key, field) \
-  { key, SettingField::kInt, nullptr, &geocoder::Settings::field, nullptr, \
-    nullptr, &geocoder::SettingValues::field, nullptr }
-#define GEOFIND_DOUBLE(key, field) \
-  { key, SettingField::kDouble, nullptr, nullptr, &geocoder::Settings::field, \
-    nullptr, nullptr, &geocoder::SettingValues::field }
-
-const SettingField kSettingFields[] = {
-    GEOFIND_BOOL("number_after_name", numberAfterName),
-    GEOFIND_BOOL("normalize", normalizeNames),
-    GEOFIND_BOOL("accept_best_match", acceptBestMatch),
-    GEOFIND_BOOL("address_by_region", addressByRegion),
-    GEOFIND_BOOL("accept_single", acceptSingleCandidate),
-    GEOFIND_BOOL("collect_candidates", collectCandidates),
-    GEOFIND_INT("candidate_count", candidateCount),
-    GEOFIND_DOUBLE("inset", inset),
-    GEOFIND_DOUBLE("offset", offset),
-    GEOFIND_BOOL("inset_is_distance", insetIsDistance),
-    GEOFIND_INT("inset_units", insetUnits),
-    GEOFIND_INT("offset_units", offsetUnits),
-};
-
-#undef GEOFIND_BOOL
-#undef GEOFIND_INT
-#undef GEOFIND_DOUBLE
+// ---- Settings by their Python names, as the settings table parses them;
+// the ranges are checked by the session when it applies them (ValueError).
 
 geocoder::Settings SettingsArg(const py::dict& settings) {
   geocoder::Settings result;
   for (const auto& [keyObject, value] : settings) {
     const std::string key = py::str(keyObject);
-    const SettingField* field = nullptr;
-    for (const SettingField& candidate : kSettingFields) {
-      if (key == candidate.key) field = &candidate;
-    }
-    if (field == nullptr) throw py::type_error("unknown setting '" + key + "'");
-    switch (field->kind) {
-      case SettingField::kBool:
-        result.*(field->boolField) = BoolArg(value, key);
+    const geocoder::SettingRow* row =
+        geocoder::FindSettingRow(key, geocoder::SettingNaming::kPython);
+    if (row == nullptr) throw py::type_error("unknown setting '" + key + "'");
+    switch (row->kind) {
+      case geocoder::SettingKind::kSwitch:
+        row->request(result, BoolArg(value, key));
         break;
-      case SettingField::kInt:
-        result.*(field->intField) = static_cast<int>(IntegerArg(
-            value, key, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+      case geocoder::SettingKind::kCount:
+      case geocoder::SettingKind::kUnit:
+        row->request(result, static_cast<int>(IntegerArg(value, key,
+                                                         std::numeric_limits<int>::min(),
+                                                         std::numeric_limits<int>::max())));
         break;
-      case SettingField::kDouble:
-        result.*(field->doubleField) = DoubleArg(value, key);
+      case geocoder::SettingKind::kNumber:
+        row->request(result, DoubleArg(value, key));
         break;
     }
   }
@@ -285,7 +247,8 @@ PyLocator::PyLocator(const py::dict& sources, const py::dict& settings) {
   const geocoder::Settings parsedSettings = SettingsArg(settings);
   py::gil_scoped_release release;
   LoadSection load;
-  locator_ = std::make_unique<geocoder::Locator>(parsedSources, parsedSettings);
+  locator_ = std::make_unique<geocoder::Locator>(parsedSources, parsedSettings,
+                                                 geocoder::SettingNaming::kPython);
   nameColumn_ = nameColumn;
 }
 
@@ -316,7 +279,7 @@ void PyLocator::Apply(const py::dict& settings) {
   const geocoder::Settings parsed = SettingsArg(settings);
   py::gil_scoped_release release;
   std::lock_guard<std::mutex> lock(mutex_);
-  locator_->Apply(parsed);
+  locator_->Apply(parsed, geocoder::SettingNaming::kPython);
 }
 
 py::dict PyLocator::Settings() {
@@ -327,18 +290,8 @@ py::dict PyLocator::Settings() {
     values = locator_->settings();
   }
   py::dict result;
-  for (const SettingField& field : kSettingFields) {
-    switch (field.kind) {
-      case SettingField::kBool:
-        result[field.key] = values.*(field.boolValue);
-        break;
-      case SettingField::kInt:
-        result[field.key] = values.*(field.intValue);
-        break;
-      case SettingField::kDouble:
-        result[field.key] = values.*(field.doubleValue);
-        break;
-    }
+  for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+    std::visit([&](auto value) { result[row.python] = value; }, row.held(values));
   }
   return result;
 }

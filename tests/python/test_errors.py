@@ -57,6 +57,29 @@ def test_bad_settings_and_options(kwargs, error):
         geofind.Locator(STREETS, **kwargs)
 
 
+@pytest.mark.parametrize(
+    "kwargs,message",
+    [
+        (dict(inset=float("nan")), "inset must be a finite number"),
+        (dict(inset=50.5), "inset must lie between 0 and 50"),
+        (dict(inset=-1.0, inset_is_distance=True), "inset must be a distance of 0 or more"),
+        (dict(candidate_count=-2), "candidate_count must be 0 or more"),
+        (dict(offset=float("-inf")), "offset must be a finite number"),
+        (dict(offset=-3), "offset must be 0 or more"),
+        (dict(offset=5000, offset_units=8), "offset of 5000000 m would move points beyond"),
+        (dict(offset_units=0), "offset_units must be a known unit"),
+    ],
+)
+def test_settings_out_of_range(kwargs, message):
+    with pytest.raises(ValueError, match=message):
+        geofind.Locator(STREETS, **kwargs)
+    loc = geofind.Locator(STREETS)
+    before = loc.settings
+    with pytest.raises(geofind.UsageError, match=message):
+        loc.configure(**kwargs)
+    assert loc.settings == before
+
+
 def test_bad_attribute_values_leave_the_settings_alone():
     loc = geofind.Locator(STREETS)
     before = loc.settings
@@ -64,6 +87,8 @@ def test_bad_attribute_values_leave_the_settings_alone():
         loc.accept_best_match = "no"
     with pytest.raises(ValueError):
         loc.inset_units = 2 ** 33
+    with pytest.raises(ValueError, match="inset must lie between 0 and 50"):
+        loc.inset = 51
     with pytest.raises(AttributeError):
         loc.colour = "red"
     with pytest.raises(AttributeError):

@@ -1,9 +1,6 @@
 #include "tools/geofind/CommonOptions.h"
 
-#include <cmath>
 #include <iostream>
-
-#include "host/DistanceUnits.h"
 
 namespace geofind {
 
@@ -53,39 +50,16 @@ void AddLayerOptions(CLI::App& command, LayerArguments& layer, const std::string
 }
 
 // --NAME sets the setting on, --no-NAME off; neither leaves it as it is.
-void AddSwitch(CLI::App& command, const std::string& name, std::optional<bool>& target,
-               const std::string& help) {
+void AddSwitch(CLI::App& command, const std::string& name, geocoder::Settings& settings,
+               const geocoder::SettingRow& row) {
+  const geocoder::SettingRow* r = &row;
   command.add_flag_callback(
-      "--" + name, [&target] { target = true; }, help);
+      "--" + name, [&settings, r] { r->request(settings, true); }, row.help);
   command
       .add_flag_callback(
-          "--no-" + name, [&target] { target = false; }, "")
+          "--no-" + name, [&settings, r] { r->request(settings, false); }, "")
       ->group("");  // listed with its --NAME form only
 }
-
-// Placement takes arithmetic on these; nan and inf have no meaning there.
-const CLI::Validator kFinite(
-    [](std::string& text) {
-      double value = 0.0;
-      if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value)) {
-        return std::string("a finite number is needed, not ") + text;
-      }
-      return std::string();
-    },
-    "NUMBER");
-
-constexpr const char* kUnitCodes =
-    "1 in, 2 ft, 3 yd, 4 mi, 5 mm, 6 cm, 7 m, 8 km, 9 nautical mile, 10 US survey foot";
-
-const CLI::Validator kKnownUnit(
-    [](std::string& text) {
-      int code = 0;
-      if (!CLI::detail::lexical_cast(text, code) || !IsKnownUnit(code)) {
-        return "unknown unit code " + text + " (" + kUnitCodes + ")";
-      }
-      return std::string();
-    },
-    "CODE");
 
 }  // namespace
 
@@ -118,49 +92,38 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
 }
 
 void AddSettingOptions(CLI::App& command, CommonOptions& options) {
+  // The ranges are the session's to check (geocoder/SettingsTable.h), once
+  // the tables they depend on are loaded.
   geocoder::Settings& s = options.settings;
-  AddSwitch(command, "number-after-name", s.numberAfterName,
-            "house numbers stand after the street name (Landstrasse 12)");
-  AddSwitch(command, "normalize", s.normalizeNames,
-            "rewrite names through the dictionary when not found as typed");
-  AddSwitch(command, "accept-best-match", s.acceptBestMatch,
-            "take the closest match when the name is not found");
-  AddSwitch(command, "address-by-region", s.addressByRegion,
-            "when no range holds the number, offer the street's nearest segment and let the "
-            "region decide");
-  AddSwitch(command, "accept-single", s.acceptSingleCandidate,
-            "take the one candidate left when none lies in the named region");
-  AddSwitch(command, "collect-candidates", s.collectCandidates,
-            "collect close matches as candidates");
-  command.add_option_function<int>(
-      "--candidate-count", [&s](const int& n) { s.candidateCount = n; },
-      "most candidates to collect");
-  command
-      .add_option_function<double>(
-          "--inset", [&s](const double& x) { s.inset = x; },
-          "space kept free at segment ends (percent, or a distance with --inset-is-distance)")
-      ->check(kFinite);
-  command
-      .add_option_function<double>(
-          "--offset", [&s](const double& x) { s.offset = x; },
-          "distance of an address from the street line")
-      ->check(kFinite);
-  AddSwitch(command, "inset-is-distance", s.insetIsDistance,
-            "the inset is a distance in --inset-units, not a percentage");
-  command
-      .add_option_function<int>(
-          "--inset-units", [&s](const int& n) { s.insetUnits = n; },
-          "unit of a distance inset: " + std::string(kUnitCodes))
-      ->check(kKnownUnit);
-  command
-      .add_option_function<int>(
-          "--offset-units", [&s](const int& n) { s.offsetUnits = n; },
-          "unit of the offset: " + std::string(kUnitCodes))
-      ->check(kKnownUnit);
+  for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+    const geocoder::SettingRow* r = &row;
+    const std::string flag = std::string("--") + row.flag;
+    switch (row.kind) {
+      case geocoder::SettingKind::kSwitch:
+        AddSwitch(command, row.flag, s, row);
+        break;
+      case geocoder::SettingKind::kCount:
+        command.add_option_function<int>(
+            flag, [&s, r](const int& n) { r->request(s, n); }, row.help);
+        break;
+      case geocoder::SettingKind::kUnit:
+        command
+            .add_option_function<int>(
+                flag, [&s, r](const int& n) { r->request(s, n); },
+                std::string(row.help) + ": " + geocoder::UnitCodeList())
+            ->type_name("CODE");
+        break;
+      case geocoder::SettingKind::kNumber:
+        command.add_option_function<double>(
+            flag, [&s, r](const double& x) { r->request(s, x); }, row.help);
+        break;
+    }
+  }
 }
 
 std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
-  auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings);
+  auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings,
+                                                     geocoder::SettingNaming::kFlag);
   for (const std::string& warning : locator->table().warnings) {
     std::cerr << "geofind: warning: " << warning << '\n';
   }

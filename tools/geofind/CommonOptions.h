@@ -41,11 +41,9 @@ struct CommonOptions {
 // prefix --regions- (and --region-column); --dictionary FILE.
 void AddTableOptions(CLI::App& command, CommonOptions& options);
 
-// One option per setting: --number-after-name, --normalize,
-// --accept-best-match, --address-by-region, --accept-single,
-// --collect-candidates (each with a --no-... form), --candidate-count N,
-// --inset X, --offset X, --inset-is-distance, --inset-units N,
-// --offset-units N.
+// One option per row of the settings table (geocoder/SettingsTable.h):
+// --FLAG VALUE, or --FLAG and --no-FLAG for a switch. Their ranges are
+// checked when OpenLocator applies them.
 void AddSettingOptions(CLI::App& command, CommonOptions& options);
 
 // A session over the options' sources with their settings; prints the

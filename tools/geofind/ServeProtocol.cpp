@@ -1,14 +1,10 @@
 #include "tools/geofind/ServeProtocol.h"
 
-#include <cmath>
 #include <exception>
-#include <functional>
 #include <limits>
-#include <map>
 #include <new>
 
 #include "geocoder/ResultJson.h"
-#include "host/DistanceUnits.h"
 
 namespace geofind {
 
@@ -43,17 +39,9 @@ int IntField(const Json& value, const std::string& name) {
   return static_cast<int>(n);
 }
 
-int UnitField(const Json& value, const std::string& name) {
-  const int code = IntField(value, name);
-  if (!IsKnownUnit(code)) throw RequestError{"\"" + name + "\" is no known unit code"};
-  return code;
-}
-
 double NumberField(const Json& value, const std::string& name) {
   if (!value.is_number()) throw RequestError{"\"" + name + "\" must be a number"};
-  const double x = value.get<double>();
-  if (!std::isfinite(x)) throw RequestError{"\"" + name + "\" must be finite"};
-  return x;
+  return value.get<double>();
 }
 
 std::string TextField(const Json& value, const std::string& name) {
@@ -66,39 +54,27 @@ const Json* Member(const Json& request, const char* name) {
   return it == request.end() ? nullptr : &*it;
 }
 
-// Settings by their field names. All are read before any is applied, so a
-// bad one changes nothing.
+// Settings by their field names, as the settings table parses them. All
+// are read before any is applied, so a bad one changes nothing; the ranges
+// are checked by the session when it applies them.
 geocoder::Settings ReadSettings(const Json& request) {
-  using Setter = std::function<void(geocoder::Settings&, const Json&, const std::string&)>;
-  static const std::map<std::string, Setter> setters = {
-      {"numberAfterName",
-       [](auto& s, const Json& v, const auto& n) { s.numberAfterName = BoolField(v, n); }},
-      {"normalizeNames",
-       [](auto& s, const Json& v, const auto& n) { s.normalizeNames = BoolField(v, n); }},
-      {"acceptBestMatch",
-       [](auto& s, const Json& v, const auto& n) { s.acceptBestMatch = BoolField(v, n); }},
-      {"addressByRegion",
-       [](auto& s, const Json& v, const auto& n) { s.addressByRegion = BoolField(v, n); }},
-      {"acceptSingleCandidate",
-       [](auto& s, const Json& v, const auto& n) { s.acceptSingleCandidate = BoolField(v, n); }},
-      {"collectCandidates",
-       [](auto& s, const Json& v, const auto& n) { s.collectCandidates = BoolField(v, n); }},
-      {"candidateCount",
-       [](auto& s, const Json& v, const auto& n) { s.candidateCount = IntField(v, n); }},
-      {"inset", [](auto& s, const Json& v, const auto& n) { s.inset = NumberField(v, n); }},
-      {"offset", [](auto& s, const Json& v, const auto& n) { s.offset = NumberField(v, n); }},
-      {"insetIsDistance",
-       [](auto& s, const Json& v, const auto& n) { s.insetIsDistance = BoolField(v, n); }},
-      {"insetUnits", [](auto& s, const Json& v, const auto& n) { s.insetUnits = UnitField(v, n); }},
-      {"offsetUnits",
-       [](auto& s, const Json& v, const auto& n) { s.offsetUnits = UnitField(v, n); }},
-  };
   geocoder::Settings settings;
   for (const auto& [name, value] : request.items()) {
     if (name == "op" || name == "id") continue;
-    auto setter = setters.find(name);
-    if (setter == setters.end()) throw RequestError{"unknown setting \"" + name + "\""};
-    setter->second(settings, value, name);
+    const geocoder::SettingRow* row = geocoder::FindSettingRow(name, geocoder::SettingNaming::kJson);
+    if (row == nullptr) throw RequestError{"unknown setting \"" + name + "\""};
+    switch (row->kind) {
+      case geocoder::SettingKind::kSwitch:
+        row->request(settings, BoolField(value, name));
+        break;
+      case geocoder::SettingKind::kCount:
+      case geocoder::SettingKind::kUnit:
+        row->request(settings, IntField(value, name));
+        break;
+      case geocoder::SettingKind::kNumber:
+        row->request(settings, NumberField(value, name));
+        break;
+    }
   }
   return settings;
 }

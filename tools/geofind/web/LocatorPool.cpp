@@ -4,23 +4,6 @@
 
 namespace geofind::web {
 
-geocoder::Settings AllSettings(const geocoder::SettingValues& values) {
-  geocoder::Settings all;
-  all.numberAfterName = values.numberAfterName;
-  all.normalizeNames = values.normalizeNames;
-  all.acceptBestMatch = values.acceptBestMatch;
-  all.addressByRegion = values.addressByRegion;
-  all.acceptSingleCandidate = values.acceptSingleCandidate;
-  all.collectCandidates = values.collectCandidates;
-  all.insetIsDistance = values.insetIsDistance;
-  all.candidateCount = values.candidateCount;
-  all.insetUnits = values.insetUnits;
-  all.offsetUnits = values.offsetUnits;
-  all.inset = values.inset;
-  all.offset = values.offset;
-  return all;
-}
-
 LocatorPool::LocatorPool(geocoder::Locator& origin, unsigned size, std::size_t maxWaiting)
     : settings_(origin.settings()), maxWaiting_(maxWaiting) {
   all_.push_back(&origin);
@@ -70,7 +53,7 @@ std::size_t LocatorPool::waiting() {
 void LocatorPool::Return(geocoder::Locator* locator, bool changed) {
   // A request may have changed the settings (a limit on candidates); the
   // next one starts from the server's.
-  if (changed) locator->Apply(AllSettings(settings_));
+  if (changed) locator->Apply(geocoder::AllSettings(settings_));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     free_.push_back(locator);

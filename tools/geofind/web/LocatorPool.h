@@ -73,7 +73,4 @@ class LocatorPool {
   std::condition_variable freed_;
 };
 
-// Every setting of `values`, all set.
-geocoder::Settings AllSettings(const geocoder::SettingValues& values);
-
 }  // namespace geofind::web
