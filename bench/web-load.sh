@@ -7,6 +7,7 @@
 #
 #   bench/web-load.sh [build]     REQUESTS=200000 CLIENTS=8 FINDERS=4
 #                                 SERVER_CPUS=0-3 CLIENT_CPUS=4-11
+#                                 ACCESS_LOG=1 (the server logs every request; default --quiet)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -18,6 +19,8 @@ clients=${CLIENTS:-8}
 server_cpus=${SERVER_CPUS:-0-3}
 client_cpus=${CLIENT_CPUS:-4-11}
 finders=${FINDERS:-4}
+quiet=--quiet
+[ "${ACCESS_LOG:-0}" = 1 ] && quiet=""
 for tool in ogr2ogr taskset; do
   command -v $tool >/dev/null || { echo "web-load: $tool is needed" >&2; exit 2; }
 done
@@ -49,7 +52,7 @@ PY
 
 taskset -c "$server_cpus" "$geofind" web --table "$data/streets.gpkg" \
   --regions "$data/regions.gpkg" --number-after-name --listen 127.0.0.1:0 \
-  --threads "$finders" --connections $((clients + 4)) --quiet 2> "$work/server.log" &
+  --threads "$finders" --connections $((clients + 4)) $quiet 2> "$work/server.log" &
 server=$!
 for _ in $(seq 100); do
   grep -q "listening on" "$work/server.log" 2>/dev/null && break
