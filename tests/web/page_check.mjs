@@ -104,6 +104,14 @@ async function main() {
       }, png.toString("base64"));
       const want = [0xe3, 0x1a, 0x1c];
       if (colour.some((c, i) => Math.abs(c - want[i]) > 40)) fail("the dot's pixel is " + colour);
+      // A click on the dot lands on the answer's point, within a pixel of
+      // the map (a few metres at this scale).
+      await page.mouse.click(centre.x, centre.y);
+      const status = await page.locator("#status").filter({ hasText: "Clicked at" }).textContent();
+      const [x, y] = status.match(/-?\d+\.\d+/g).map(Number);
+      if (Math.hypot(x - expected.point[0], y - expected.point[1]) > 5) {
+        fail("a click on the dot reads " + status + ", the answer is at " + expected.point);
+      }
     }
     for (const problem of problems) fail(problem);
     if (!process.exitCode) console.log("ok: suggestion chosen, answer listed, red dot drawn");

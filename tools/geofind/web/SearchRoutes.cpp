@@ -1,7 +1,10 @@
 // /search and /map: one find each, on a borrowed Locator.
+#include <cstdio>
+
 #include "geocoder/ResultJson.h"
 #include "mapview/SceneBuilder.h"
 #include "mapview/SvgMap.h"
+#include "mapview/ViewTransform.h"
 #include "tools/geofind/MapSupport.h"
 #include "tools/geofind/web/HttpError.h"
 #include "tools/geofind/web/QueryParams.h"
@@ -66,7 +69,16 @@ void HandleMap(const RouteContext& context, const httplib::Request& request,
       OutcomeOf(locator, result, query.text, query.region.value_or(std::string()));
   const mapview::MapScene scene =
       mapview::BuildScene(streets, regions ? &*regions : nullptr, outcome);
-  const mapview::SvgDrawing drawing = mapview::DrawScene(scene);
+  const mapview::SvgLayout layout;
+  const mapview::SvgDrawing drawing = mapview::DrawScene(scene, layout);
+  // The real box the map frame (the drawing's top left) shows, as the
+  // drawing fits it, for the page to tell where a click landed.
+  const mapview::RealBox visible =
+      mapview::ViewTransform(scene.crs, scene.window, layout.mapWidth, layout.mapHeight).Visible();
+  char view[256];
+  std::snprintf(view, sizeof view, "%.17g %.17g %.17g %.17g %.17g %.17g", layout.mapWidth,
+                layout.mapHeight, visible.xmin, visible.ymin, visible.xmax, visible.ymax);
+  response.set_header("X-Map-View", view);
   response.set_content(drawing.svg, "image/svg+xml; charset=utf-8");
 }
 

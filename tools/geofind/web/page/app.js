@@ -21,6 +21,7 @@ let selected = -1;        // highlighted suggestion
 let typingTimer = 0;
 let suggestSerial = 0;    // only the latest input's suggestions are shown
 let searchSerial = 0;
+let mapView = null;       // the map frame's size and the real box it shows
 
 function element(tag, className, text) {
   const node = document.createElement(tag);
@@ -169,7 +170,26 @@ async function showMap(text, region, serial) {
   const doc = new DOMParser().parseFromString(svgText, "image/svg+xml");
   const svg = doc.documentElement;
   if (svg.nodeName !== "svg" || serial !== searchSerial) return;
+  const view = (response.headers.get("X-Map-View") || "").split(" ").map(Number);
+  mapView = view.length === 6 && view.every(Number.isFinite)
+    ? { width: view[0], height: view[1], xmin: view[2], ymin: view[3], xmax: view[4], ymax: view[5] }
+    : null;
   mapFrame.replaceChildren(document.importNode(svg, true));
+}
+
+// The table coordinates under a click on the map frame; null elsewhere.
+function realPointOf(event) {
+  const svg = mapFrame.querySelector("svg");
+  if (!svg || !mapView) return null;
+  const point = svg.createSVGPoint();
+  point.x = event.clientX;
+  point.y = event.clientY;
+  const pixel = point.matrixTransform(svg.getScreenCTM().inverse());
+  if (pixel.x < 0 || pixel.y < 0 || pixel.x > mapView.width || pixel.y > mapView.height) return null;
+  return {
+    x: mapView.xmin + (pixel.x / mapView.width) * (mapView.xmax - mapView.xmin),
+    y: mapView.ymax - (pixel.y / mapView.height) * (mapView.ymax - mapView.ymin),
+  };
 }
 
 async function search() {
@@ -222,10 +242,30 @@ form.addEventListener("submit", (event) => {
   search();
 });
 
-// Clicking the map asks what stands there, once the server answers
-// /reverse (its /info says so).
-mapFrame.addEventListener("click", () => {
-  if (!info || !info.server || !info.server.reverse) return;
+// Clicking the map asks what stands there where the server answers
+// /reverse (its /info says so); elsewhere it tells where the click landed.
+mapFrame.addEventListener("click", async (event) => {
+  const at = realPointOf(event);
+  if (!at) return;
+  const where = at.x.toFixed(3) + ", " + at.y.toFixed(3);
+  statusLine.className = "";
+  if (!info || !info.server || !info.server.reverse) {
+    statusLine.textContent = "Clicked at " + where + " (this server does not reverse-geocode)";
+    return;
+  }
+  const serial = ++searchSerial;
+  statusLine.textContent = "What is at " + where + "…";
+  try {
+    const query = new URLSearchParams({ x: String(at.x), y: String(at.y) });
+    const collection = await fetchJson("/reverse?" + query.toString());
+    if (serial !== searchSerial) return;
+    showAnswers(collection);
+    statusLine.textContent = "At " + where;
+  } catch (error) {
+    if (serial !== searchSerial) return;
+    statusLine.textContent = error.message;
+    statusLine.className = "error";
+  }
 });
 
 fetchJson("/info").then((body) => {
