@@ -1,7 +1,11 @@
 // geofind web over loopback: each endpoint against what the geofind
 // commands answer for the same input, each error status, concurrent
 // clients, the bounded queues and the stop that finishes what is in flight.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <nlohmann/json.hpp>
@@ -123,6 +127,36 @@ TEST(WebApi, SearchesFromConcurrentClientsAnswerAsFindDoes) {
   }
 }
 
+TEST(WebApi, GeometriesAreLongitudeThenLatitude) {
+  // Liechtenstein's streets in Swiss LV95 metres: the answer is in WGS 84,
+  // longitude first (about 9.5 east, 47.2 north), as geofind find says.
+  geocoder::Sources sources;
+  sources.table = tool_test::SourcePath("data/osm-liechtenstein-2024/streets.gpkg");
+  sources.regions = tool_test::SourcePath("data/osm-liechtenstein-2024/regions.gpkg");
+  geocoder::Settings settings;
+  settings.numberAfterName = true;
+  WebRig rig(sources, settings);
+  const json find = tool_test::Geofind({"find", "--table", sources.table, "--regions",
+                                        sources.regions, "--number-after-name", "--region",
+                                        "Schaan", "Landstrasse 120"})
+                        .Json();
+  ASSERT_EQ(find["code"], 1);
+  httplib::Client client = rig.Client();
+  const json body =
+      json::parse(client.Get("/search?text=Landstrasse%20120&region=Schaan")->body);
+  const json& result = body["features"][0];
+  ASSERT_EQ(result["geometry"]["type"], "Point");
+  const json& coordinates = result["geometry"]["coordinates"];
+  EXPECT_EQ(coordinates, find["lonlat"]);
+  EXPECT_GT(coordinates[0].get<double>(), 9.4);
+  EXPECT_LT(coordinates[0].get<double>(), 9.7);
+  EXPECT_GT(coordinates[1].get<double>(), 47.0);
+  EXPECT_LT(coordinates[1].get<double>(), 47.3);
+  EXPECT_EQ(result["properties"]["lon"], coordinates[0]);
+  EXPECT_EQ(result["properties"]["x"], find["point"][0]);
+  EXPECT_EQ(result["properties"]["fields"]["REGION"], "Schaan");
+}
+
 TEST(WebApi, RegionOfOneRequestDoesNotCarryOverToTheNext) {
   WebRig rig(SampleSources(true), {}, [] {
     auto config = WebRig::Config();
@@ -196,6 +230,45 @@ TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
     EXPECT_EQ(answer->status, 400) << path << " " << body;
   }
   // The server still serves.
+  EXPECT_EQ(client.Get("/health")->status, 200);
+}
+
+// The first line the server answers to `raw`, sent as it is.
+std::string StatusLineFor(int port, const std::string& raw) {
+  const int sock = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  timeval wait{5, 0};
+  setsockopt(sock, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  if (connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      send(sock, raw.data(), raw.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(raw.size())) {
+    char buffer[256];
+    const ssize_t got = recv(sock, buffer, sizeof buffer, 0);
+    if (got > 0) answer.assign(buffer, static_cast<std::size_t>(got));
+  }
+  close(sock);
+  return answer.substr(0, answer.find("\r\n"));
+}
+
+TEST(WebApi, MalformedRequestsAreRefusedAndServingGoesOn) {
+  WebRig rig(SampleSources(false));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"GARBAGE\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+      {std::string("\0\xff\xfe\r\n\r\n", 7), "HTTP/1.1 400 Bad Request"},
+      {"GET /search?text=" + std::string(9000, 'a') + " HTTP/1.1\r\nHost: x\r\n\r\n",
+       "HTTP/1.1 414 URI Too Long"},
+      {"GET / HTTP/1.1\r\nHost: x\r\nX: " + std::string(9000, 'b') + "\r\n\r\n",
+       "HTTP/1.1 400 Bad Request"},
+      {"POST /batch HTTP/1.1\r\nHost: x\r\nContent-Length: many\r\n\r\n",
+       "HTTP/1.1 400 Bad Request"},
+  };
+  for (const auto& [raw, status] : cases) {
+    EXPECT_EQ(StatusLineFor(rig.port(), raw), status) << raw.substr(0, 40);
+  }
+  httplib::Client client = rig.Client();
   EXPECT_EQ(client.Get("/health")->status, 200);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 
 #include "geocoder/ResultJson.h"
@@ -32,7 +33,9 @@ constexpr const char* kPagePolicy =
 constexpr std::size_t kKeepAliveRequests = 100000;
 constexpr time_t kKeepAliveSeconds = 2;
 
-thread_local std::chrono::steady_clock::time_point t_requestStart;
+// When the request being served on this thread was read; unset for one
+// refused before routing (a malformed request line, too long a URI).
+thread_local std::optional<std::chrono::steady_clock::time_point> t_requestStart;
 
 const char* StatusText(int status) {
   switch (status) {
@@ -104,13 +107,19 @@ struct WebServer::State {
 
   void Log(const httplib::Request& request, const httplib::Response& response) {
     if (config.accessLog == nullptr) return;
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - t_requestStart)
-                          .count();
+    char time[32] = "-";
+    if (t_requestStart) {
+      std::snprintf(time, sizeof time, "%.3fms",
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                              *t_requestStart)
+                        .count());
+      t_requestStart.reset();
+    }
     char tail[96];
-    std::snprintf(tail, sizeof tail, "\" %d %zu %.3fms\n", response.status,
-                  response.body.size(), ms);
-    const std::string line = request.remote_addr + " \"" + LogSafe(request.method) + " " +
+    std::snprintf(tail, sizeof tail, "\" %d %zu %s\n", response.status, response.body.size(),
+                  time);
+    const std::string client = request.remote_addr.empty() ? "-" : request.remote_addr;
+    const std::string line = client + " \"" + LogSafe(request.method) + " " +
                              LogSafe(request.target) + tail;
     std::lock_guard<std::mutex> lock(logMutex);
     config.accessLog->write(line.data(), static_cast<std::streamsize>(line.size()));
