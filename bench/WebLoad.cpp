@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "geofind-web-load: no path gives an exact find\n");
     return 1;
   }
-  std::printf("%zu of %zu addresses are exact finds; %ld requests from %d clients\n",
-              paths.size(), all.size(), requests, clients);
+  std::printf("%zu of %zu addresses are exact finds; %ld requests from %d clients\n", paths.size(),
+              all.size(), requests, clients);
 
   std::vector<std::vector<double>> latencies(clients);
   std::atomic<long> failures{0};
@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
   };
   std::printf("%zu requests in %.2f s: %.0f searches/s\n", merged.size(), seconds,
               double(merged.size()) / seconds);
-  std::printf("latency median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", at(0.5),
-              at(0.9), at(0.99), merged.back());
+  std::printf("latency median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", at(0.5), at(0.9),
+              at(0.99), merged.back());
   std::printf("failed or not exact: %ld\n", failures.load());
   return failures.load() == 0 ? 0 : 1;
 }

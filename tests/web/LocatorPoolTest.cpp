@@ -61,8 +61,9 @@ TEST(ListenAddress, ReadsHostAndPort) {
     const char* host;
     int port;
   };
-  for (const Case& c : {Case{"127.0.0.1:8080", "127.0.0.1", 8080}, Case{"localhost:0", "localhost", 0},
-                        Case{"[::1]:65535", "::1", 65535}, Case{"0.0.0.0:80", "0.0.0.0", 80}}) {
+  for (const Case& c :
+       {Case{"127.0.0.1:8080", "127.0.0.1", 8080}, Case{"localhost:0", "localhost", 0},
+        Case{"[::1]:65535", "::1", 65535}, Case{"0.0.0.0:80", "0.0.0.0", 80}}) {
     const geofind::web::ListenAddress address = geofind::web::ParseListenAddress(c.text);
     EXPECT_EQ(address.host, c.host) << c.text;
     EXPECT_EQ(address.port, c.port) << c.text;

@@ -29,8 +29,8 @@ struct Search {
 // Searches of the sample town, with regions: found, ambiguous, misspelt,
 // a crossing, a number out of range.
 const std::vector<Search> kSearches = {
-    {"12 Main Street", "North"},  {"5 Church Street", "Harbour"}, {"151 Main Stret", "South"},
-    {"Main Street && Oak Avenue", ""}, {"9999 Main Street", "North"}, {"3 Elm Avenue", "South"},
+    {"12 Main Street", "North"},       {"5 Church Street", "Harbour"}, {"151 Main Stret", "South"},
+    {"Main Street && Oak Avenue", ""}, {"9999 Main Street", "North"},  {"3 Elm Avenue", "South"},
 };
 
 std::string Query(const Search& search) {
@@ -41,10 +41,9 @@ std::string Query(const Search& search) {
 
 // What geofind find prints for the search, with the same tables.
 json FindByCommand(const Search& search) {
-  std::vector<std::string> arguments = {"find", "--table",
-                                        tool_test::SourcePath("data/sample/streets.csv"),
-                                        "--regions",
-                                        tool_test::SourcePath("data/sample/districts.csv")};
+  std::vector<std::string> arguments = {
+      "find", "--table", tool_test::SourcePath("data/sample/streets.csv"), "--regions",
+      tool_test::SourcePath("data/sample/districts.csv")};
   if (!search.region.empty()) {
     arguments.push_back("--region");
     arguments.push_back(search.region);
@@ -108,8 +107,8 @@ TEST(WebApi, SearchesFromConcurrentClientsAnswerAsFindDoes) {
         // Compared on this thread's own copy; gtest assertions are
         // thread-safe, but one message per client is enough.
         if (body["features"][0]["properties"]["code"] != expected[i]["code"]) {
-          failures[c] = kSearches[i].text + ": code " +
-                        body["features"][0]["properties"]["code"].dump();
+          failures[c] =
+              kSearches[i].text + ": code " + body["features"][0]["properties"]["code"].dump();
           return;
         }
       }
@@ -136,14 +135,13 @@ TEST(WebApi, GeometriesAreLongitudeThenLatitude) {
   geocoder::Settings settings;
   settings.numberAfterName = true;
   WebRig rig(sources, settings);
-  const json find = tool_test::Geofind({"find", "--table", sources.table, "--regions",
-                                        sources.regions, "--number-after-name", "--region",
-                                        "Schaan", "Landstrasse 120"})
-                        .Json();
+  const json find =
+      tool_test::Geofind({"find", "--table", sources.table, "--regions", sources.regions,
+                          "--number-after-name", "--region", "Schaan", "Landstrasse 120"})
+          .Json();
   ASSERT_EQ(find["code"], 1);
   httplib::Client client = rig.Client();
-  const json body =
-      json::parse(client.Get("/search?text=Landstrasse%20120&region=Schaan")->body);
+  const json body = json::parse(client.Get("/search?text=Landstrasse%20120&region=Schaan")->body);
   const json& result = body["features"][0];
   ASSERT_EQ(result["geometry"]["type"], "Point");
   const json& coordinates = result["geometry"]["coordinates"];
@@ -195,17 +193,17 @@ TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
   httplib::Client client = rig.Client();
   const std::string longText(256, 'a');
   const std::vector<std::pair<std::string, int>> cases = {
-      {"/search", 400},                                     // no text
-      {"/search?text=Main%20Street&txt=1", 400},            // unknown parameter
-      {"/search?text=a&text=b", 400},                       // given twice
-      {"/search?text=Main%20Street&limit=x", 400},          // not a number
-      {"/search?text=Main%20Street&limit=101", 400},        // beyond the most
-      {"/search?text=" + longText, 400},                    // longer than the component takes
-      {"/search?text=Main%00Street", 400},                  // a NUL inside
+      {"/search", 400},                               // no text
+      {"/search?text=Main%20Street&txt=1", 400},      // unknown parameter
+      {"/search?text=a&text=b", 400},                 // given twice
+      {"/search?text=Main%20Street&limit=x", 400},    // not a number
+      {"/search?text=Main%20Street&limit=101", 400},  // beyond the most
+      {"/search?text=" + longText, 400},              // longer than the component takes
+      {"/search?text=Main%00Street", 400},            // a NUL inside
       {"/map", 400},
       {"/reverse?lon=9.5", 400},
       {"/reverse?lon=nan&lat=47", 400},
-      {"/reverse?lon=9.5&lat=47.1", 501},                   // not in this build
+      {"/reverse?lon=9.5&lat=47.1", 501},  // not in this build
       {"/nothing-here", 404},
       {"/../CMakeLists.txt", 404},
       {"/info?x=1", 400},
@@ -223,7 +221,8 @@ TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
   EXPECT_EQ(big->status, 413);
   EXPECT_EQ(json::parse(big->body)["ok"], false);
   for (const auto& [path, body] : std::vector<std::pair<std::string, std::string>>{
-           {"/batch", ""}, {"/batch?text-column=street", "address\n12 Main Street\n"},
+           {"/batch", ""},
+           {"/batch?text-column=street", "address\n12 Main Street\n"},
            {"/batch?bogus=1", "address\n"}}) {
     httplib::Result answer = client.Post(path.c_str(), body, "text/csv");
     ASSERT_TRUE(answer) << path;
@@ -295,8 +294,8 @@ TEST(WebApi, BatchStreamsWhatGeofindBatchWrites) {
 
   WebRig rig(SampleSources(true));
   httplib::Client client = rig.Client();
-  httplib::Result answer = client.Post("/batch?text-column=address&region-text-column=district",
-                                       input, "text/csv");
+  httplib::Result answer =
+      client.Post("/batch?text-column=address&region-text-column=district", input, "text/csv");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 200);
   EXPECT_EQ(answer->get_header_value("Transfer-Encoding"), "chunked");
@@ -310,38 +309,38 @@ TEST(WebApi, InfoHealthAndThePage) {
     return settings;
   }());
   {
-  httplib::Client client = rig.Client();
-  const json info = json::parse(client.Get("/info")->body);
-  EXPECT_EQ(info["table"]["rows"], 62);  // data lines of streets.csv
-  EXPECT_EQ(info["table"]["hasAddressColumns"], true);
-  EXPECT_TRUE(info["table"]["crs"].is_null());
-  EXPECT_EQ(info["regions"]["rows"], 3);
-  EXPECT_EQ(info["settings"]["candidateCount"], 7);
-  EXPECT_EQ(info["server"]["threads"], 4);
-  EXPECT_EQ(json::parse(client.Get("/health")->body)["ok"], true);
+    httplib::Client client = rig.Client();
+    const json info = json::parse(client.Get("/info")->body);
+    EXPECT_EQ(info["table"]["rows"], 62);  // data lines of streets.csv
+    EXPECT_EQ(info["table"]["hasAddressColumns"], true);
+    EXPECT_TRUE(info["table"]["crs"].is_null());
+    EXPECT_EQ(info["regions"]["rows"], 3);
+    EXPECT_EQ(info["settings"]["candidateCount"], 7);
+    EXPECT_EQ(info["server"]["threads"], 4);
+    EXPECT_EQ(json::parse(client.Get("/health")->body)["ok"], true);
 
-  httplib::Result page = client.Get("/");
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->status, 200);
-  EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
-  const std::string policy = page->get_header_value("Content-Security-Policy");
-  EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
-  EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
-  EXPECT_FALSE(page->has_header("Access-Control-Allow-Origin"));
-  EXPECT_NE(page->body.find("<script src=\"/app.js\">"), std::string::npos);
-  for (const char* asset : {"/app.js", "/style.css"}) {
-    httplib::Result answer = client.Get(asset);
-    ASSERT_TRUE(answer) << asset;
-    EXPECT_EQ(answer->status, 200) << asset;
-    EXPECT_FALSE(answer->body.empty()) << asset;
-  }
+    httplib::Result page = client.Get("/");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    const std::string policy = page->get_header_value("Content-Security-Policy");
+    EXPECT_NE(policy.find("default-src 'none'"), std::string::npos);
+    EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
+    EXPECT_FALSE(page->has_header("Access-Control-Allow-Origin"));
+    EXPECT_NE(page->body.find("<script src=\"/app.js\">"), std::string::npos);
+    for (const char* asset : {"/app.js", "/style.css"}) {
+      httplib::Result answer = client.Get(asset);
+      ASSERT_TRUE(answer) << asset;
+      EXPECT_EQ(answer->status, 200) << asset;
+      EXPECT_FALSE(answer->body.empty()) << asset;
+    }
 
-  httplib::Result map = client.Get("/map?text=12%20Main%20Street&region=North");
-  ASSERT_TRUE(map);
-  EXPECT_EQ(map->status, 200);
-  EXPECT_EQ(map->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
-  EXPECT_EQ(map->body.rfind("<svg", 0), 0u);
-  EXPECT_NE(map->body.find("id=\"result-point\""), std::string::npos);
+    httplib::Result map = client.Get("/map?text=12%20Main%20Street&region=North");
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->status, 200);
+    EXPECT_EQ(map->get_header_value("Content-Type"), "image/svg+xml; charset=utf-8");
+    EXPECT_EQ(map->body.rfind("<svg", 0), 0u);
+    EXPECT_NE(map->body.find("id=\"result-point\""), std::string::npos);
   }
 
   rig.Stop();

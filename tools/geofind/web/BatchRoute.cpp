@@ -138,9 +138,8 @@ void HandleBatch(const RouteContext& context, const httplib::Request& request,
   job->config.inputName = "request body";
   job->log = context.config.accessLog;
   response.set_chunked_content_provider(
-      "text/csv; charset=utf-8", [job](std::size_t, httplib::DataSink& sink) {
-        return RunJob(*job, sink);
-      });
+      "text/csv; charset=utf-8",
+      [job](std::size_t, httplib::DataSink& sink) { return RunJob(*job, sink); });
 }
 
 }  // namespace geofind::web

@@ -47,8 +47,8 @@ void HandleInfo(const RouteContext& context, const httplib::Request& request,
   body["table"] = LayerJson(origin.table(), origin.nameColumn());
   body["table"]["hasAddressColumns"] = origin.hasAddressColumns();
   const gis::LoadedLayer* regions = origin.regions();
-  body["regions"] = regions != nullptr ? LayerJson(*regions, context.config.regionColumn)
-                                       : Json(nullptr);
+  body["regions"] =
+      regions != nullptr ? LayerJson(*regions, context.config.regionColumn) : Json(nullptr);
   body["settings"] = geocoder::SettingsJson(context.pool.settings());
   Json server;
   server["threads"] = context.pool.size();

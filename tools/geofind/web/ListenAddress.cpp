@@ -8,8 +8,9 @@ namespace geofind::web {
 
 ListenAddress ParseListenAddress(const std::string& text) {
   const auto bad = [&text](const std::string& why) {
-    return geocoder::Error(geocoder::Error::Kind::kUsage,
-                           "--listen " + text + ": " + why + " (expected HOST:PORT, e.g. 127.0.0.1:8080)");
+    return geocoder::Error(
+        geocoder::Error::Kind::kUsage,
+        "--listen " + text + ": " + why + " (expected HOST:PORT, e.g. 127.0.0.1:8080)");
   };
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0) throw bad("no host and port");

@@ -40,8 +40,9 @@ int QueryParams::Integer(const char* name, int min, int max, int fallback) const
   const char* end = text->data() + text->size();
   const auto [stop, error] = std::from_chars(text->data(), end, value);
   if (text->empty() || error != std::errc() || stop != end || value < min || value > max) {
-    throw HttpError(kBadRequest, std::string("parameter \"") + name + "\" must be a whole number from " +
-                                     std::to_string(min) + " to " + std::to_string(max));
+    throw HttpError(kBadRequest, std::string("parameter \"") + name +
+                                     "\" must be a whole number from " + std::to_string(min) +
+                                     " to " + std::to_string(max));
   }
   return value;
 }

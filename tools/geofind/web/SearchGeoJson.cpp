@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "geocoder/ResultJson.h"
-#include "memhost/MemTable.h"
 #include "mapview/TableGeometry.h"
+#include "memhost/MemTable.h"
 
 namespace geofind::web {
 

@@ -100,8 +100,7 @@ int RunWeb(const WebOptions& options) {
   const std::string host =
       address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
   std::cerr << "geofind: web: listening on http://" << host << ":" << port << "/ ("
-            << config.threads << " finders, " << config.connections << " connections)"
-            << std::endl;
+            << config.threads << " finders, " << config.connections << " connections)" << std::endl;
   server.Run();
   stop.Finish();
   std::cerr << "geofind: web: stopped" << std::endl;
@@ -118,25 +117,29 @@ void AddWebCommand(CLI::App& app) {
       "at answers on a map; listens on 127.0.0.1 unless told otherwise");
   AddTableOptions(*command, options->common);
   AddSettingOptions(*command, options->common);
-  command->add_option("--listen", options->listen,
-                      "HOST:PORT to listen on (port 0: any free one; another host than "
-                      "127.0.0.1 makes the server reachable from elsewhere)")
+  command
+      ->add_option("--listen", options->listen,
+                   "HOST:PORT to listen on (port 0: any free one; another host than "
+                   "127.0.0.1 makes the server reachable from elsewhere)")
       ->capture_default_str();
   command->add_option("--threads", options->threads, "finds at once (default: all cores)")
       ->check(CLI::Range(1u, 1024u));
   command->add_option("--connections", options->connections, "connections served at once")
       ->check(CLI::Range(1u, 4096u))
       ->capture_default_str();
-  command->add_option("--queue", options->queue,
-                      "connections, and requests, that may wait; beyond: 503")
+  command
+      ->add_option("--queue", options->queue,
+                   "connections, and requests, that may wait; beyond: 503")
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 20))
       ->capture_default_str();
-  command->add_option("--queue-wait-ms", options->queueWaitMs,
-                      "longest wait for a finder before a 503")
+  command
+      ->add_option("--queue-wait-ms", options->queueWaitMs,
+                   "longest wait for a finder before a 503")
       ->check(CLI::Range(1u, 600000u))
       ->capture_default_str();
-  command->add_option("--timeout", options->timeoutSeconds,
-                      "seconds a client may take to send a request or take an answer")
+  command
+      ->add_option("--timeout", options->timeoutSeconds,
+                   "seconds a client may take to send a request or take an answer")
       ->check(CLI::Range(1u, 3600u))
       ->capture_default_str();
   command->add_option("--max-body", options->maxBody, "largest POST body in bytes; beyond: 413")

@@ -39,15 +39,24 @@ thread_local std::optional<std::chrono::steady_clock::time_point> t_requestStart
 
 const char* StatusText(int status) {
   switch (status) {
-    case 400: return "bad request";
-    case 404: return "no such endpoint";
-    case 405: return "method not allowed";
-    case 413: return "request too large";
-    case 414: return "request line too long";
-    case 500: return "internal error";
-    case 501: return "not implemented";
-    case 503: return "overloaded, try again";
-    default: return "error";
+    case 400:
+      return "bad request";
+    case 404:
+      return "no such endpoint";
+    case 405:
+      return "method not allowed";
+    case 413:
+      return "request too large";
+    case 414:
+      return "request line too long";
+    case 500:
+      return "internal error";
+    case 501:
+      return "not implemented";
+    case 503:
+      return "overloaded, try again";
+    default:
+      return "error";
   }
 }
 
@@ -116,11 +125,10 @@ struct WebServer::State {
       t_requestStart.reset();
     }
     char tail[96];
-    std::snprintf(tail, sizeof tail, "\" %d %zu %s\n", response.status, response.body.size(),
-                  time);
+    std::snprintf(tail, sizeof tail, "\" %d %zu %s\n", response.status, response.body.size(), time);
     const std::string client = request.remote_addr.empty() ? "-" : request.remote_addr;
-    const std::string line = client + " \"" + LogSafe(request.method) + " " +
-                             LogSafe(request.target) + tail;
+    const std::string line =
+        client + " \"" + LogSafe(request.method) + " " + LogSafe(request.target) + tail;
     std::lock_guard<std::mutex> lock(logMutex);
     config.accessLog->write(line.data(), static_cast<std::streamsize>(line.size()));
     config.accessLog->flush();
@@ -134,11 +142,10 @@ struct WebServer::State {
     server.set_write_timeout(config.timeout.count(), 0);
     server.set_payload_max_length(config.maxBody);
     server.set_tcp_nodelay(true);
-    server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
-                                {"Cache-Control", "no-store"}});
+    server.set_default_headers(
+        {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
 
-    server.set_pre_routing_handler([this](const httplib::Request&,
-                                          httplib::Response& response) {
+    server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& response) {
       t_requestStart = std::chrono::steady_clock::now();
       if (ConnectionPool::Refusing() || stopping) {
         SetError(response, kServiceUnavailable,
@@ -150,9 +157,10 @@ struct WebServer::State {
       }
       return httplib::Server::HandlerResponse::Unhandled;
     });
-    server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-          if (response.body.empty()) SetError(response, response.status, StatusText(response.status));
+    server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& response) {
+          if (response.body.empty())
+            SetError(response, response.status, StatusText(response.status));
           return httplib::Server::HandlerResponse::Handled;
         }));
     server.set_exception_handler(
@@ -177,7 +185,8 @@ struct WebServer::State {
         SetError(response, kNotFound, "no such endpoint or file: " + request.path);
         return;
       }
-      response.set_content(asset->body.data(), asset->body.size(), std::string(asset->type).c_str());
+      response.set_content(asset->body.data(), asset->body.size(),
+                           std::string(asset->type).c_str());
       response.set_header("Content-Security-Policy", kPagePolicy);
       response.set_header("X-Frame-Options", "DENY");
       response.set_header("Referrer-Policy", "no-referrer");

@@ -28,9 +28,9 @@ struct WebConfig {
   unsigned connections = 64;
   std::size_t queue = 64;  // requests (and connections) that may wait
   std::chrono::milliseconds queueWait{2000};
-  std::chrono::seconds timeout{10};  // reading or writing one request
-  std::size_t maxBody = 16u << 20;   // bytes of a POST body
-  int maxLimit = 100;                // most candidates a search may ask for
+  std::chrono::seconds timeout{10};   // reading or writing one request
+  std::size_t maxBody = 16u << 20;    // bytes of a POST body
+  int maxLimit = 100;                 // most candidates a search may ask for
   std::ostream* accessLog = nullptr;  // one line per request; null: none
   uint32_t regionColumn = 1;          // the region table's name column, for the map
 };
