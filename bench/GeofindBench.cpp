@@ -285,9 +285,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("\nWhat the refinement adds to a find of scenario b (b's time less that of its "
-              "queries on the table without regions), against scenario a:\n\n");
-  std::printf("| size | b | b unrefined | added | added / a |\n|---|---:|---:|---:|---:|\n");
+  std::printf("\nWhat the refinement adds to an address by region (its time less that of its "
+              "queries on the table without regions), against an exact address:\n\n");
+  std::printf("| size | by region | unrefined | added | added / exact |\n"
+              "|---|---:|---:|---:|---:|\n");
   for (const std::string& size : sizeNames) {
     const double region = perFind(bench::kScenarioNames[1], size);
     const double unrefined = perFind(bench::kUnrefinedName, size);

@@ -12,12 +12,13 @@
 
 namespace bench {
 
-const char* const kScenarioNames[] = {"a exact",       "b region",       "c candidates",
-                                      "d misspelling", "e abbreviation", "f crossing",
-                                      "g place",       "h similarity",   "h normalize"};
+const char* const kScenarioNames[] = {
+    "exact address",     "address by region", "close-match list", "misspelt street",
+    "abbreviated street", "street crossing",   "place name",       "similarity score",
+    "name rewriting"};
 const std::size_t kScenarioCount = sizeof kScenarioNames / sizeof kScenarioNames[0];
 const char* const kFloorName = "floor";
-const char* const kUnrefinedName = "b unrefined";
+const char* const kUnrefinedName = "address by region, unrefined";
 
 namespace {
 
@@ -29,7 +30,7 @@ enum Scenario {
   eAbbreviation,
   eCrossing,
   ePlace,
-  eUnrefined  // not a scenario: b's queries without the refining table
+  eUnrefined  // not a scenario: the by-region queries without the refining table
 };
 constexpr int kCandidateCount = 7;
 
@@ -57,7 +58,7 @@ std::string Verdict(int scenario, FindObject* find, bool found) {
   bool good = false;
   switch (scenario) {
     case eExact:
-    case eRegion: good = found && code == 1; break;
+    case eRegion: good = found && code == eNameFound; break;
     case eCandidates: {
       char name[256];
       RowRef* row = nullptr;
@@ -66,10 +67,10 @@ std::string Verdict(int scenario, FindObject* find, bool found) {
       delete row;
       break;
     }
-    case eMisspelling: good = found && find->GetNameResult() == 6; break;
-    case eAbbreviation: good = found && find->GetNameResult() == 2; break;
-    case eCrossing: good = found && find->GetLocationResult() != 50; break;
-    case ePlace: good = found && code == 11; break;
+    case eMisspelling: good = found && find->GetNameResult() == eNameBestMatch; break;
+    case eAbbreviation: good = found && find->GetNameResult() == eNameNormalized; break;
+    case eCrossing: good = found && find->GetLocationResult() != eLocationNoIntersection; break;
+    case ePlace: good = found && code == eNameFound + eLocationParityMiss; break;
   }
   return good ? std::string() : std::string(text);
 }

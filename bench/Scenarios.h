@@ -20,10 +20,10 @@ namespace bench {
 extern const char* const kScenarioNames[];
 extern const std::size_t kScenarioCount;
 extern const char* const kFloorName;
-// The queries of scenario b on the street table without the refining table:
-// what b costs before refinement, so that the report can tell what the
-// refinement adds. Not a scenario: without regions these finds end
-// ambiguous.
+// The queries of the address-by-region scenario on the street table
+// without the refining table: what they cost before refinement, so that
+// the report can tell what the refinement adds. Not a scenario: without
+// regions these finds end ambiguous.
 extern const char* const kUnrefinedName;
 
 // One city at one size with everything the scenarios need. Loads the city's

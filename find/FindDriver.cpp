@@ -1,11 +1,10 @@
 // The find driver: runs the name, locating and refining stages of a search
 // and composes the result code from their components.
 //
-// state: 0 no name matched yet, 1 name(s) matched, 2 located. A Find that
-// starts in state 1 or 2 runs only the stages from there on, so a host can
-// refine the same candidates again, e.g. after changing the region text.
-// mode: 0 single name; 1 two streets joined by "&&", first not yet found;
-// 2 first street found.
+// state (eSearchState): a Find that starts named or located runs only the
+// stages from there on, so a host can refine the same candidates again,
+// e.g. after changing the region text. mode (eSearchMode): one name, or two
+// streets joined by "&&" before and after the first is found.
 
 #include "find/FindImpl.h"
 
@@ -13,23 +12,23 @@ bool FindImpl::Find(bool restart) {
   if (restart) ResetSearch();
   bool ok = true;
 
-  if (state == 0) {
+  if (state == eStateNoName) {
     if (searchText[0] == '\0') {
-      nameResult = 4;
+      nameResult = eNameEmpty;
       ok = false;
     } else {
       resultCode = 0;
       SplitIntersection();
-      if (hasAddressColumns || refineTable != nullptr || mode != 0) distinctSteps = true;
+      if (hasAddressColumns || refineTable != nullptr || mode != eModeSingle) distinctSteps = true;
 
-      if (mode != 0) {
-        if (mode == 1) {
+      if (mode != eModeSingle) {
+        if (mode == eModeFirstStreet) {
           ok = SearchName(searchText, &firstRows, false);
-          if (ok) mode = 2;
+          if (ok) mode = eModeSecondStreet;
         }
-        // A mode of 2 survives a failed second street, so a continued Find
+        // A second-street mode survives a failed second street, so a continued Find
         // searches only the second street again.
-        if (mode == 2) ok = SearchName(secondText, &secondRows, false);
+        if (mode == eModeSecondStreet) ok = SearchName(secondText, &secondRows, false);
       } else {
         // The whole text is tried as a name first, so a street whose name
         // begins or ends with a number keeps it.
@@ -40,24 +39,24 @@ bool FindImpl::Find(bool restart) {
       }
 
       if (ok) {
-        state = 1;
+        state = eStateNamed;
       } else {
-        nameResult = searchText[0] != '\0' ? 3 : 4;
+        nameResult = searchText[0] != '\0' ? eNameNotFound : eNameEmpty;
       }
     }
   }
 
-  if (ok && state == 1) {
-    if (mode == 0) {
+  if (ok && state == eStateNamed) {
+    if (mode == eModeSingle) {
       ok = LocateAddress(firstRows, nullptr);
-      if (ok) state = 2;
+      if (ok) state = eStateLocated;
     } else {
       ok = LocateIntersection();
-      state = ok ? 2 : 0;
+      state = ok ? eStateLocated : eStateNoName;
     }
   }
 
-  if (ok && state == 2) ok = Refine();
+  if (ok && state == eStateLocated) ok = Refine();
 
   resultCode = nameResult + locationResult + regionResult;
   if (!ok) resultCode = -resultCode;
@@ -65,21 +64,13 @@ bool FindImpl::Find(bool restart) {
 }
 
 void FindImpl::ResetSearch() {
-  DeleteQueue(&candidates);
-  delete firstRows;
-  delete secondRows;
-  delete segmentRanges;
-  delete resultRow;
-  firstRows = nullptr;
-  secondRows = nullptr;
-  segmentRanges = nullptr;
-  resultRow = nullptr;
-  state = 0;
-  mode = 0;
+  ReleaseSearchObjects();
+  state = eStateNoName;
+  mode = eModeSingle;
   candidatesAdded = 0;
   numberTaken = false;
   resultCode = 0;
-  nameResult = 0;
-  locationResult = 0;
-  regionResult = 0;
+  nameResult = eNameNotSearched;
+  locationResult = eLocationExact;
+  regionResult = eRegionClear;
 }

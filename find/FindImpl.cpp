@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "find/FindCandidate.h"
 #include "host/TextUtil.h"
-#include "names/FindCandidate.h"
 
 namespace {
 // Column numbers are 32-bit on the table's side. A wider one names no column
@@ -31,6 +31,11 @@ FindImpl::FindImpl(VnTable* searchTable, unsigned long nameColumn, VnTable* regi
 }
 
 FindImpl::~FindImpl() {
+  ReleaseSearchObjects();
+  ReleaseTableAccess();
+}
+
+void FindImpl::ReleaseSearchObjects() {
   DeleteQueue(&candidates);
   delete firstRows;
   delete secondRows;
@@ -40,7 +45,6 @@ FindImpl::~FindImpl() {
   secondRows = nullptr;
   segmentRanges = nullptr;
   resultRow = nullptr;
-  ReleaseTableAccess();
 }
 
 void FindImpl::SetSearchText(const char* text) {
@@ -64,9 +68,10 @@ bool FindImpl::GetNextCandidate(char* name, RowRef** row, int* score) {
 }
 
 bool FindImpl::IsExactMatch() {
-  if (nameResult != 1 && nameResult != 2) return false;
-  if (hasAddressColumns && locationResult != 0 && !(addressByRegion && locationResult == 30)) {
+  if (nameResult != eNameFound && nameResult != eNameNormalized) return false;
+  if (hasAddressColumns && locationResult != eLocationExact &&
+      !(addressByRegion && locationResult == eLocationNearestOutOfRange)) {
     return false;
   }
-  return regionResult != 100 && regionResult != 200;
+  return regionResult != eRegionOneOutside && regionResult != eRegionSeveralOutside;
 }

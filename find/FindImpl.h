@@ -9,6 +9,7 @@
 #include "find/FindObject.h"
 #include "host/AllType.h"
 #include "host/ColumnInfo.h"
+#include "host/DistanceUnits.h"
 #include "host/ExprPacket.h"
 #include "host/GeoObject.h"
 #include "host/Memory.h"
@@ -17,6 +18,32 @@
 #include "host/VnTable.h"
 
 class RegionQuery;
+
+// How far a search got: a Find that starts in eStateNamed or eStateLocated
+// runs only the stages from there on.
+enum eSearchState : int32_t {
+  eStateNoName = 0,   // no name matched yet
+  eStateNamed = 1,    // name(s) matched
+  eStateLocated = 2,  // located
+};
+
+// What the search text asks for.
+enum eSearchMode : int32_t {
+  eModeSingle = 0,        // one name
+  eModeFirstStreet = 1,   // two streets joined by "&&", the first not yet found
+  eModeSecondStreet = 2,  // the first street found
+};
+
+// The fields of the row buffer, in the order column binding lists them;
+// the four range fields exist only when the table has address columns.
+enum eRowField : int {
+  eFieldGeometry = 0,
+  eFieldName = 1,
+  eFieldFirstFrom = 2,
+  eFieldFirstTo = 3,
+  eFieldSecondFrom = 4,
+  eFieldSecondTo = 5,
+};
 
 class FindImpl final : public FindObject {
  public:
@@ -63,10 +90,14 @@ class FindImpl final : public FindObject {
   RowRef* GetResultRow() override { return resultRow; }
   bool GetNextCandidate(char* name, RowRef** row, int* score) override;
   bool IsExactMatch() override;
-  bool IsNormalized() override { return nameResult == 2; }
-  bool IsNumberOutOfRange() override { return locationResult == 30; }
-  bool IsNoIntersection() override { return mode != 0 && locationResult == 50; }
-  bool IsAmbiguous() override { return regionResult == 400 || regionResult == 500; }
+  bool IsNormalized() override { return nameResult == eNameNormalized; }
+  bool IsNumberOutOfRange() override { return locationResult == eLocationNearestOutOfRange; }
+  bool IsNoIntersection() override {
+    return mode != eModeSingle && locationResult == eLocationNoIntersection;
+  }
+  bool IsAmbiguous() override {
+    return regionResult == eRegionSeveralNoText || regionResult == eRegionAmbiguous;
+  }
   bool HasRegionTable() override { return refineTable != nullptr; }
   void SetInset(double value) override { inset = value; }
   double GetInset() override { return inset; }
@@ -78,6 +109,11 @@ class FindImpl final : public FindObject {
   int GetInsetUnits() override { return insetUnits; }
   void SetOffsetUnits(int units) override { offsetUnits = units; }
   int GetOffsetUnits() override { return offsetUnits; }
+
+  // Deletes the candidates, the row lists, the recorded ranges and the
+  // result row, leaving null pointers and an empty list (find/FindImpl.cpp);
+  // shared by ResetSearch and the destructor.
+  void ReleaseSearchObjects();
 
   // --- Find driver (find/FindDriver.cpp) ---
   // Drops the search state; keeps texts, houseNumber, distinctSteps,
@@ -111,6 +147,9 @@ class FindImpl final : public FindObject {
   bool PrevKeyRow(AllType* value, bool skipEqual, int field);
   bool SeekKeyEqual(const AllType* key, AllType* value, int field);
   bool GotoKeyRow(const RowRef* row, AllType* value, int field);
+  // The usable object of the row buffer, read into `holder`, which keeps
+  // it; null when the row has none (or only an empty object).
+  const GeoObject* ReadObject(AllType* holder);
 
   // --- Address ranges (locate/AddressRanges.cpp) ---
   // Normal mode (collect null): candidates for `rows`; collecting mode: a
@@ -121,9 +160,12 @@ class FindImpl final : public FindObject {
 
   // --- Point placement (locate/PointPlacement.cpp) ---
   int32_t SideOfNumber(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const;
-  double PositionPercent(int32_t side, int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const;
+  // `inset` is a percentage of the segment; the caller turns a distance
+  // inset into one for each object.
+  double PositionPercent(int32_t side, int32_t n, int32_t a, int32_t b, int32_t c, int32_t d,
+                         double inset) const;
   bool PlaceAddress(const GeoObject* object, CoordConverter* converter, int32_t n, int32_t a,
-                    int32_t b, int32_t c, int32_t d, LPOINT* point) const;
+                    int32_t b, int32_t c, int32_t d, double inset, LPOINT* point) const;
   void OffsetFromLine(int32_t side, CoordConverter* converter, LPOINT p1, LPOINT p2,
                       LPOINT* point) const;
 
@@ -135,8 +177,8 @@ class FindImpl final : public FindObject {
   bool Refine();
 
   // --- State, in order ---
-  int32_t state = 0;
-  int32_t mode = 0;
+  int32_t state = eStateNoName;
+  int32_t mode = eModeSingle;
   char searchText[256] = {};
   char secondText[128] = {};
   char regionText[256] = {};
@@ -176,7 +218,7 @@ class FindImpl final : public FindObject {
   RowRef* resultRow = nullptr;
   double inset = 15.0;
   double offset = 10.0;
-  int32_t offsetUnits = 7;
-  int32_t insetUnits = 7;
+  int32_t offsetUnits = eUnitMetre;
+  int32_t insetUnits = eUnitMetre;
   bool insetIsDistance = false;
 };

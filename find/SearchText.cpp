@@ -47,7 +47,7 @@ bool FindImpl::SplitIntersection() {
     strcpyn(secondText, second, sizeof secondText);
     rtrim(searchText);
     ltrim(secondText);
-    mode = 1;
+    mode = eModeFirstStreet;
     split = true;
   }
   return split;

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "fuzz/FuzzChecks.h"
 #include "fuzz/FuzzTables.h"
-#include "names/FindCandidate.h"
 
 #ifndef FIND_FUZZ_DICTIONARY
 #error "FIND_FUZZ_DICTIONARY must name a dictionary file"

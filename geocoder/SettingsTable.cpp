@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include "find/FindObject.h"
 #include "host/DistanceUnits.h"

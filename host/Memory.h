@@ -16,7 +16,8 @@ void ffree(void** block);
 
 // Constructs a T in memory from falloc_; null when the memory cannot be had.
 // Such objects are deleted with delete when T's operator delete calls ffree
-// (see FallocObject), else with DestroyFalloc.
+// (see FallocObject); any other T needs its destructor called and its block
+// given back with ffree by hand.
 template <class T, class... Args>
 T* FallocNew(Args&&... args) {
   void* block = nullptr;

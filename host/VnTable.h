@@ -1,6 +1,13 @@
 // The host's table interface: rows, cursors and the coordinate converter.
 // Made objects come back through out-parameters, belong to the caller and
 // are deleted through their virtual destructors. Success is a bool.
+//
+// No operation of these interfaces throws: a host reports every failure,
+// running out of memory included, as a false result or a null object, and
+// the component handles each of those. The component does not catch what a
+// host throws nonetheless: the exception leaves the FindObject operation
+// that made the call, what that operation had acquired may be lost, and the
+// object is then fit only to be deleted.
 #pragma once
 
 #include <cstdint>

@@ -7,11 +7,12 @@
 #include <limits>
 #include <memory>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "host/TextUtil.h"
 #include "locate/HouseNumbers.h"
 #include "locate/RowExtent.h"
-#include "names/FindCandidate.h"
+#include "locate/SegmentPlacement.h"
 
 namespace {
 
@@ -28,50 +29,36 @@ struct Ranges {
   bool Hold(int32_t n) const { return NumberInRange(n, a, b) || NumberInRange(n, c, d); }
 };
 
-// Reads fields 2 to 5 of the row buffer through `scratch`. A value that is
+// Reads the four range fields of the row buffer through `scratch`. A value that is
 // no number reads as 0.
 Ranges ReadRanges(FindImpl* find, AllType* scratch) {
   Ranges r;
   int32_t* ends[] = {&r.a, &r.b, &r.c, &r.d};
-  for (int field = 2; field <= 5; ++field) {
+  for (int field = eFieldFirstFrom; field <= eFieldSecondTo; ++field) {
     int32_t number = 0;
     if (!find->ReadField(scratch, field) || !scratch->GetLong(&number, false)) number = 0;
-    *ends[field - 2] = number;
+    *ends[field - eFieldFirstFrom] = number;
   }
   return r;
 }
 
-// The usable object of the row buffer, read into `holder`, which keeps it;
-// null when the row has none.
-const GeoObject* ReadObject(FindImpl* find, AllType* holder) {
-  const GeoObject* object = nullptr;
-  if (!find->ReadField(holder, 0) || !holder->GetGeoObject(&object, false) || object == nullptr) {
-    return nullptr;
-  }
-  return object->GetType() == eObjNone ? nullptr : object;
-}
-
-// Field 1 of the row buffer as text, cut to the candidate's 255 characters.
+// The name field of the row buffer as text, cut to the candidate's 255 characters.
 void ReadName(FindImpl* find, AllType* scratch, FindCandidate* candidate) {
   char text[256] = {};
-  if (find->ReadField(scratch, 1)) scratch->ToString(text, sizeof text, -1, false);
+  if (find->ReadField(scratch, eFieldName)) scratch->ToString(text, sizeof text, -1, false);
   strcpyn(candidate->name, text, 256);
 }
 
 // Places the address on `object` with PlaceAddress. When the inset is a
 // distance it becomes, for this one placement, that share in percent of the
 // object's length (0 for an object without length); the setting itself is
-// put back afterwards.
+// left as it is.
 LPOINT PlaceWithInset(FindImpl* find, const GeoObject* object, CoordConverter* converter, int32_t n,
                       const Ranges& r) {
-  const double kept = find->inset;
-  if (find->insetIsDistance) {
-    const double length = object->GetLength(converter, find->insetUnits);
-    find->inset = length > 0.0 ? kept * 100.0 / length : 0.0;
-  }
+  const double inset =
+      InsetPercent(object, converter, find->inset, find->insetIsDistance, find->insetUnits);
   LPOINT point{0, 0};
-  find->PlaceAddress(object, converter, n, r.a, r.b, r.c, r.d, &point);
-  find->inset = kept;
+  find->PlaceAddress(object, converter, n, r.a, r.b, r.c, r.d, inset, &point);
   return point;
 }
 
@@ -235,7 +222,7 @@ void AddressWalk::VisitPlace() {
     CollectRow();
     return;
   }
-  const GeoObject* object = ReadObject(find_, objectValue_.get());
+  const GeoObject* object = find_->ReadObject(objectValue_.get());
   if (object == nullptr) {
     missing_ = true;
     return;
@@ -246,7 +233,7 @@ void AddressWalk::VisitPlace() {
 }
 
 void AddressWalk::CollectRow() {
-  const GeoObject* object = ReadObject(find_, objectValue_.get());
+  const GeoObject* object = find_->ReadObject(objectValue_.get());
   if (object == nullptr) return;
   RowExtent* element = FallocNew<RowExtent>();
   if (element == nullptr) return;
@@ -260,7 +247,7 @@ void AddressWalk::CollectRow() {
 }
 
 bool AddressWalk::AddPlaced(const RowRef* row, const Ranges& r, int32_t distance, Insert where) {
-  const GeoObject* object = ReadObject(find_, objectValue_.get());
+  const GeoObject* object = find_->ReadObject(objectValue_.get());
   if (object == nullptr) return false;
   const LPOINT point = PlaceWithInset(find_, object, converter_, find_->houseNumber, r);
   FindCandidate* candidate =
@@ -272,11 +259,11 @@ bool AddressWalk::AddPlaced(const RowRef* row, const Ranges& r, int32_t distance
 
 bool AddressWalk::Finish() {
   if (find_->candidatesAdded != 0 && !near_) {
-    find_->locationResult = exact_ ? 0 : 10;
+    find_->locationResult = exact_ ? eLocationExact : eLocationParityMiss;
     return true;
   }
   if (!find_->hasAddressColumns || !nearest_) {
-    if (missing_) find_->locationResult = 60;
+    if (missing_) find_->locationResult = eLocationNoObject;
     return false;
   }
 
@@ -287,7 +274,7 @@ bool AddressWalk::Finish() {
   LPOINT point{0, 0};
   if (find_->rowCursor->FetchRow(nearest_.get())) {
     const Ranges r = ReadRanges(find_, objectValue_.get());
-    const GeoObject* object = ReadObject(find_, objectValue_.get());
+    const GeoObject* object = find_->ReadObject(objectValue_.get());
     if (object != nullptr) {
       const int32_t n = find_->houseNumber;
       point = PlaceWithInset(find_, object, converter_, n, r);
@@ -295,9 +282,10 @@ bool AddressWalk::Finish() {
       long lo = 0;
       long hi = 0;
       if (!find_->numberTaken) {
-        find_->locationResult = 40;
+        find_->locationResult = eLocationNoNumber;
       } else if (find_->segmentRanges->GetExtent(&lo, &hi)) {
-        find_->locationResult = (lo <= n && n <= hi) ? 20 : 30;
+        find_->locationResult =
+            (lo <= n && n <= hi) ? eLocationNearestInRange : eLocationNearestOutOfRange;
       }
     }
   }
@@ -321,16 +309,17 @@ bool FindImpl::LocateAddress(RowList* rows, QUEUE* collect) {
 bool FindImpl::RecheckAddress(const RowRef* row) {
   if (!hasAddressColumns) return false;
   std::unique_ptr<AllType> value(CreateAllType());
-  if (!value || !GotoKeyRow(row, nullptr, 2)) return false;
+  if (!value || !GotoKeyRow(row, nullptr, eFieldFirstFrom)) return false;
   const Ranges r = ReadRanges(this, value.get());
   const int32_t n = houseNumber;
   if (numberTaken && r.Hold(n)) {
-    locationResult = SideOfNumber(n, r.a, r.b, r.c, r.d) != 0 ? 0 : 10;
+    locationResult =
+        SideOfNumber(n, r.a, r.b, r.c, r.d) != 0 ? eLocationExact : eLocationParityMiss;
     return true;
   }
   long lo = 0;
   long hi = 0;
   if (segmentRanges == nullptr || !segmentRanges->GetExtent(&lo, &hi)) return false;
-  locationResult = (lo <= n && n <= hi) ? 20 : 30;
+  locationResult = (lo <= n && n <= hi) ? eLocationNearestInRange : eLocationNearestOutOfRange;
   return true;
 }

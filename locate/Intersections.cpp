@@ -4,11 +4,11 @@
 // distinct crossing point becomes a candidate. Points are table coordinates.
 #include <memory>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "host/NumberUtil.h"
 #include "locate/RowExtent.h"
 #include "locate/SegmentCrossing.h"
-#include "names/FindCandidate.h"
 
 namespace {
 
@@ -43,11 +43,7 @@ bool VisitSegment(const LPOINT* start, const LPOINT* end, void* context) {
 // The usable object of the row buffer after FetchRow; null when none.
 const GeoObject* FetchObject(FindImpl* find, const RowRef* row, AllType* holder) {
   if (!find->rowCursor->FetchRow(row)) return nullptr;
-  const GeoObject* object = nullptr;
-  if (!find->ReadField(holder, 0) || !holder->GetGeoObject(&object, false) || object == nullptr) {
-    return nullptr;
-  }
-  return object->GetType() == eObjNone ? nullptr : object;
+  return find->ReadObject(holder);
 }
 
 bool AlreadyListed(const QUEUE* candidates, const DPOINT& location) {
@@ -95,7 +91,7 @@ bool FindImpl::LocateIntersection() {
 
   candidatesAdded = 0;
   if (!LocateAddress(firstRows, &streets.first) || !LocateAddress(secondRows, &streets.second)) {
-    locationResult = 50;
+    locationResult = eLocationNoIntersection;
     return false;
   }
 
@@ -142,6 +138,6 @@ bool FindImpl::LocateIntersection() {
   }
 
   if (candidatesAdded != 0) return true;
-  locationResult = 50;
+  locationResult = eLocationNoIntersection;
   return false;
 }

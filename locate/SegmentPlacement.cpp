@@ -5,12 +5,33 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/DistanceUnits.h"
+#include "host/GeoObject.h"
 #include "host/NumberUtil.h"
 #include "host/VnTable.h"
+#include "locate/HouseNumbers.h"
 
 namespace {
 
-constexpr int kMetres = 7;  // unit of the sideways measurements
+// One segment of a polyline's first section and its length measured as the
+// sum of the absolute coordinate differences (table units, up to 2^33).
+struct PolylineSegment {
+  LPOINT start{0, 0};
+  LPOINT end{0, 0};
+  uint64_t dx = 0;
+  uint64_t dy = 0;
+  uint64_t Length() const { return dx + dy; }
+};
+
+bool ReadSegment(const GeoObject* object, int index, PolylineSegment* segment) {
+  LPOINT ends[2] = {{0, 0}, {0, 0}};
+  if (!object->GetVertices(0, index, ends, 2)) return false;
+  segment->start = ends[0];
+  segment->end = ends[1];
+  segment->dx = static_cast<uint64_t>(std::llabs(int64_t{ends[1].x} - ends[0].x));
+  segment->dy = static_cast<uint64_t>(std::llabs(int64_t{ends[1].y} - ends[0].y));
+  return true;
+}
 
 // (a * b + c / 2) / c, rounded half up, for 0 <= a, b < 2^34 and
 // 0 < c < 2^34, without the 68-bit product: b is split into a high and a low
@@ -36,6 +57,67 @@ int64_t Step(int64_t from, uint64_t offset, bool towards) {
 }
 
 }  // namespace
+
+int32_t NumberSide(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) {
+  int32_t side = 0;
+  if (NumberInRange(n, a, b) && SameParity(n, a) && SameParity(n, b)) side = 1;
+  if (NumberInRange(n, c, d) && SameParity(n, c) && SameParity(n, d)) return 2;
+  return side;
+}
+
+double InsetPercent(const GeoObject* object, CoordConverter* converter, double inset,
+                    bool insetIsDistance, int insetUnits) {
+  if (!insetIsDistance) return inset;
+  const double length = object->GetLength(converter, insetUnits);
+  return length > 0.0 ? inset * 100.0 / length : 0.0;
+}
+
+bool PointAlongObject(const GeoObject* object, double percent, LPOINT* point,
+                      LPOINT* segmentStart, LPOINT* segmentEnd) {
+  const int type = object->GetType();
+  if (type == eObjLine) {
+    const LPOINT start = object->GetStartPoint();
+    const LPOINT end = object->GetEndPoint();
+    point->x =
+        DoubleToLongClip(start.x + static_cast<double>(int64_t{end.x} - start.x) * percent / 100.0);
+    point->y =
+        DoubleToLongClip(start.y + static_cast<double>(int64_t{end.y} - start.y) * percent / 100.0);
+    *segmentStart = start;
+    *segmentEnd = end;
+    return true;
+  }
+  if (type != eObjPolyline) return false;
+
+  int count = 0;
+  GetObjectInfo(object, eInfoSegmentCount, &count);
+  if (count <= 0) return false;
+  PolylineSegment segment;
+  uint64_t length = 0;
+  for (int i = 0; i < count; ++i) {
+    if (!ReadSegment(object, i, &segment)) return false;
+    length += segment.Length();
+  }
+
+  uint64_t rest = TargetLength(length, percent);
+  bool stopped = false;
+  for (int i = 0; i < count && !stopped; ++i) {
+    ReadSegment(object, i, &segment);
+    const uint64_t seg = segment.Length();
+    // A segment exactly as long as the rest is passed, so the point lands
+    // at the start of the next one; zero-length segments never stop the walk.
+    if (rest >= seg) {
+      rest -= seg;
+    } else {
+      stopped = true;
+    }
+  }
+  // Every segment passed (rest is 0): the end of the last one, which
+  // `segment` still holds. Otherwise 0 <= rest < the segment's length.
+  *point = stopped ? PointOnSegment(segment.start, segment.end, rest) : segment.end;
+  *segmentStart = segment.start;
+  *segmentEnd = segment.end;
+  return true;
+}
 
 double PercentAlongRange(int64_t from, int64_t to, int64_t n, double inset) {
   // 64 bits: the span of two 32-bit numbers needs 33.
@@ -78,26 +160,27 @@ void OffsetFromSegment(int32_t side, double offset, int units, CoordConverter* c
   if (offset == 0.0 || (side != 1 && side != 2)) return;
   const int32_t context = converter->GetDistanceContext();
 
+  // The sideways measurements are in metres whatever the offset's unit.
   // V: the real length of the segment's x-extent, laid along the y axis and
   // expressed in table y units. H: the real length of its y-extent laid
   // along x, in table x units. (H, V) is then at right angles to the segment
   // on the ground, also where the table's x and y units differ in length.
   const LPOINT corner{p2.x, p1.y};
-  const double realDx = converter->GetDistance(&p1, &corner, kMetres, 0);
+  const double realDx = converter->GetDistance(&p1, &corner, eUnitMetre, 0);
   DPOINT from{0.0, 0.0};
   converter->TableToReal(&p1, &from, 1);
   DPOINT moved = from;
-  converter->MovePointToDistance(&from, &moved, realDx, kMetres, context, 0, 0);
+  converter->MovePointToDistance(&from, &moved, realDx, eUnitMetre, context, 0, 0);
   LPOINT fromTable{0, 0};
   LPOINT movedTable{0, 0};
   converter->RealToTable(&from, &fromTable, 1);
   converter->RealToTable(&moved, &movedTable, 1);
   int64_t v = std::llabs(int64_t{movedTable.y} - fromTable.y);
 
-  const double realDy = converter->GetDistance(&p2, &corner, kMetres, 0);
+  const double realDy = converter->GetDistance(&p2, &corner, eUnitMetre, 0);
   converter->TableToReal(&p2, &from, 1);
   moved = from;
-  converter->MovePointToDistance(&from, &moved, realDy, kMetres, context, 0, 1);
+  converter->MovePointToDistance(&from, &moved, realDy, eUnitMetre, context, 0, 1);
   converter->RealToTable(&from, &fromTable, 1);
   converter->RealToTable(&moved, &movedTable, 1);
   int64_t h = std::llabs(int64_t{movedTable.x} - fromTable.x);

@@ -9,6 +9,27 @@
 #include "host/PlatformTypes.h"
 
 class CoordConverter;
+class GeoObject;
+
+// The side whose range holds `n` with its parity: 1 for the first side
+// (numbered `a` to `b`), 2 for the second (`c` to `d`), 0 for none. A number
+// both sides would take goes to the second side.
+int32_t NumberSide(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d);
+
+// The inset as a percentage of `object`: `inset` itself, or with
+// `insetIsDistance` that distance in `insetUnits` as a share of the object's
+// length (0 for an object without length).
+double InsetPercent(const GeoObject* object, CoordConverter* converter, double inset,
+                    bool insetIsDistance, int insetUnits);
+
+// The point `percent` of the way along `object`, a line or a polyline's
+// first section, walked by sums of absolute coordinate differences, with
+// the ends of the segment it lies on (the last one when it lies at the
+// end). A line is interpolated between its ends. False, writing nothing,
+// for any other object or a polyline without segments or whose vertices
+// cannot be read.
+bool PointAlongObject(const GeoObject* object, double percent, LPOINT* point,
+                      LPOINT* segmentStart, LPOINT* segmentEnd);
 
 // Percent of the segment's length at which number `n` of a side numbered
 // from `from` to `to` lies: the numbers spread over the middle between the

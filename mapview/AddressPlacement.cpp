@@ -1,20 +1,13 @@
 #include "mapview/AddressPlacement.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 
-#include "host/NumberUtil.h"
 #include "locate/SegmentPlacement.h"
 
 namespace mapview {
 
 namespace {
-
-bool InRange(int64_t n, int64_t a, int64_t b) { return n >= std::min(a, b) && n <= std::max(a, b); }
-// Parity by the remainder with the sign of the dividend: -3 is odd.
-bool SameParity(int64_t a, int64_t b) { return (a % 2 == 0) == (b % 2 == 0); }
 
 double PercentOf(int side, int n, const SideNumbers& numbers, double inset) {
   return side == 1 ? PercentAlongRange(numbers.firstFrom, numbers.firstTo, n, inset)
@@ -86,13 +79,7 @@ LPOINT Offset(int side, CoordConverter& converter, LPOINT p1, LPOINT p2, LPOINT 
 }  // namespace
 
 int SideOfNumber(int n, const SideNumbers& s) {
-  int side = 0;
-  if (InRange(n, s.firstFrom, s.firstTo) && SameParity(n, s.firstFrom) && SameParity(n, s.firstTo))
-    side = 1;
-  if (InRange(n, s.secondFrom, s.secondTo) && SameParity(n, s.secondFrom) &&
-      SameParity(n, s.secondTo))
-    return 2;
-  return side;
+  return NumberSide(n, s.firstFrom, s.firstTo, s.secondFrom, s.secondTo);
 }
 
 std::optional<TablePlacement> PlaceNumber(const GeoObject& object, CoordConverter& converter, int n,
@@ -106,29 +93,19 @@ std::optional<TablePlacement> PlaceNumber(const GeoObject& object, CoordConverte
   const VertexList vertices = WalkedVertices(object);
   if (vertices.size() < 2) return std::nullopt;
 
-  double inset = settings.inset;
-  if (settings.insetIsDistance) {
-    const double length = object.GetLength(&converter, settings.insetUnits);
-    inset = length > 0.0 ? settings.inset * 100.0 / length : 0.0;
-  }
+  const double inset = InsetPercent(&object, &converter, settings.inset,
+                                    settings.insetIsDistance, settings.insetUnits);
   placement.insetPercent = inset;
   placement.percent = PercentOf(placement.side, n, numbers, inset);
 
-  const uint64_t length = TotalLength(vertices);
-  LPOINT p1 = vertices[0], p2 = vertices[1];
-  if (type == eObjLine) {
-    const LPOINT s = vertices[0], e = vertices[1];
-    placement.onLine = {
-        DoubleToLongClip(s.x + static_cast<double>(int64_t{e.x} - s.x) * placement.percent / 100.0),
-        DoubleToLongClip(s.y +
-                         static_cast<double>(int64_t{e.y} - s.y) * placement.percent / 100.0)};
-  } else {
-    size_t index = 0;
-    placement.onLine = PointAtLength(vertices, TargetLength(length, placement.percent), &index);
-    p1 = vertices[index];
-    p2 = vertices[index + 1];
+  // The point on the line and its segment as a find places them.
+  LPOINT p1{0, 0}, p2{0, 0};
+  if (!PointAlongObject(&object, placement.percent, &placement.onLine, &p1, &p2)) {
+    return std::nullopt;
   }
   placement.placed = Offset(placement.side, converter, p1, p2, placement.onLine, settings);
+
+  const uint64_t length = TotalLength(vertices);
 
   // Inset zones, drawn whatever their size; a zone past the middle (an
   // inset over 50 %) is cut there.

@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/DistanceUnits.h"
 #include "host/GeoObject.h"
 #include "host/VnTable.h"
 #include "mapview/MapScene.h"
@@ -18,9 +19,9 @@ namespace mapview {
 struct PlacementSettings {
   double inset = 15.0;  // percent of the length, or a distance
   bool insetIsDistance = false;
-  int insetUnits = 7;  // distance-unit codes (7: metres)
+  int insetUnits = eUnitMetre;  // distance-unit codes
   double offset = 10.0;
-  int offsetUnits = 7;
+  int offsetUnits = eUnitMetre;
 };
 
 // The side (1 first, 2 second, 0 none) whose range and parity hold `n`; the

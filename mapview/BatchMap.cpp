@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "find/FindObject.h"
 #include "mapview/HtmlPage.h"
 #include "mapview/ScaleBar.h"
 #include "mapview/SvgWriter.h"
@@ -46,13 +47,13 @@ class PathBuilder {
 Outcome ClassifyOutcome(bool found, int locationResult) {
   if (!found) return Outcome::kNotFound;
   switch (locationResult) {
-    case 0:
+    case eLocationExact:
       return Outcome::kExact;
-    case 10:
+    case eLocationParityMiss:
       return Outcome::kParityMiss;
-    case 20:
-    case 30:
-    case 40:
+    case eLocationNearestInRange:
+    case eLocationNearestOutOfRange:
+    case eLocationNoNumber:
       return Outcome::kNearest;
     default:
       return Outcome::kNotFound;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "find/FindObject.h"
+
 namespace mapview {
 
 ResultCodeParts SplitResultCode(int code) {
@@ -20,17 +22,17 @@ namespace {
 
 std::string NameMeaning(int name) {
   switch (name) {
-    case 0:
+    case eNameNotSearched:
       return "no name search has run";
-    case 1:
+    case eNameFound:
       return "the name was found as typed";
-    case 2:
+    case eNameNormalized:
       return "the name was found after the abbreviation dictionary rewrote it";
-    case 3:
+    case eNameNotFound:
       return "no row carries the name";
-    case 4:
+    case eNameEmpty:
       return "the search text is empty";
-    case 6:
+    case eNameBestMatch:
       return "not found as typed; the best close match (score 85 or more) was taken";
     default:
       return "unknown name component";
@@ -39,26 +41,29 @@ std::string NameMeaning(int name) {
 
 std::string LocationMeaning(const ResultCodeParts& parts, const FindContext& context) {
   switch (parts.location) {
-    case 0:
-      if (parts.name == 0 || parts.name == 3 || parts.name == 4) return "not located";
+    case eLocationExact:
+      if (parts.name == eNameNotSearched || parts.name == eNameNotFound ||
+          parts.name == eNameEmpty) {
+        return "not located";
+      }
       if (context.intersection) return "the streets cross";
       if (!context.addressColumns) return "located";
       return "exact address: one side of the segment holds the number with its parity";
-    case 10:
+    case eLocationParityMiss:
       if (!context.addressColumns) return "placed on the row's own object (no address ranges)";
       return "parity miss: a segment's range holds the number, but no side with the "
              "number's parity (odd or even)";
-    case 20:
+    case eLocationNearestInRange:
       return "no segment holds the number; fell back to the nearest segment of the street "
              "(the number lies within the street's numbers)";
-    case 30:
+    case eLocationNearestOutOfRange:
       return "no segment holds the number; fell back to the nearest segment of the street "
              "(the number lies outside the street's numbers)";
-    case 40:
+    case eLocationNoNumber:
       return "no house number in the text; fell back to the nearest segment of the street";
-    case 50:
+    case eLocationNoIntersection:
       return "both streets were found but they do not cross";
-    case 60:
+    case eLocationNoObject:
       return "rows of the name were read, but none has a usable object";
     default:
       return "unknown location component";
@@ -67,20 +72,20 @@ std::string LocationMeaning(const ResultCodeParts& parts, const FindContext& con
 
 std::string RegionMeaning(const ResultCodeParts& parts) {
   switch (parts.region) {
-    case 0:
+    case eRegionClear:
       return parts.failed ? "not refined" : "one candidate was taken without ambiguity";
-    case 100:
+    case eRegionOneOutside:
       return "no candidate lies in a region named like the region text; one candidate is "
              "left, taken only with accept-single-candidate on";
-    case 200:
+    case eRegionSeveralOutside:
       return "no candidate lies in a region named like the region text; two or more "
              "candidates are left";
-    case 300:
+    case eRegionOneNoText:
       return "no region text; one candidate is left, taken only with accept-single-candidate "
              "on";
-    case 400:
+    case eRegionSeveralNoText:
       return "no region text; two or more candidates are left";
-    case 500:
+    case eRegionAmbiguous:
       return "the candidate in the named region was taken, but another candidate lies in a "
              "region of that name too";
     default:
@@ -101,8 +106,8 @@ std::string ExplainNotFound(const ResultCodeParts& parts, const FindContext& con
       : context.candidateCount > 1
           ? " The " + std::to_string(context.candidateCount) + " candidates are drawn."
           : "";
-  if (parts.name == 4) return "Nothing was searched: the search text is empty.";
-  if (parts.name == 3) {
+  if (parts.name == eNameEmpty) return "Nothing was searched: the search text is empty.";
+  if (parts.name == eNameNotFound) {
     std::string text = context.intersection ? "A street of the crossing is not in the table."
                                             : "No row of the table carries this name.";
     if (context.candidateCount > 0) {
@@ -115,35 +120,37 @@ std::string ExplainNotFound(const ResultCodeParts& parts, const FindContext& con
     return text;
   }
   switch (parts.location) {
-    case 20:
-    case 30:
+    case eLocationNearestInRange:
+    case eLocationNearestOutOfRange:
       return std::string(
                  "The street was found, but none of its segments holds the house "
                  "number") +
-             (parts.location == 30 ? " (it lies outside the street's numbers)" : "") +
+             (parts.location == eLocationNearestOutOfRange
+                  ? " (it lies outside the street's numbers)"
+                  : "") +
              ". The nearest segment is offered only with address-by-region on." + shown;
-    case 40:
+    case eLocationNoNumber:
       return "The street was found, but the text holds no house number. The nearest segment is "
              "offered only with address-by-region on." +
              shown;
-    case 50:
+    case eLocationNoIntersection:
       return "Both streets were found, but no crossing of them was found." + shown;
-    case 60:
+    case eLocationNoObject:
       return "Rows of the name were found, but none of them has a usable object.";
     default:
       break;
   }
   switch (parts.region) {
-    case 100:
-    case 300:
-      return std::string(parts.region == 100
+    case eRegionOneOutside:
+    case eRegionOneNoText:
+      return std::string(parts.region == eRegionOneOutside
                              ? "No candidate lies in a region named like the region text"
                              : "No region text was given") +
              "; one candidate is left, and it is taken only with accept-single-candidate on." +
              shown;
-    case 200:
-    case 400:
-      return std::string(parts.region == 200
+    case eRegionSeveralOutside:
+    case eRegionSeveralNoText:
+      return std::string(parts.region == eRegionSeveralOutside
                              ? "No candidate lies in a region named like the region text"
                              : "No region text was given") +
              ", and two or more candidates are left: the find is ambiguous. Give the region "

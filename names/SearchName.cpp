@@ -6,16 +6,16 @@
 #include <cstring>
 #include <memory>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "host/TextUtil.h"
 #include "module/ModuleState.h"
-#include "names/FindCandidate.h"
 #include "names/NameSimilarity.h"
 
 namespace {
 
 // Field selector of the name column.
-constexpr int kNameField = 1;
+constexpr int kNameField = eFieldName;
 // Work buffers for a normalised name and for the text of a row's name.
 constexpr int kNameBuffer = 256;
 // A close match is taken by itself from this score on.
@@ -69,7 +69,7 @@ bool FindImpl::SearchName(char* text, RowList** rows, bool probe) {
   if (!key) return false;
 
   bool found = SeekKeyEqual(key.get(), nullptr, kNameField);
-  if (found) nameResult = 1;
+  if (found) nameResult = eNameFound;
 
   if (!found && normalizeNames && dictionaryBlock != nullptr) {
     char normalized[kNameBuffer];
@@ -83,7 +83,7 @@ bool FindImpl::SearchName(char* text, RowList** rows, bool probe) {
         // A normalised name holds at most 79 characters, so it fits either
         // buffer; the bounded copy keeps that true whatever NormalizeName does.
         strcpyn(text, normalized, capacity);
-        nameResult = 2;
+        nameResult = eNameNormalized;
       }
     }
   }
@@ -170,7 +170,7 @@ bool FindImpl::SearchName(char* text, RowList** rows, bool probe) {
   }
   if (best < kAcceptScore || !bestRead) return false;
 
-  nameResult = 6;
+  nameResult = eNameBestMatch;
   RowList* list = ListToFill(table, rows);
   if (list == nullptr) return true;
   // When the move back fails, collection goes on from where the cursor is.

@@ -1,10 +1,10 @@
 // Choosing the result of a find among its located candidates, by the region
 // of the refining table each lies in, or by the rows themselves when there
 // is no refining table.
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
 #include "host/TextUtil.h"
 #include "module/ModuleState.h"
-#include "names/FindCandidate.h"
 #include "refine/RegionQuery.h"
 
 namespace {
@@ -137,7 +137,7 @@ bool SortByRows(FindImpl& find, Choice* choice) {
       // A name read from no row would be the previous row's: such a
       // candidate goes like one whose row cannot be fetched.
       if (candidate->row != nullptr && find.rowCursor->FetchRow(candidate->row) &&
-          find.ReadField(value, 1)) {
+          find.ReadField(value, eFieldName)) {
         value->ToString(candidate->name, static_cast<int>(kNameSize), -1, false);
         candidate->score = 100;
         Enqueue(&named, candidate, 1);
@@ -165,20 +165,20 @@ bool FindImpl::Refine() {
     return false;
   }
 
-  int32_t region = 0;
+  int32_t region = eRegionClear;
   if (choice.chosen != nullptr) {
-    region = choice.ambiguous ? 500 : 0;
+    region = choice.ambiguous ? eRegionAmbiguous : eRegionClear;
   } else {
     ltrim(regionText);
     const bool blank = regionText[0] == '\0';
     if (HoldsSeveral(&candidates)) {
       // The host chooses. segmentRanges stays, so that a later refinement of
       // these candidates can still recheck the address it takes.
-      regionResult = blank ? 400 : 200;
+      regionResult = blank ? eRegionSeveralNoText : eRegionSeveralOutside;
       return false;
     }
     if (acceptSingleCandidate) choice.chosen = AsCandidate(QueueNext(&candidates, nullptr));
-    region = blank ? 300 : 100;
+    region = blank ? eRegionOneNoText : eRegionOneOutside;
   }
 
   bool result = false;

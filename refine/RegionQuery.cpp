@@ -19,7 +19,7 @@ bool AppendEntry(List* list, Entry* entry) {
 
 }  // namespace
 
-ColumnQuery::ColumnQuery(VnTable* table, uint32_t nameColumn, uint32_t geometryColumn)
+RegionQuery::RegionQuery(VnTable* table, uint32_t nameColumn, uint32_t geometryColumn)
     : table(table) {
   // The pointers start null and the table sets them only when it makes the
   // expression, so its boolean answers add nothing here.
@@ -28,21 +28,7 @@ ColumnQuery::ColumnQuery(VnTable* table, uint32_t nameColumn, uint32_t geometryC
   nameValue = CreateAllType();
   AppendEntry(&rowValues, nameValue);
   table->CreateColumnExpr(geometryColumn, &geometryExpr);
-}
 
-ColumnQuery::~ColumnQuery() {
-  delete nameExpr;
-  delete geometryExpr;
-  delete nameValue;
-}
-
-bool ColumnQuery::IsComplete() const {
-  return nameExpr != nullptr && geometryExpr != nullptr && nameValue != nullptr &&
-         columnExprs.size() == 1 && rowValues.size() == 1;
-}
-
-RegionQuery::RegionQuery(VnTable* table, uint32_t nameColumn, uint32_t geometryColumn)
-    : ColumnQuery(table, nameColumn, geometryColumn) {
   pointGeometry = GeoObject::Create(eObjPoint);
   if (pointGeometry == nullptr) return;
   // The value takes the point over and deletes it; this object only moves
@@ -57,6 +43,14 @@ RegionQuery::RegionQuery(VnTable* table, uint32_t nameColumn, uint32_t geometryC
 RegionQuery::~RegionQuery() {
   Close();
   delete pointValue;  // and with it pointGeometry
+  delete nameExpr;
+  delete geometryExpr;
+  delete nameValue;
+}
+
+bool RegionQuery::IsComplete() const {
+  return nameExpr != nullptr && geometryExpr != nullptr && nameValue != nullptr &&
+         columnExprs.size() == 1 && rowValues.size() == 1;
 }
 
 bool RegionQuery::Open(LPOINT point) {

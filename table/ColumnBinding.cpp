@@ -3,8 +3,8 @@
 // its row buffer, the key order and the two cursors.
 //
 // Column list (and row buffer) order, which is the field selector of every
-// row operation: 0 geometry, 1 name, then, only on an address table, table
-// columns 2 to 5 (right from, right to, left from, left to).
+// row operation (eRowField): geometry, name, then, only on an address table,
+// table columns 2 to 5 (right from, right to, left from, left to).
 
 #include <cstring>
 #include <new>
@@ -49,27 +49,20 @@ bool IsAddressColumn(VnTable* table, uint32_t column, int nameString) {
 }  // namespace
 
 bool FindImpl::BindNameColumn(unsigned long column) {
-  bool bound = false;
-  try {
-    if (column > UINT32_MAX) throw false;  // no table has such a column
-    const uint32_t nameColumn = static_cast<uint32_t>(column);
-    if (!DescribeColumn(table, nameColumn, &nameColumnInfo)) throw false;
+  if (column > UINT32_MAX) return false;  // no table has such a column
+  const uint32_t nameColumn = static_cast<uint32_t>(column);
+  if (!DescribeColumn(table, nameColumn, &nameColumnInfo)) return false;
 
-    // A table without them is bound all the same, as a plain name table.
-    if (table->GetColumnCount() >= kColumnsOfAddressTable) {
-      bool all = true;
-      for (uint32_t i = 0; i < kAddressColumnCount && all; ++i) {
-        all = IsAddressColumn(table, kFirstAddressColumn + i,
-                              kFirstAddressNameString + static_cast<int>(i));
-      }
-      hasAddressColumns = all;
+  // A table without them is bound all the same, as a plain name table.
+  if (table->GetColumnCount() >= kColumnsOfAddressTable) {
+    bool all = true;
+    for (uint32_t i = 0; i < kAddressColumnCount && all; ++i) {
+      all = IsAddressColumn(table, kFirstAddressColumn + i,
+                            kFirstAddressNameString + static_cast<int>(i));
     }
-
-    if (!OpenCursors(nameColumn, hasAddressColumns)) throw false;
-    bound = true;
-  } catch (bool) {
+    hasAddressColumns = all;
   }
-  return bound;
+  return OpenCursors(nameColumn, hasAddressColumns);
 }
 
 bool FindImpl::FindGeometryColumn(VnTable* forTable, uint32_t* column) {
@@ -94,8 +87,13 @@ bool FindImpl::OpenCursors(unsigned long column, bool withAddressColumns) {
   uint32_t geometryColumn = 0;
   if (!FindGeometryColumn(table, &geometryColumn)) return false;
 
-  const uint32_t columns[] = {geometryColumn, static_cast<uint32_t>(column), 2, 3, 4, 5};
-  const std::size_t listed = withAddressColumns ? 6 : 2;
+  const uint32_t columns[] = {geometryColumn,
+                              static_cast<uint32_t>(column),
+                              kFirstAddressColumn,
+                              kFirstAddressColumn + 1,
+                              kFirstAddressColumn + 2,
+                              kFirstAddressColumn + 3};
+  const std::size_t listed = withAddressColumns ? eFieldSecondTo + 1 : eFieldName + 1;
   try {
     // Reserved up front: the cursors keep the addresses of both lists, and
     // no append below may fail halfway through and strand an object.
@@ -122,9 +120,9 @@ bool FindImpl::OpenCursors(unsigned long column, bool withAddressColumns) {
   falloc_(2 * sizeof(KeyOrder), &block, true, true);
   if (block == nullptr) return false;
   keyOrder = static_cast<KeyOrder*>(block);
-  // Ascending by the name (position 1 of the column list); the zero second
-  // record ends the list.
-  keyOrder[0] = KeyOrder{1, 1};
+  // Ascending by the name (its position in the column list); the zero
+  // second record ends the list.
+  keyOrder[0] = KeyOrder{eFieldName, 1};
   keyOrder[1] = KeyOrder{0, 0};
 
   if (!table->OpenKeyCursor(&keyCursor, &rowValues, &columnExprs, nullptr, keyOrder, 0) ||

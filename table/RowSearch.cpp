@@ -5,10 +5,10 @@
 #include "find/FindImpl.h"
 
 namespace {
-// Field selectors 0 to 5 name themselves; any other reads the first address
-// column.
-constexpr int kFieldCount = 6;
-constexpr int kDefaultField = 2;
+// Field selectors eFieldGeometry to eFieldSecondTo name themselves; any other
+// reads the first address column.
+constexpr int kFieldCount = eFieldSecondTo + 1;
+constexpr int kDefaultField = eFieldFirstFrom;
 }  // namespace
 
 int FindImpl::FieldIndex(int field) const {
@@ -77,4 +77,13 @@ bool FindImpl::SeekKeyEqual(const AllType* key, AllType* value, int field) {
 bool FindImpl::GotoKeyRow(const RowRef* row, AllType* value, int field) {
   if (row == nullptr || !keyCursor->GotoRow(row)) return false;
   return value == nullptr || ReadField(value, field);
+}
+
+const GeoObject* FindImpl::ReadObject(AllType* holder) {
+  const GeoObject* object = nullptr;
+  if (!ReadField(holder, eFieldGeometry) || !holder->GetGeoObject(&object, false) ||
+      object == nullptr) {
+    return nullptr;
+  }
+  return object->GetType() == eObjNone ? nullptr : object;
 }

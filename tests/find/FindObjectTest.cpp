@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
-#include "names/FindCandidate.h"
 #include "tests/fixtures/FixtureTable.h"
 #include "tests/fixtures/Guards.h"
 
@@ -43,9 +43,9 @@ TEST_F(FindObjectFace, NewObjectDefaults) {
   EXPECT_FALSE(find->GetCollectCandidates());
   EXPECT_EQ(find->GetCandidateCount(), 0);
   EXPECT_EQ(find->GetResultCode(), 0);
-  EXPECT_EQ(find->GetNameResult(), 0);
-  EXPECT_EQ(find->GetLocationResult(), 0);
-  EXPECT_EQ(find->GetRegionResult(), 0);
+  EXPECT_EQ(find->GetNameResult(), eNameNotSearched);
+  EXPECT_EQ(find->GetLocationResult(), eLocationExact);
+  EXPECT_EQ(find->GetRegionResult(), eRegionClear);
   EXPECT_EQ(find->GetResultRow(), nullptr);
   EXPECT_FALSE(find->HasRegionTable());
   EXPECT_TRUE(find->HasAddressColumns());

@@ -149,7 +149,7 @@ TEST(FindOnLayers, RegionTableInAnotherCrsRefines) {
       find->SetRegionText(region);
       ASSERT_TRUE(find->Find(true));
       EXPECT_EQ(find->GetResultCode(), 1);
-      EXPECT_EQ(find->GetRegionResult(), 0);
+      EXPECT_EQ(find->GetRegionResult(), eRegionClear);
       EXPECT_EQ(streets.table->RowIndexOf(find->GetResultRow()), expectedRow);
       // The result point is in the street table's real coordinates.
       DPOINT point = find->GetResultPoint();

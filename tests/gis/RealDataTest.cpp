@@ -90,7 +90,7 @@ TEST(RealData, LiechtensteinStreetInANamedMunicipality) {
     ASSERT_TRUE(find->Find(true)) << find->GetResultCode() << " " << find->GetNameResult() << " "
                                   << find->GetLocationResult() << " " << find->GetRegionResult();
     EXPECT_EQ(find->GetResultCode(), 1);
-    EXPECT_EQ(find->GetRegionResult(), 0);
+    EXPECT_EQ(find->GetRegionResult(), eRegionClear);
     int64_t row = streets.table->RowIndexOf(find->GetResultRow());
     ASSERT_GE(row, 0);
     EXPECT_STREQ(streets.table->GetText(static_cast<uint32_t>(row), regionField), c.region);

@@ -6,9 +6,12 @@
 // y = +10.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "host/DistanceUnits.h"
 #include "locate/RowExtent.h"
@@ -70,121 +73,194 @@ TEST(AddressRangeExact, NumberLandsOnItsSideAtItsShare) {
   }
 }
 
-// 50 is in both ranges of rows 0 and 2 but of neither side's parity; row 1
-// holds it on its first side (2..100, even).
-FixtureTable OakStreet() {
-  return FixtureTable({{"OAK ST", Line{{0, 0}, {100, 0}}, 1, 99, 3, 101},
-                       {"OAK ST", Line{{100, 0}, {200, 0}}, 2, 100, 1, 99},
-                       {"OAK ST", Line{{200, 0}, {300, 0}}, 1, 99, 3, 101}});
-}
-
-TEST(AddressRangeParity, ParityCandidateDroppedByALaterExactSegment) {
-  BlockCountGuard blocks;
-  FixtureTable streets = OakStreet();
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeAllRows());
-  locator.SetNumber(50);
-
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(0, locator.find->locationResult);
-  const auto seen = locator.Candidates();
-  ASSERT_EQ(1u, seen.size());
-  EXPECT_EQ(1, seen[0].row);
-  EXPECT_EQ(0, seen[0].distance);
-  // 15 + 48 * 70 / 98 = 49.29% of the way from (100, 0).
-  EXPECT_TRUE(At(seen[0], 149, -10));
-}
-
-TEST(AddressRangeParity, RegionKeepsParityCandidatesBeforeTheExactOne) {
-  BlockCountGuard blocks;
-  FixtureTable streets = OakStreet();
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeAllRows());
-  locator.SetNumber(50);
-  locator.find->addressByRegion = true;
-  locator.find->SetRegionText("NORTH");
-
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(0, locator.find->locationResult);
-  const auto seen = locator.Candidates();
-  // Row 2 comes after the exact row 1 and makes nothing.
-  ASSERT_EQ(2u, seen.size());
-  EXPECT_EQ(1, seen[0].row);
-  EXPECT_EQ(0, seen[0].distance);
-  EXPECT_EQ(0, seen[1].row);
-  EXPECT_EQ(1, seen[1].distance);
-}
-
-TEST(AddressRangeParity, ParityOnlyStreetGivesRepresentativePoints) {
-  BlockCountGuard blocks;
-  FixtureTable streets = OakStreet();
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeRows({0, 2}));
-  locator.SetNumber(50);
-
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(10, locator.find->locationResult);
-  const auto seen = locator.Candidates();
-  ASSERT_EQ(2u, seen.size());
-  for (const Seen& s : seen) {
-    EXPECT_EQ(1, s.distance);
-    // The middle of the segment, not moved off the line.
-    EXPECT_TRUE(At(s, s.row == 0 ? 50 : 250, 0));
-  }
-}
-
-struct FallbackCase {
-  const char* what;
-  bool numberTaken;
-  int32_t n;
-  bool byRegion;
-  bool result;
-  int32_t locationResult;
-  int64_t nearestRow;  // -1: no candidate
-  double x;            // the nearest row's middle
+// One walk of LocateAddress over street segments: the rows located (in list
+// order), the house number (unset: none in the text, houseNumber 0),
+// addressByRegion and the region text give the call's result, the location
+// component and the candidate list. Distances: 0 for an exact segment, the
+// number distance plus 1 for a parity or near candidate (without a house
+// number the plain distance from 0; all-zero ranges sort last at INT32_MAX),
+// -1 for the nearest row offered by region.
+struct Expected {
+  int64_t row;
+  int32_t distance;
+  std::optional<DPOINT> at;  // checked when set
 };
 
-// Segments 1..100 and 301..400; neither holds 250 or 500.
-TEST(AddressRangeNearest, FallbackToTheNearestRow) {
-  const FallbackCase cases[] = {
-      {"between the ranges", true, 250, false, false, 20, -1, 0},
-      {"between the ranges, offered", true, 250, true, true, 20, 1, 150},
-      {"beyond the ranges", true, 500, false, false, 30, -1, 0},
-      {"beyond the ranges, offered", true, 500, true, true, 30, 1, 150},
-      {"below the ranges, offered", true, 0, true, true, 30, 0, 50},
-      {"no house number", false, 0, false, false, 40, -1, 0},
-      {"no house number, offered", false, 0, true, true, 40, 0, 50},
-  };
-  for (const FallbackCase& k : cases) {
-    SCOPED_TRACE(k.what);
-    BlockCountGuard blocks;
-    FixtureTable streets({{"ELM ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
-                          {"ELM ST", Line{{100, 0}, {200, 0}}, 301, 399, 302, 400}});
-    Locator locator(streets);
-    ASSERT_NE(nullptr, locator.find);
-    locator.UseFirstRows(locator.MakeAllRows());
-    locator.find->houseNumber = k.n;
-    locator.find->numberTaken = k.numberTaken;
-    locator.find->addressByRegion = k.byRegion;
+struct WalkCase {
+  const char* what;
+  std::vector<StreetRow> segments;
+  std::vector<uint32_t> rows;  // empty: every row in table order
+  std::optional<int32_t> number;
+  bool byRegion;
+  const char* regionText;
+  bool result;
+  int32_t locationResult;
+  std::vector<Expected> candidates;
+  bool anyOrder = false;  // equal distances: the order is not promised
+};
 
-    EXPECT_EQ(k.result, locator.find->LocateAddress(locator.find->firstRows, nullptr));
-    EXPECT_EQ(k.locationResult, locator.find->locationResult);
-    const auto seen = locator.Candidates();
-    if (k.nearestRow < 0) {
-      EXPECT_TRUE(seen.empty());
-    } else {
-      ASSERT_EQ(1u, seen.size());
-      EXPECT_EQ(k.nearestRow, seen[0].row);
-      EXPECT_EQ(-1, seen[0].distance);
-      EXPECT_EQ(100, seen[0].score);
-      EXPECT_EQ("ELM ST", seen[0].name);
-      EXPECT_TRUE(At(seen[0], k.x, 0));
+// 50 is in both ranges of rows 0 and 2 but of neither side's parity; row 1
+// holds it on its first side (2..100, even).
+std::vector<StreetRow> OakStreet() {
+  return {{"OAK ST", Line{{0, 0}, {100, 0}}, 1, 99, 3, 101},
+          {"OAK ST", Line{{100, 0}, {200, 0}}, 2, 100, 1, 99},
+          {"OAK ST", Line{{200, 0}, {300, 0}}, 1, 99, 3, 101}};
+}
+
+// Segments 1..100 and 301..400; neither holds 250 or 500.
+std::vector<StreetRow> ElmStreet() {
+  return {{"ELM ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
+          {"ELM ST", Line{{100, 0}, {200, 0}}, 301, 399, 302, 400}};
+}
+
+// The second segment holds 250 on its second side; the others are 150, 151
+// and 51 away, the last has no numbers.
+std::vector<StreetRow> PineStreet() {
+  return {{"PINE ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
+          {"PINE ST", Line{{100, 0}, {200, 0}}, 201, 299, 202, 300},
+          {"PINE ST", Line{{200, 0}, {300, 0}}, 401, 499, 402, 500},
+          {"PINE ST", Line{{300, 0}, {400, 0}}, 301, 399, 302, 400},
+          {"PINE ST", Line{{400, 0}, {500, 0}}, 0, 0, 0, 0}};
+}
+
+// Numbers 2^31 and more away from kMin.
+std::vector<StreetRow> FarStreet() {
+  return {{"FAR ST", Line{{0, 0}, {100, 0}}, kMax, kMax, kMax, kMax},
+          {"FAR ST", Line{{100, 0}, {200, 0}}, kMin + 5, kMin + 5, kMin + 5, kMin + 5}};
+}
+
+DPOINT P(double x, double y) { return DPOINT{x, y}; }
+
+class AddressRangeWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(AddressRangeWalk, ResultComponentAndCandidates) {
+  const WalkCase& k = GetParam();
+  BlockCountGuard blocks;
+  FixtureTable streets = FixtureTable::EmptyStreets();
+  for (const StreetRow& segment : k.segments) streets.Add(segment);
+  Locator locator(streets);
+  ASSERT_NE(nullptr, locator.find);
+  ASSERT_TRUE(locator.find->hasAddressColumns);
+  if (k.rows.empty()) {
+    locator.UseFirstRows(locator.MakeAllRows());
+  } else {
+    RowList* rows = nullptr;
+    ASSERT_TRUE(streets->CreateRowList(&rows));
+    for (uint32_t index : k.rows) rows->Add(streets.Row(index).get());
+    locator.UseFirstRows(rows);
+  }
+  if (k.number) locator.SetNumber(*k.number);
+  locator.find->addressByRegion = k.byRegion;
+  locator.find->SetRegionText(k.regionText);
+
+  EXPECT_EQ(k.result, locator.find->LocateAddress(locator.find->firstRows, nullptr));
+  EXPECT_EQ(k.locationResult, locator.find->locationResult);
+  std::vector<Seen> seen = locator.Candidates();
+  ASSERT_EQ(k.candidates.size(), seen.size());
+  if (k.anyOrder) {
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.row < b.row; });
+  }
+  for (size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    const Expected& want = k.candidates[i];
+    EXPECT_EQ(want.row, seen[i].row);
+    EXPECT_EQ(want.distance, seen[i].distance);
+    if (want.at) {
+      EXPECT_TRUE(At(seen[i], want.at->x, want.at->y));
     }
+    EXPECT_EQ(100, seen[i].score);
+    EXPECT_EQ(k.segments.front().name, seen[i].name);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddressRangeWalk,
+    ::testing::Values(
+        // 15 + 48 * 70 / 98 = 49.29% of the way from (100, 0).
+        WalkCase{"parity_candidate_dropped_by_a_later_exact_segment", OakStreet(), {}, 50,
+                 false, "", true, eLocationExact, {{1, 0, P(149, -10)}}},
+        // Row 2 comes after the exact row 1 and makes nothing.
+        WalkCase{"region_keeps_parity_candidates_before_the_exact_one", OakStreet(), {}, 50,
+                 true, "NORTH", true, eLocationExact, {{1, 0, {}}, {0, 1, {}}}},
+        // The middle of each segment, not moved off the line.
+        WalkCase{"parity_only_street_gives_representative_points",
+                 OakStreet(),
+                 {0, 2},
+                 50,
+                 false,
+                 "",
+                 true,
+                 eLocationParityMiss,
+                 {{0, 1, P(50, 0)}, {2, 1, P(250, 0)}},
+                 true},
+        WalkCase{"between_the_ranges", ElmStreet(), {}, 250, false, "", false,
+                 eLocationNearestInRange, {}},
+        WalkCase{"between_the_ranges_offered", ElmStreet(), {}, 250, true, "", true,
+                 eLocationNearestInRange, {{1, -1, P(150, 0)}}},
+        WalkCase{"beyond_the_ranges", ElmStreet(), {}, 500, false, "", false,
+                 eLocationNearestOutOfRange, {}},
+        WalkCase{"beyond_the_ranges_offered", ElmStreet(), {}, 500, true, "", true,
+                 eLocationNearestOutOfRange, {{1, -1, P(150, 0)}}},
+        WalkCase{"below_the_ranges_offered", ElmStreet(), {}, 0, true, "", true,
+                 eLocationNearestOutOfRange, {{0, -1, P(50, 0)}}},
+        WalkCase{"no_house_number", ElmStreet(), {}, std::nullopt, false, "", false,
+                 eLocationNoNumber, {}},
+        WalkCase{"no_house_number_offered", ElmStreet(), {}, std::nullopt, true, "", true,
+                 eLocationNoNumber, {{0, -1, P(50, 0)}}},
+        // With a region text every other segment becomes a near candidate;
+        // the rows that missed span 1..500 and 250 lies inside. Near
+        // candidates sit at the middle of their segment.
+        WalkCase{"near_candidates_in_ascending_distance",
+                 PineStreet(),
+                 {},
+                 250,
+                 true,
+                 "NORTH",
+                 true,
+                 eLocationNearestInRange,
+                 {{1, 0, P(149, 10)}, {3, 52, P(350, 0)}, {0, 151, {}}, {2, 152, {}},
+                  {4, kMax, {}}}},
+        WalkCase{"without_region_text_only_the_exact_segment_counts", PineStreet(), {0, 1, 2},
+                 250, true, "", true, eLocationExact, {{1, 0, {}}}},
+        // Without a house number the near distance is the plain distance
+        // from houseNumber 0, without the plus 1.
+        WalkCase{"near_candidates_without_house_number",
+                 {{"PINE ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
+                  {"PINE ST", Line{{100, 0}, {200, 0}}, 0, 0, 0, 0},
+                  {"PINE ST", Line{{200, 0}, {300, 0}}, 5, 9, 6, 8}},
+                 {},
+                 std::nullopt,
+                 true,
+                 "NORTH",
+                 true,
+                 eLocationNoNumber,
+                 {{0, 1, {}}, {2, 5, {}}, {1, kMax, {}}}},
+        // Every segment that missed has only zeros: none counts for the
+        // nearest row once a candidate stands, so the call fails with
+        // candidates listed.
+        WalkCase{"only_zero_segments_missing_gives_no_nearest_row",
+                 {{"PINE ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
+                  {"PINE ST", Line{{100, 0}, {200, 0}}, 0, 0, 0, 0}},
+                 {},
+                 11,
+                 true,
+                 "NORTH",
+                 false,
+                 eLocationExact,
+                 {{0, 0, {}}, {1, kMax, {}}}},
+        // Distances saturate; kMin lies below kMin + 5.
+        WalkCase{"extreme_numbers_saturate", FarStreet(), {}, kMin, true, "NORTH", true,
+                 eLocationNearestOutOfRange, {{1, 6, {}}, {0, kMax, {}}}},
+        WalkCase{"far_row_alone_is_the_nearest", FarStreet(), {0}, kMin, true, "", true,
+                 eLocationNearestOutOfRange, {{0, -1, {}}}},
+        // The nearest row has no object: nothing is placed, the location
+        // component stays, and with addressByRegion on the call still
+        // succeeds without a nearest-row candidate.
+        WalkCase{"unusable_nearest_row", {{"ELM ST", NoGeometry{}, 1, 99, 2, 100}}, {}, 250,
+                 false, "", false, eLocationExact, {}},
+        WalkCase{"unusable_nearest_row_by_region", {{"ELM ST", NoGeometry{}, 1, 99, 2, 100}},
+                 {}, 250, true, "", true, eLocationExact, {}}),
+    [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.what; });
 
 // Rows 0 and 1 are both 150 away from 250: the first in list order stays.
 TEST(AddressRangeNearest, FirstOfEquallyNearRowsStays) {
@@ -206,25 +282,8 @@ TEST(AddressRangeNearest, FirstOfEquallyNearRowsStays) {
   }
 }
 
-// The nearest row has no object, or cannot be read again: nothing is
-// placed, the location component stays, and with addressByRegion on the
-// call still succeeds without a nearest-row candidate.
-TEST(AddressRangeNearest, UnusableNearestRowGivesNoCandidate) {
-  for (bool byRegion : {false, true}) {
-    SCOPED_TRACE(byRegion);
-    BlockCountGuard blocks;
-    FixtureTable streets({{"ELM ST", NoGeometry{}, 1, 99, 2, 100}});
-    Locator locator(streets);
-    ASSERT_NE(nullptr, locator.find);
-    locator.UseFirstRows(locator.MakeAllRows());
-    locator.SetNumber(250);
-    locator.find->addressByRegion = byRegion;
-    EXPECT_EQ(byRegion, locator.find->LocateAddress(locator.find->firstRows, nullptr));
-    EXPECT_EQ(0, locator.find->locationResult);
-    EXPECT_TRUE(locator.Candidates().empty());
-  }
-}
-
+// The nearest row cannot be read again: nothing is placed and the location
+// component stays.
 TEST(AddressRangeNearest, NearestRowThatCannotBeFetchedAgainGivesNoCandidate) {
   BlockCountGuard blocks;
   FaultPlanGuard faults;
@@ -241,136 +300,6 @@ TEST(AddressRangeNearest, NearestRowThatCannotBeFetchedAgainGivesNoCandidate) {
   EXPECT_EQ(1, fault::Refusals());
   EXPECT_EQ(0, locator.find->locationResult);
   EXPECT_TRUE(locator.Candidates().empty());
-}
-
-// Five segments, the second holding 250 on its second side. With a region
-// text every other segment becomes a near candidate, in ascending distance
-// (number distance plus 1; all zeros sort last), and the call reports the
-// fallback from the segments that missed.
-TEST(AddressRangeNear, NearCandidatesInAscendingDistance) {
-  BlockCountGuard blocks;
-  FixtureTable streets({{"PINE ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},         // 150 away
-                        {"PINE ST", Line{{100, 0}, {200, 0}}, 201, 299, 202, 300},  // holds it
-                        {"PINE ST", Line{{200, 0}, {300, 0}}, 401, 499, 402, 500},  // 151 away
-                        {"PINE ST", Line{{300, 0}, {400, 0}}, 301, 399, 302, 400},  // 51 away
-                        {"PINE ST", Line{{400, 0}, {500, 0}}, 0, 0, 0, 0}});
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeAllRows());
-  locator.SetNumber(250);
-  locator.find->addressByRegion = true;
-  locator.find->SetRegionText("NORTH");
-
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  // The rows that missed span 1..500 and 250 lies inside.
-  EXPECT_EQ(20, locator.find->locationResult);
-  const auto seen = locator.Candidates();
-  ASSERT_EQ(5u, seen.size());
-  const int64_t rows[] = {1, 3, 0, 2, 4};
-  const int32_t distances[] = {0, 52, 151, 152, kMax};
-  for (size_t i = 0; i < 5; ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(rows[i], seen[i].row);
-    EXPECT_EQ(distances[i], seen[i].distance);
-  }
-  // 15 + 48 * 70 / 98 = 49.29% along row 1, on its second side.
-  EXPECT_TRUE(At(seen[0], 149, 10));
-  // Near candidates sit at the middle of their segment.
-  EXPECT_TRUE(At(seen[1], 350, 0));
-}
-
-TEST(AddressRangeNear, WithoutRegionTextOnlyTheExactSegmentCounts) {
-  BlockCountGuard blocks;
-  FixtureTable streets({{"PINE ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
-                        {"PINE ST", Line{{100, 0}, {200, 0}}, 201, 299, 202, 300},
-                        {"PINE ST", Line{{200, 0}, {300, 0}}, 401, 499, 402, 500}});
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeAllRows());
-  locator.SetNumber(250);
-  locator.find->addressByRegion = true;
-
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(0, locator.find->locationResult);
-  const auto seen = locator.Candidates();
-  ASSERT_EQ(1u, seen.size());
-  EXPECT_EQ(1, seen[0].row);
-}
-
-// Without a house number the near distance is the plain number distance
-// from houseNumber (0 here), without the plus 1.
-TEST(AddressRangeNear, NearCandidatesWithoutHouseNumber) {
-  BlockCountGuard blocks;
-  FixtureTable streets({{"PINE ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
-                        {"PINE ST", Line{{100, 0}, {200, 0}}, 0, 0, 0, 0},
-                        {"PINE ST", Line{{200, 0}, {300, 0}}, 5, 9, 6, 8}});
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeAllRows());
-  locator.find->addressByRegion = true;
-  locator.find->SetRegionText("NORTH");
-
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(40, locator.find->locationResult);
-  const auto seen = locator.Candidates();
-  ASSERT_EQ(3u, seen.size());
-  EXPECT_EQ(1, seen[0].distance);
-  EXPECT_EQ(5, seen[1].distance);
-  EXPECT_EQ(kMax, seen[2].distance);
-  EXPECT_EQ(1, seen[2].row);
-}
-
-// Every segment that missed has only zeros: none counts for the nearest
-// row once a candidate stands, so the call fails with candidates listed.
-TEST(AddressRangeNear, OnlyZeroSegmentsMissingGivesNoNearestRow) {
-  BlockCountGuard blocks;
-  FixtureTable streets({{"PINE ST", Line{{0, 0}, {100, 0}}, 1, 99, 2, 100},
-                        {"PINE ST", Line{{100, 0}, {200, 0}}, 0, 0, 0, 0}});
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeAllRows());
-  locator.SetNumber(11);
-  locator.find->addressByRegion = true;
-  locator.find->SetRegionText("NORTH");
-
-  EXPECT_FALSE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(0, locator.find->locationResult);
-  EXPECT_EQ(2u, locator.Candidates().size());
-}
-
-// Numbers 2^31 and more away from the house number: distances saturate, and
-// such a row can still be the nearest one.
-TEST(AddressRangeNear, ExtremeNumbersSaturate) {
-  BlockCountGuard blocks;
-  FixtureTable streets(
-      {{"FAR ST", Line{{0, 0}, {100, 0}}, kMax, kMax, kMax, kMax},
-       {"FAR ST", Line{{100, 0}, {200, 0}}, kMin + 5, kMin + 5, kMin + 5, kMin + 5}});
-  Locator locator(streets);
-  ASSERT_NE(nullptr, locator.find);
-  locator.UseFirstRows(locator.MakeAllRows());
-  locator.SetNumber(kMin);
-  locator.find->addressByRegion = true;
-  locator.find->SetRegionText("NORTH");
-
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(30, locator.find->locationResult);  // kMin lies below kMin + 5
-  const auto seen = locator.Candidates();
-  ASSERT_EQ(2u, seen.size());
-  EXPECT_EQ(1, seen[0].row);
-  EXPECT_EQ(6, seen[0].distance);
-  EXPECT_EQ(0, seen[1].row);
-  EXPECT_EQ(kMax, seen[1].distance);
-
-  // Alone, the far row is the nearest one.
-  DeleteQueue(&locator.find->candidates);
-  locator.find->SetRegionText("");
-  locator.UseFirstRows(locator.MakeRows({0}));
-  ASSERT_TRUE(locator.find->LocateAddress(locator.find->firstRows, nullptr));
-  EXPECT_EQ(30, locator.find->locationResult);
-  const auto alone = locator.Candidates();
-  ASSERT_EQ(1u, alone.size());
-  EXPECT_EQ(0, alone[0].row);
-  EXPECT_EQ(-1, alone[0].distance);
 }
 
 TEST(AddressRangeInset, DistanceInsetIsTakenPerSegmentAndRestored) {

@@ -34,7 +34,8 @@ class Placement : public ::testing::Test {
 
   LPOINT Place(const VnGeometry* object, int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) {
     LPOINT point{-777, -777};
-    EXPECT_TRUE(find_->PlaceAddress(object, table_.converter(), n, a, b, c, d, &point));
+    EXPECT_TRUE(
+        find_->PlaceAddress(object, table_.converter(), n, a, b, c, d, find_->inset, &point));
     return point;
   }
 
@@ -131,8 +132,8 @@ TEST_F(Placement, PositionPercentSpreadsASideBetweenTheInsets) {
     SCOPED_TRACE(::testing::Message()
                  << "inset " << k.inset << " side " << k.side << " n " << k.n << " of " << k.a
                  << ".." << k.b << " / " << k.c << ".." << k.d);
-    find_->inset = k.inset;
-    EXPECT_NEAR(k.percent, find_->PositionPercent(k.side, k.n, k.a, k.b, k.c, k.d), 1e-6);
+    EXPECT_NEAR(k.percent, find_->PositionPercent(k.side, k.n, k.a, k.b, k.c, k.d, k.inset),
+                1e-6);
   }
 }
 

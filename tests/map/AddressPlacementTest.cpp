@@ -124,7 +124,7 @@ TEST(AddressPlacement, AgreesWithTheFind) {
                          c.yDown ? YDownFrame() : LinearFrame());
     const mapview::FindOutcome outcome = RunFind(streets, nullptr, c.setup);
     ASSERT_TRUE(outcome.found) << outcome.code;
-    ASSERT_EQ(outcome.locationResult, 0);
+    ASSERT_EQ(outcome.locationResult, eLocationExact);
     const mapview::RealPoint result = *outcome.point;
     const DPOINT real{result.x, result.y};
     LPOINT expected{0, 0};

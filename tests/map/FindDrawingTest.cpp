@@ -129,7 +129,7 @@ TEST(FindDrawing, NotFoundDrawsTheCandidatesAndSaysWhy) {
   setup.collectCandidates = true;
   const mapview::FindOutcome outcome = RunFind(streets, nullptr, setup);
   ASSERT_FALSE(outcome.found);
-  ASSERT_EQ(outcome.nameResult, 3);
+  ASSERT_EQ(outcome.nameResult, eNameNotFound);
   ASSERT_FALSE(outcome.candidates.empty());
   const Drawn drawn = Draw(streets, nullptr, outcome);
 
@@ -164,7 +164,7 @@ TEST(FindDrawing, AmbiguousFindDrawsBothCandidatesWhereTheyWouldLand) {
   setup.collectCandidates = true;
   const mapview::FindOutcome outcome = RunFind(streets, &regions, setup);
   ASSERT_FALSE(outcome.found);
-  ASSERT_EQ(outcome.regionResult, 400) << outcome.code;
+  ASSERT_EQ(outcome.regionResult, eRegionSeveralNoText) << outcome.code;
   const Drawn drawn = Draw(streets, &regions, outcome);
   ASSERT_EQ(drawn.scene.candidates.size(), 2u);
   // 5 on 1..9 is at 50 %, 10 m right of the way east: y 240 and -260.

@@ -20,3 +20,25 @@ else()
     set_tests_properties(module.ExportsOnlyEntryPoints PROPERTIES LABELS module)
   endif()
 endif()
+
+# The component includes nothing but the standard library, the host
+# interfaces and its own folders; its build include path holds only those
+# (CMakeLists.txt), and this check covers the <...> includes the compiler's
+# own search path would find (a GDAL or Boost header, say).
+set(find_standard_headers
+    algorithm any array atomic bitset cassert cctype cerrno cfenv cfloat charconv chrono
+    cinttypes climits clocale cmath complex condition_variable csetjmp csignal cstdarg cstddef
+    cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype deque exception execution
+    filesystem forward_list fstream functional future initializer_list iomanip ios iosfwd
+    iostream istream iterator limits list locale map memory memory_resource mutex new numeric
+    optional ostream queue random ratio regex scoped_allocator set shared_mutex sstream stack
+    stdexcept streambuf string string_view system_error thread tuple type_traits typeindex
+    typeinfo unordered_map unordered_set utility valarray variant vector)
+list(JOIN find_standard_headers "|" find_standard_regex)
+list(JOIN find_component_folders "|" find_component_regex)
+add_test(NAME module.IncludesStayInsideTheComponent
+         COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DFOLDERS=${find_component_folders}"
+                 "-DQUOTED_ALLOWED=^(${find_component_regex})/[^/]+$"
+                 "-DANGLE_ALLOWED=^(${find_standard_regex}|windows\\.h)$"
+                 -P ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
+set_tests_properties(module.IncludesStayInsideTheComponent PROPERTIES LABELS module)

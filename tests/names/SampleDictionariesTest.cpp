@@ -112,7 +112,7 @@ TEST_F(SampleDictionary, NormalisedNamesAreFound) {
     SCOPED_TRACE(cases[i].typed);
     rig.find()->SetSearchText(cases[i].typed);
     EXPECT_TRUE(rig.find()->Find(true));
-    EXPECT_EQ(rig.find()->GetNameResult(), 2);
+    EXPECT_EQ(rig.find()->GetNameResult(), eNameNormalized);
     EXPECT_STREQ(rig.impl()->searchText, cases[i].table);
     EXPECT_EQ(places.IndexOf(rig.find()->GetResultRow()), static_cast<int64_t>(i));
   }

@@ -27,7 +27,7 @@ TEST_F(SearchName, ExactNameCollectsEveryRowCarryingIt) {
   SearchRig rig(&places);
   ASSERT_TRUE(rig.ok());
   EXPECT_TRUE(rig.Search("main"));
-  EXPECT_EQ(rig.impl()->nameResult, 1);
+  EXPECT_EQ(rig.impl()->nameResult, eNameFound);
   EXPECT_EQ(rig.FirstRows(), (std::vector<int64_t>{0, 2, 4}));
   EXPECT_STREQ(rig.impl()->searchText, "main");
 
@@ -46,7 +46,7 @@ TEST_F(SearchName, NotFoundWithoutSettingsIsFalseAndTouchesNothing) {
   SearchRig rig(&places);
   ASSERT_TRUE(rig.ok());
   EXPECT_FALSE(rig.Search("MAPLE"));
-  EXPECT_EQ(rig.impl()->nameResult, 0);
+  EXPECT_EQ(rig.impl()->nameResult, eNameNotSearched);
   EXPECT_EQ(rig.impl()->firstRows, nullptr);
   EXPECT_EQ(rig.impl()->candidatesAdded, 0);
   EXPECT_FALSE(rig.Search(""));  // an empty text is no key
@@ -63,18 +63,18 @@ TEST_F(SearchName, ProbeReportsButCollectsNothing) {
   impl->SetNormalizeNames(true);
 
   EXPECT_TRUE(rig.Search("Main St", true));
-  EXPECT_EQ(impl->nameResult, 1);
+  EXPECT_EQ(impl->nameResult, eNameFound);
   EXPECT_EQ(impl->firstRows, nullptr);
 
   impl->nameResult = 0;
   EXPECT_TRUE(rig.Search("Main Street", true));
-  EXPECT_EQ(impl->nameResult, 2);
+  EXPECT_EQ(impl->nameResult, eNameNormalized);
   EXPECT_STREQ(impl->searchText, "Main St");
   EXPECT_EQ(impl->firstRows, nullptr);
 
   impl->nameResult = 0;
   EXPECT_FALSE(rig.Search("Maple", true));
-  EXPECT_EQ(impl->nameResult, 0);
+  EXPECT_EQ(impl->nameResult, eNameNotSearched);
   EXPECT_EQ(impl->firstRows, nullptr);
   EXPECT_TRUE(NullQueue(&impl->candidates));
   EXPECT_EQ(impl->candidatesAdded, 0);
@@ -88,7 +88,7 @@ TEST_F(SearchName, NormalisedNameIsWrittenBack) {
   rig.find()->SetNormalizeNames(true);
   rig.find()->SetSearchText("Main Street");
   EXPECT_TRUE(rig.find()->Find(true));
-  EXPECT_EQ(rig.find()->GetNameResult(), 2);
+  EXPECT_EQ(rig.find()->GetNameResult(), eNameNormalized);
   EXPECT_TRUE(rig.find()->IsNormalized());
   EXPECT_STREQ(rig.impl()->searchText, "Main St");
   EXPECT_EQ(places.IndexOf(rig.find()->GetResultRow()), 1);
@@ -98,7 +98,7 @@ TEST_F(SearchName, NormalisedNameIsWrittenBack) {
   std::strcpy(impl->secondText, "main street");
   impl->nameResult = 0;
   EXPECT_TRUE(impl->SearchName(impl->secondText, &impl->secondRows, false));
-  EXPECT_EQ(impl->nameResult, 2);
+  EXPECT_EQ(impl->nameResult, eNameNormalized);
   EXPECT_STREQ(impl->secondText, "main st");
   EXPECT_EQ(rig.RowsOf(impl->secondRows), (std::vector<int64_t>{1}));
 }
@@ -117,12 +117,12 @@ TEST_F(SearchName, TextStaysAsGivenWhenNormalisingDoesNotFind) {
     SCOPED_TRACE(text);
     EXPECT_FALSE(rig.Search(text));
     EXPECT_STREQ(rig.impl()->searchText, text);
-    EXPECT_EQ(rig.impl()->nameResult, 0);
+    EXPECT_EQ(rig.impl()->nameResult, eNameNotSearched);
   }
   // Without the setting there is no retry.
   rig.impl()->SetNormalizeNames(false);
   EXPECT_FALSE(rig.Search("Main Street"));
-  EXPECT_EQ(rig.impl()->nameResult, 0);
+  EXPECT_EQ(rig.impl()->nameResult, eNameNotSearched);
 }
 
 TEST_F(SearchName, NoRetryWithoutDictionary) {
@@ -179,7 +179,7 @@ TEST_F(SearchName, CloseMatchWalk) {
     rig.impl()->SetCollectCandidates(true);
     rig.impl()->SetCandidateCount(c.count);
     EXPECT_FALSE(rig.Search(c.search));
-    EXPECT_EQ(rig.impl()->nameResult, 0);
+    EXPECT_EQ(rig.impl()->nameResult, eNameNotSearched);
     EXPECT_EQ(rig.impl()->firstRows, nullptr);
     EXPECT_EQ(rig.impl()->candidatesAdded, static_cast<int32_t>(c.offered.size()));
     EXPECT_EQ(rig.TakeCandidates(), c.offered);
@@ -279,7 +279,7 @@ TEST_F(SearchName, BothCloseMatchSettingsBuildOnlyTheList) {
   rig.impl()->SetCollectCandidates(true);
   rig.impl()->SetCandidateCount(3);
   EXPECT_FALSE(rig.Search("ABCDEFGH"));
-  EXPECT_EQ(rig.impl()->nameResult, 0);
+  EXPECT_EQ(rig.impl()->nameResult, eNameNotSearched);
   EXPECT_EQ(rig.impl()->firstRows, nullptr);
   EXPECT_EQ(rig.TakeCandidates(), (std::vector<Offered>{{"ABCDEF", 85, 0}, {"ZZZ", 0, 1}}));
 }
@@ -301,7 +301,7 @@ TEST_F(SearchName, CloseMatchesThroughFind) {
   find->SetAcceptBestMatch(true);
   find->SetSearchText("abcdefgh");
   EXPECT_TRUE(find->Find(true));
-  EXPECT_EQ(find->GetNameResult(), 6);
+  EXPECT_EQ(find->GetNameResult(), eNameBestMatch);
   EXPECT_EQ(find->GetResultCode(), 16);
   EXPECT_EQ(places.IndexOf(find->GetResultRow()), 0);
 }

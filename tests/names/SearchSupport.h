@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
-#include "names/FindCandidate.h"
 #include "tests/fixtures/FixtureTable.h"
 
 namespace names_test {

@@ -3,10 +3,6 @@
 get_property(geofind_python_path GLOBAL PROPERTY GEOFIND_PYTHON_PATH)
 get_property(geofind_python GLOBAL PROPERTY GEOFIND_PYTHON_EXECUTABLE)
 if(TARGET _geofind AND geofind_python)
-  add_test(NAME python_geofind
-           COMMAND ${geofind_python} -m pytest -q -p no:cacheprovider
-                   ${CMAKE_CURRENT_SOURCE_DIR}/python
-           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set(geofind_python_env
       "PYTHONPATH=${geofind_python_path}"
       "PYTHONDONTWRITEBYTECODE=1"
@@ -14,8 +10,18 @@ if(TARGET _geofind AND geofind_python)
   if(TARGET geofind)
     list(APPEND geofind_python_env "GEOFIND_TOOL=$<TARGET_FILE:geofind>")
   endif()
-  set_tests_properties(python_geofind PROPERTIES
-                       ENVIRONMENT "${geofind_python_env}"
-                       LABELS python
-                       TIMEOUT 600)
+  # One test per file, so that CTest runs them in parallel.
+  file(GLOB geofind_python_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/python/test_*.py)
+  foreach(test_file ${geofind_python_tests})
+    get_filename_component(test_stem ${test_file} NAME_WE)
+    string(REGEX REPLACE "^test_" "" test_stem ${test_stem})
+    add_test(NAME python.${test_stem}
+             COMMAND ${geofind_python} -m pytest -q -p no:cacheprovider
+                     --rootdir ${CMAKE_CURRENT_SOURCE_DIR}/python ${test_file}
+             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(python.${test_stem} PROPERTIES
+                         ENVIRONMENT "${geofind_python_env}"
+                         LABELS python
+                         TIMEOUT 600)
+  endforeach()
 endif()

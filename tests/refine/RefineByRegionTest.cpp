@@ -168,7 +168,7 @@ TEST_P(RegionLayouts, ChooseCandidateAndRegionComponent) {
   EXPECT_EQ(ListOf(impl, streets), c.list);
   EXPECT_EQ(impl->regionQuery, nullptr);
   // Only an outcome left to the host keeps the ranges for the next refinement.
-  EXPECT_EQ(impl->segmentRanges != nullptr, c.regionResult == 200 || c.regionResult == 400);
+  EXPECT_EQ(impl->segmentRanges != nullptr, c.regionResult == eRegionSeveralOutside || c.regionResult == eRegionSeveralNoText);
   if (c.chosen >= 0) {
     const std::size_t k = static_cast<std::size_t>(c.chosen);
     ASSERT_NE(impl->GetResultRow(), nullptr);
@@ -231,7 +231,7 @@ TEST(RegionOfCandidate, UnreadableLocationLiesInNoRegion) {
   std::memset(candidate->locationInfo.bytes, 0xA5, sizeof candidate->locationInfo.bytes);
 
   EXPECT_TRUE(impl->Refine());
-  EXPECT_EQ(impl->regionResult, 100);
+  EXPECT_EQ(impl->regionResult, eRegionOneOutside);
   EXPECT_EQ(ListOf(impl, streets), (std::vector<Entry>{{kNoRegion, 77, 0}}));
   EXPECT_EQ(streets.IndexOf(impl->GetResultRow()), 0);
 }
@@ -254,7 +254,7 @@ TEST(ResultRow, LaterRefinementReplacesTheEarlierRow) {
   AddCandidate(impl, streets, 3, {50, 250});
   impl->SetRegionText("South");
   ASSERT_TRUE(impl->Refine());
-  EXPECT_EQ(impl->regionResult, 0);
+  EXPECT_EQ(impl->regionResult, eRegionClear);
   EXPECT_EQ(streets.IndexOf(impl->GetResultRow()), 3);
 }
 

@@ -38,7 +38,7 @@ TEST(RefineEndToEnd, AddressRefinedByRegionText) {
 
   EXPECT_TRUE(find->Find(true));
   EXPECT_EQ(find->GetResultCode(), 1);
-  EXPECT_EQ(find->GetRegionResult(), 0);
+  EXPECT_EQ(find->GetRegionResult(), eRegionClear);
   EXPECT_EQ(find->GetResultPoint().x, 250.0);
   EXPECT_EQ(find->GetResultPoint().y, 10.0);
   EXPECT_EQ(streets.IndexOf(find->GetResultRow()), 2);
@@ -95,7 +95,7 @@ TEST(RefineEndToEnd, ContinuedFindWithNewRegionTextAfterAmbiguity) {
     find->SetRegionText(c.regionText);
     EXPECT_TRUE(find->Find(false));
     EXPECT_EQ(find->GetLocationResult(), c.location);
-    EXPECT_EQ(find->GetRegionResult(), 0);
+    EXPECT_EQ(find->GetRegionResult(), eRegionClear);
     EXPECT_EQ(find->GetResultCode(), 1 + c.location);
     EXPECT_EQ(streets.IndexOf(find->GetResultRow()), c.row);
     EXPECT_EQ(find->GetResultPoint().x, c.x);

@@ -41,7 +41,7 @@ struct Earlier {
     block = find->coordBlock;
   }
   void ExpectKept() const {
-    EXPECT_EQ(find->regionResult, 200);
+    EXPECT_EQ(find->regionResult, eRegionSeveralOutside);
     EXPECT_EQ(find->resultPoint.x, 7.0);
     EXPECT_EQ(find->resultPoint.y, 8.0);
     EXPECT_TRUE(SameBlock(find->coordBlock, block));
@@ -102,7 +102,7 @@ TEST(RefineRefused, BeforeAnyCandidateTheListIsUntouched) {
     // Usable afterwards: with the refusal gone the same candidates refine.
     if (refusal != eNoGeometryColumn) {
       EXPECT_TRUE(impl->Refine());
-      EXPECT_EQ(impl->regionResult, 0);
+      EXPECT_EQ(impl->regionResult, eRegionClear);
       EXPECT_EQ(streets.IndexOf(impl->GetResultRow()), 0);
     }
   }

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
-#include "names/FindCandidate.h"
 #include "tests/fixtures/FixtureTable.h"
 
 namespace refine_test {

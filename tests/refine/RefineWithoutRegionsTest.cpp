@@ -33,7 +33,7 @@ TEST(RefineWithoutRegions, SingleCandidateIsTheResultAndStays) {
   FindCandidate* only = AddCandidate(impl, streets, 1, {30, 60}, 0, 100, "OAK ST");
 
   EXPECT_TRUE(impl->Refine());
-  EXPECT_EQ(impl->regionResult, 0);
+  EXPECT_EQ(impl->regionResult, eRegionClear);
   EXPECT_EQ(ListOf(impl, streets), (std::vector<Entry>{{"OAK ST", 100, 1}}));
   EXPECT_EQ(streets.IndexOf(impl->GetResultRow()), 1);
   EXPECT_EQ(impl->GetResultPoint().x, 30.0);
@@ -115,7 +115,7 @@ TEST(RefineWithoutRegions, EmptyCandidateListFails) {
   impl->SetRegionText("North");
   impl->SetAcceptSingleCandidate(true);
   EXPECT_FALSE(impl->Refine());
-  EXPECT_EQ(impl->regionResult, 100);
+  EXPECT_EQ(impl->regionResult, eRegionOneOutside);
   EXPECT_EQ(impl->GetResultRow(), nullptr);
 }
 

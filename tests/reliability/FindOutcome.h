@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "find/FindCandidate.h"
 #include "find/FindImpl.h"
-#include "names/FindCandidate.h"
 #include "tests/fixtures/FixtureTable.h"
 
 namespace reliability {

@@ -10,3 +10,12 @@ if(TARGET geofind_commands)
 else()
   message(WARNING "GDAL or PROJ missing: test_tools cannot be built")
 endif()
+
+# The session (geocoder/) stands below the tools, the map and the Python
+# module: it includes none of their headers, nor their libraries'.
+add_test(NAME tools.SessionIncludesNoFrontEnd
+         COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFOLDERS=geocoder
+                 "-DQUOTED_DENIED=^(tools|python|mapview|bench|fuzz|tests)/"
+                 "-DANGLE_DENIED=^(pybind11/|CLI/|Python\\.h$|httplib\\.h$)"
+                 -P ${PROJECT_SOURCE_DIR}/tests/module/CheckIncludes.cmake)
+set_tests_properties(tools.SessionIncludesNoFrontEnd PROPERTIES LABELS tools)

@@ -1,4 +1,4 @@
-#include "names/FindCandidate.h"
+#include "find/FindCandidate.h"
 
 #include <cstring>
 

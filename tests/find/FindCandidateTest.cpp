@@ -6,9 +6,9 @@
 #include <new>
 #include <vector>
 
+#include "find/FindCandidate.h"
 #include "host/Memory.h"
 #include "host/Queue.h"
-#include "names/FindCandidate.h"
 #include "tests/fixtures/FixtureTable.h"
 #include "tests/fixtures/Guards.h"
 
