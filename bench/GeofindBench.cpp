@@ -34,6 +34,9 @@
 
 #include "bench/Scenarios.h"
 #include "bench/SyntheticCity.h"
+#if defined(FIND_BENCH_REVERSE)
+#include "bench/ReverseBench.h"
+#endif
 #if defined(FIND_BENCH_GIS)
 #include "bench/GisBench.h"
 #endif
@@ -250,6 +253,15 @@ int main(int argc, char** argv) {
     memory.push_back(
         {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
     world->Register();
+#if defined(FIND_BENCH_REVERSE)
+    bench::ReverseWorld reverse(size, options.seed);
+    if (!reverse.Check(&error)) {
+      std::fprintf(stderr, "geofind-bench: reverse check failed at %s: %s\n",
+                   sizeNames.back().c_str(), error.c_str());
+      return 1;
+    }
+    reverse.Register(sizeNames.back());
+#endif
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::ClearRegisteredBenchmarks();
   }
@@ -304,6 +316,9 @@ int main(int argc, char** argv) {
     std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
                 m.total - m.vertices);
   }
+#if defined(FIND_BENCH_REVERSE)
+  bench::PrintReverseReport(perFind, sizeNames);
+#endif
   const int gis = RunGisMeasurements(options);
   benchmark::Shutdown();
   return gis;

@@ -6,10 +6,14 @@
 #include <limits>
 #include <fstream>
 #include <mutex>
+#include <algorithm>
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
+#include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
+#include "geocoder/reverse/ReverseLookup.h"
+#include "gis/LayerNames.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
 #include "names/NameSimilarity.h"
@@ -158,10 +162,47 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
+  std::unique_ptr<AddressPoints> addresses;
   std::once_flag prepared;
+  std::once_flag segmentsBuilt;
+  std::unique_ptr<StreetSegments> segments;
   std::once_flag limitsMade;
   SettingLimits limits;
 };
+
+namespace {
+
+// The address layer to load: the one given, or the `addresses` layer of a
+// GeoPackage street table that holds one beside the street layer.
+std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sources& sources,
+                                                                       const gis::LoadedLayer& table) {
+  gis::LayerOptions layer = sources.addressesLayer;
+  if (!sources.addresses.empty()) {
+    if (layer.layer.empty()) {
+      std::string driver;
+      const std::vector<std::string> names = gis::LayerNames(sources.addresses, &driver);
+      if (driver == "GPKG" && std::find(names.begin(), names.end(), "addresses") != names.end()) {
+        layer.layer = "addresses";
+      }
+    }
+    return std::make_pair(sources.addresses, layer);
+  }
+  if (!sources.findAddresses || table.driver != "GPKG" || table.layerName == "addresses") {
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  try {
+    names = gis::LayerNames(sources.table);
+  } catch (const gis::LoadError&) {
+    return std::nullopt;
+  }
+  if (std::find(names.begin(), names.end(), "addresses") == names.end()) return std::nullopt;
+  if (layer.layer.empty()) layer.layer = "addresses";
+  return std::make_pair(sources.table, layer);
+}
+
+}  // namespace
+
 
 Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming naming) {
   if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
@@ -182,6 +223,16 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     CheckGeometry(*shared->regions);
     shared->regionColumn = sources.regionColumn;
   }
+  try {
+    if (auto addresses = AddressSource(sources, shared->table)) {
+      shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
+                                                          sources.addressFields);
+    }
+  } catch (const gis::LoadError& error) {
+    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
+                                                                    : Error::Kind::kInput,
+                error.what());
+  }
   shared_ = std::move(shared);
   find_ = CreateFind();
   try {
@@ -197,6 +248,29 @@ Locator::Locator(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
 }
 
 Locator::~Locator() { delete find_; }
+
+const StreetSegments& Locator::Segments() const {
+  std::call_once(shared_->segmentsBuilt, [this] {
+    shared_->segments = std::make_unique<StreetSegments>(shared_->table);
+  });
+  return *shared_->segments;
+}
+
+ReverseResult Locator::Reverse(const ReverseRequest& request) {
+  ReverseTables tables;
+  tables.table = &shared_->table;
+  tables.nameColumn = shared_->nameColumn;
+  tables.addressColumns = find_->HasAddressColumns();
+  tables.segments = &Segments();
+  tables.regions = shared_->regions.get();
+  tables.regionColumn = shared_->regionColumn;
+  tables.addresses = shared_->addresses.get();
+  tables.settings = settings();
+  if (!reverseScratch_) reverseScratch_ = std::make_unique<ReverseScratch>();
+  return ReverseGeocode(tables, request, reverseScratch_.get());
+}
+
+const AddressPoints* Locator::addressPoints() const { return shared_->addresses.get(); }
 
 FindObject* Locator::CreateFind() const {
   Shared& shared = *shared_;

@@ -17,6 +17,7 @@
 #include <variant>
 #include <vector>
 
+#include "geocoder/AddressPoints.h"
 #include "geocoder/SettingsTable.h"
 #include "gis/LayerLoader.h"
 
@@ -48,6 +49,13 @@ struct Sources {
   gis::LayerOptions regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;  // abbreviation dictionary; empty: none
+  // Real address points (geocoder/AddressPoints.h); empty: none, unless
+  // `table` is a GeoPackage with a layer `addresses` beside the street
+  // layer and `findAddresses` is on.
+  std::string addresses;
+  gis::LayerOptions addressesLayer;  // layer empty: `addresses` in a GeoPackage, else the first
+  AddressFields addressFields;
+  bool findAddresses = true;
 };
 
 // One attribute value of a row: empty, integer, double or text.
@@ -86,6 +94,11 @@ struct FindRequest {
   bool restart = true;
   bool drainCandidates = true;  // hand out the whole candidate list into the result
 };
+
+struct ReverseRequest;
+struct ReverseResult;
+struct ReverseScratch;
+class StreetSegments;
 
 class Locator {
  public:
@@ -128,6 +141,14 @@ class Locator {
   std::pair<bool, std::string> Normalize(const std::string& text);
   static int Score(const std::string& a, const std::string& b);
 
+  // The address standing at a point (geocoder/ReverseTypes.h, which the
+  // caller includes). The segment index is built on the first call, once
+  // for every Locator sharing the tables. Throws Error (kUsage) for a point
+  // that cannot be used, (kInput) for a table without street segments.
+  ReverseResult Reverse(const ReverseRequest& request);
+  // The address points loaded with the table; null without.
+  const AddressPoints* addressPoints() const;
+
   // The loaded tables, for drawing and inspection.
   const gis::LoadedLayer& table() const;
   const gis::LoadedLayer* regions() const;  // null without a region table
@@ -143,8 +164,11 @@ class Locator {
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
 
+  const StreetSegments& Segments() const;
+
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;
+  std::unique_ptr<ReverseScratch> reverseScratch_;
   SettingValues session_;  // the settings the session keeps itself
 };
 

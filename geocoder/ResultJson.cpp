@@ -1,5 +1,6 @@
 #include "geocoder/ResultJson.h"
 
+#include <cmath>
 #include <variant>
 
 namespace geocoder {
@@ -64,6 +65,74 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
     Json candidates = Json::array();
     for (const Candidate& candidate : result.candidates) {
       candidates.push_back(CandidateJson(candidate));
+    }
+    json["candidates"] = std::move(candidates);
+  }
+  return json;
+}
+
+namespace {
+
+// Metres to the millimetre, shares to six places: more is noise.
+double Rounded(double value, double scale) { return std::round(value * scale) / scale; }
+
+void StreetFields(const ReverseStreet& street, Json* json) {
+  (*json)["address"] = street.address;
+  (*json)["street"] = street.street;
+  (*json)["number"] = street.number.empty() ? Json(nullptr) : Json(street.number);
+  (*json)["houseNumber"] = street.houseNumber ? Json(*street.houseNumber) : Json(nullptr);
+  (*json)["side"] = street.side;
+  (*json)["distance"] = Rounded(street.distance, 1000.0);
+  (*json)["position"] = Rounded(street.position, 1e6);
+  (*json)["onStreet"] = Json::array({street.onStreet.x, street.onStreet.y});
+  (*json)["row"] = RowJson(street.row);
+}
+
+}  // namespace
+
+Json ReverseResultJson(const ReverseResult& result, bool withCandidates) {
+  Json json;
+  json["ok"] = true;
+  json["found"] = result.found;
+  json["method"] = result.found ? Json(result.method) : Json(nullptr);
+  if (result.found) {
+    StreetFields(result.best, &json);
+    if (result.method == "addressPoint" && result.best.row.fields.empty()) {
+      json["side"] = nullptr;
+      json["distance"] = nullptr;
+      json["position"] = nullptr;
+      json["onStreet"] = nullptr;
+      json["row"] = nullptr;
+    }
+  } else {
+    for (const char* name : {"address", "street", "number", "houseNumber", "side", "distance",
+                             "position", "onStreet", "row"}) {
+      json[name] = nullptr;
+    }
+  }
+  json["region"] = result.region ? Json(*result.region) : Json(nullptr);
+  json["point"] = Json::array({result.point.x, result.point.y});
+  json["lonlat"] = PointJson(result.lonlat);
+  if (result.addressPoint) {
+    const AddressPointMatch& a = *result.addressPoint;
+    Json point;
+    point["fid"] = a.fid;
+    point["number"] = a.number;
+    point["street"] = a.street;
+    point["place"] = a.place;
+    point["postcode"] = a.postcode;
+    point["point"] = Json::array({a.point.x, a.point.y});
+    point["distance"] = Rounded(a.distance, 1000.0);
+    json["addressPoint"] = std::move(point);
+  } else {
+    json["addressPoint"] = nullptr;
+  }
+  if (withCandidates) {
+    Json candidates = Json::array();
+    for (const ReverseStreet& street : result.candidates) {
+      Json candidate;
+      StreetFields(street, &candidate);
+      candidates.push_back(std::move(candidate));
     }
     json["candidates"] = std::move(candidates);
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geocoder/Locator.h"
+#include "geocoder/ReverseTypes.h"
 
 namespace geocoder {
 
@@ -19,6 +20,11 @@ nlohmann::ordered_json CandidateJson(const Candidate& candidate);
 // "point", "lonlat" and "row"; with `withCandidates` also the
 // "candidates" array in the order they were handed out.
 nlohmann::ordered_json FindResultJson(const FindResult& result, bool withCandidates);
+// "ok", "found", "method", the address and its parts ("street",
+// "number", "houseNumber", "side", "distance", "position"), "region",
+// "point", "lonlat", "onStreet", "row", "addressPoint"; with
+// `withCandidates` also "candidates", each street with its own parts.
+nlohmann::ordered_json ReverseResultJson(const ReverseResult& result, bool withCandidates);
 // Every setting under the field names of the serve protocol.
 nlohmann::ordered_json SettingsJson(const SettingValues& values);
 // {"ok": false, "error": message}.

@@ -72,6 +72,12 @@ std::string OffsetCheck(const SettingValues& all, const SettingLimits& limits) {
   return {};
 }
 
+std::string DistanceCheck(double value) {
+  if (!std::isfinite(value)) return "must be a finite number, not " + Text(value);
+  if (value < 0.0) return "must be 0 or more, not " + Text(value);
+  return {};
+}
+
 // A row whose value the session keeps (Locator reads it from its
 // SettingValues); for settings of the session's own, not of the Find object.
 template <typename T>
@@ -161,6 +167,18 @@ std::vector<SettingRow> MakeRows() {
                               "unit of the offset",
                               &S::offsetUnits, &V::offsetUnits, &F::SetOffsetUnits,
                               &F::GetOffsetUnits, UnitCheck(&V::offsetUnits)));
+  rows.push_back(SessionRow<double>(
+      "maxDistance", "max_distance", "max-distance", K::kNumber,
+      "reverse: farthest a street may lie from the point, metres on the ground (default 100)",
+      &S::maxDistance, &V::maxDistance,
+      [](const SettingValues& all, const SettingLimits&) { return DistanceCheck(all.maxDistance); }));
+  rows.push_back(SessionRow<double>(
+      "addressDistance", "address_distance", "address-distance", K::kNumber,
+      "reverse: farthest a real address point may lie from the point to answer, metres "
+      "(default 25)",
+      &S::addressDistance, &V::addressDistance, [](const SettingValues& all, const SettingLimits&) {
+        return DistanceCheck(all.addressDistance);
+      }));
   return rows;
 }
 

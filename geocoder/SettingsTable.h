@@ -19,6 +19,8 @@
 //                       make the two end zones overlap and run the numbers
 //                       backwards), or with insetIsDistance a distance of
 //                       0 or more
+//   maxDistance,
+//   addressDistance     finite, 0 or more (metres)
 //   offset              finite, 0 or more, and no longer than the room
 //                       between the table's data and the edge of its 32-bit
 //                       coordinates (SettingLimits), so that a point moved
@@ -36,12 +38,18 @@ class FindObject;
 
 namespace geocoder {
 
+// Ground distances (metres) of reverse lookups, unless set otherwise: how
+// far a street may lie from the point, and how far a real address point.
+constexpr double kDefaultReverseDistance = 100.0;
+constexpr double kDefaultAddressPointDistance = 25.0;
+
 // The settings a front end asks for; an unset field leaves the value as it is.
 struct Settings {
   std::optional<bool> numberAfterName, normalizeNames, acceptBestMatch, addressByRegion,
       acceptSingleCandidate, collectCandidates, insetIsDistance;
   std::optional<int> candidateCount, insetUnits, offsetUnits;
   std::optional<double> inset, offset;
+  std::optional<double> maxDistance, addressDistance;
 };
 
 // Every setting as the session holds it.
@@ -51,6 +59,9 @@ struct SettingValues {
        insetIsDistance = false;
   int candidateCount = 0, insetUnits = 0, offsetUnits = 0;
   double inset = 0.0, offset = 0.0;
+  // The session's own: reverse lookups.
+  double maxDistance = kDefaultReverseDistance;
+  double addressDistance = kDefaultAddressPointDistance;
 };
 
 // What a front end parses a setting's value as.

@@ -243,9 +243,7 @@ double GisConverter::GetDistance(const LPOINT* a, const LPOINT* b, int unit, int
   return RealDistance(ra, rb) / UnitToMetres(unit);
 }
 
-bool GisConverter::RealToLonLat(const DPOINT& real, double* lon, double* lat) {
-  if (lon == nullptr || lat == nullptr || !Finite(real)) return false;
-  std::lock_guard<std::mutex> lock(transforms_->mutex);
+PJ* GisConverter::LonLatTransform() {
   if (!transforms_->toLonLatTried) {
     transforms_->toLonLatTried = true;
     if (transforms_->Ready(crs_)) {
@@ -254,12 +252,28 @@ bool GisConverter::RealToLonLat(const DPOINT& real, double* lon, double* lat) {
       proj_destroy(wgs84);
     }
   }
+  return transforms_->toLonLat;
+}
+
+bool GisConverter::RealToLonLat(const DPOINT& real, double* lon, double* lat) {
+  if (lon == nullptr || lat == nullptr || !Finite(real)) return false;
+  std::lock_guard<std::mutex> lock(transforms_->mutex);
+  PJ* transform = LonLatTransform();
   DPOINT out;
-  if (transforms_->toLonLat == nullptr || !Transforms::Apply(transforms_->toLonLat, real, &out)) {
-    return false;
-  }
+  if (transform == nullptr || !Transforms::Apply(transform, real, &out)) return false;
   *lon = out.x;
   *lat = out.y;
+  return true;
+}
+
+bool GisConverter::LonLatToReal(double lon, double lat, DPOINT* real) {
+  if (real == nullptr || !std::isfinite(lon) || !std::isfinite(lat)) return false;
+  std::lock_guard<std::mutex> lock(transforms_->mutex);
+  PJ* transform = LonLatTransform();
+  if (transform == nullptr) return false;
+  PJ_COORD r = proj_trans(transform, PJ_INV, proj_coord(lon, lat, 0.0, HUGE_VAL));
+  if (!std::isfinite(r.xy.x) || !std::isfinite(r.xy.y)) return false;
+  *real = DPOINT{r.xy.x, r.xy.y};
   return true;
 }
 

@@ -20,6 +20,8 @@
 #include "host/VnTable.h"
 #include "memhost/CartesianConverter.h"
 
+struct PJconsts;  // PROJ's transformation object
+
 namespace gis {
 
 class GisConverter final : public CoordConverter {
@@ -53,6 +55,9 @@ class GisConverter final : public CoordConverter {
   // WGS 84 longitude and latitude (degrees) of a real point; false when
   // PROJ cannot transform it. Thread-safe.
   bool RealToLonLat(const DPOINT& real, double* lon, double* lat);
+  // The real point of a WGS 84 longitude and latitude; false when PROJ
+  // cannot transform it. Thread-safe.
+  bool LonLatToReal(double lon, double lat, DPOINT* real);
 
   const GisCrs& crs() const { return crs_; }
   const CartesianFrame& frame() const { return frame_; }
@@ -66,6 +71,9 @@ class GisConverter final : public CoordConverter {
   // `location` written in the system of `record` into this CRS's real
   // coordinates; false when it cannot be.
   bool TransformIn(const CoordInfoRecord& record, const DPOINT& location, DPOINT* real);
+  // The transformation into WGS 84, made on first use; null when PROJ has
+  // none. REQUIRES: transforms_->mutex held.
+  ::PJconsts* LonLatTransform();
 
   GisCrs crs_;
   CartesianFrame frame_;

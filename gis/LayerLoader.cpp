@@ -254,4 +254,15 @@ bool ToLonLat(const LoadedLayer& layer, double x, double y, double* lon, double*
   return converter->RealToLonLat(DPOINT{x, y}, lon, lat);
 }
 
+bool FromLonLat(const LoadedLayer& layer, double lon, double lat, double* x, double* y) {
+  if (!layer.table) return false;
+  auto* converter = dynamic_cast<GisConverter*>(&layer.table->activeConverter());
+  if (converter == nullptr) return false;
+  DPOINT real{0.0, 0.0};
+  if (!converter->LonLatToReal(lon, lat, &real)) return false;
+  *x = real.x;
+  *y = real.y;
+  return true;
+}
+
 }  // namespace gis

@@ -84,5 +84,8 @@ LoadedLayer LoadLayer(const std::string& source, const LayerOptions& options);
 // `layer`; false when the layer has no CRS (Cartesian) or the point cannot
 // be transformed. Safe to call from several threads.
 bool ToLonLat(const LoadedLayer& layer, double x, double y, double* lon, double* lat);
+// The real point (x, y) of `layer` at WGS 84 longitude `lon` and latitude
+// `lat`; false as ToLonLat. Safe to call from several threads.
+bool FromLonLat(const LoadedLayer& layer, double lon, double lat, double* x, double* y);
 
 }  // namespace gis

@@ -32,6 +32,8 @@ __all__ = [
     "InputError",
     "Locator",
     "RESULT_COLUMNS",
+    "REVERSE_COLUMNS",
+    "ReverseResult",
     "SETTINGS",
     "SourceNotFoundError",
     "UsageError",
@@ -81,6 +83,19 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "name",
 )
 
+# Columns reverse_frame adds, as ``geofind batch --reverse`` writes them.
+REVERSE_COLUMNS: Tuple[str, ...] = (
+    "found",
+    "method",
+    "address",
+    "street",
+    "number",
+    "side",
+    "distance",
+    "region",
+    "fid",
+)
+
 # Keyword arguments that say where the tables come from (the rest of a
 # Locator's keywords are settings).
 _SOURCE_KEYWORDS: Tuple[str, ...] = (
@@ -100,6 +115,14 @@ _SOURCE_KEYWORDS: Tuple[str, ...] = (
     "regions_crs",
     "regions_resolution",
     "dictionary",
+    "addresses",
+    "addresses_layer",
+    "addresses_crs",
+    "address_number_field",
+    "address_street_field",
+    "address_place_field",
+    "address_postcode_field",
+    "find_addresses",
 )
 
 
@@ -141,6 +164,40 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[Dict[str, Any]]
     candidates: List[Candidate] = field(default_factory=list)
+
+
+@dataclass(frozen=True)
+class ReverseResult:
+    """The address at a point.
+
+    ``method`` is ``"addressPoint"`` (a real address point answered),
+    ``"interpolated"`` (the number comes from the segment's range) or
+    ``"street"`` (the street carries no number there); None when nothing
+    lies within the distance. ``address`` is the text in the table's custom
+    (``"Landstrasse 39"`` with ``number_after_name``, else ``"39 Main St"``).
+    ``side`` is ``"R"`` or ``"L"`` of the way the segment is drawn,
+    ``distance`` metres on the ground, ``position`` 0..1 along the segment,
+    ``on_street`` the nearest place on it; ``point`` is the point asked for in
+    the table's coordinates. ``candidates`` lists the nearest streets (dicts
+    of the same fields) when asked for.
+    """
+
+    found: bool
+    method: Optional[str]
+    address: Optional[str]
+    street: Optional[str]
+    number: Optional[str]
+    house_number: Optional[int]
+    side: Optional[str]
+    distance: Optional[float]
+    position: Optional[float]
+    on_street: Optional[Tuple[float, float]]
+    row: Optional[Dict[str, Any]]
+    region: Optional[str]
+    point: Tuple[float, float]
+    lonlat: Optional[Tuple[float, float]]
+    address_point: Optional[Dict[str, Any]]
+    candidates: List[Dict[str, Any]] = field(default_factory=list)
 
 
 def _candidate(raw: Mapping[str, Any]) -> Candidate:
@@ -238,6 +295,14 @@ class Locator:
         regions_crs: Optional[str] = None,
         regions_resolution: Optional[float] = None,
         dictionary: "os.PathLike[str] | str | None" = None,
+        addresses: "os.PathLike[str] | str | None" = None,
+        addresses_layer: Optional[str] = None,
+        addresses_crs: Optional[str] = None,
+        address_number_field: Optional[str] = None,
+        address_street_field: Optional[str] = None,
+        address_place_field: Optional[str] = None,
+        address_postcode_field: Optional[str] = None,
+        find_addresses: bool = True,
         **settings: Any,
     ) -> None:
         sources = dict(
@@ -258,6 +323,14 @@ class Locator:
             regions_crs=regions_crs,
             regions_resolution=regions_resolution,
             dictionary=dictionary,
+            addresses=addresses,
+            addresses_layer=addresses_layer,
+            addresses_crs=addresses_crs,
+            address_number_field=address_number_field,
+            address_street_field=address_street_field,
+            address_place_field=address_place_field,
+            address_postcode_field=address_postcode_field,
+            find_addresses=find_addresses,
         )
         core = _geofind.Locator(sources, _settings_arg(settings, "Locator()"))
         self._init(core, sources)
@@ -447,6 +520,96 @@ class Locator:
         result = self.geocode(df[text_column], regions, threads)
         combined = pandas.concat([pandas.DataFrame(df), result], axis=1)
         return _as_geo_frame(combined, self.crs)
+
+    # ---- reverse geocoding
+
+    def reverse(
+        self,
+        x: float,
+        y: float,
+        *,
+        lonlat: bool = False,
+        max_distance: Optional[float] = None,
+        address_distance: Optional[float] = None,
+        candidates: int = 0,
+    ) -> ReverseResult:
+        """The address at the point (``x``, ``y``) in the table's coordinates
+        (WGS 84 longitude and latitude with ``lonlat=True``): the nearest
+        street within ``max_distance`` metres (default: the setting, 100),
+        the side and the number its range puts there, or a real address
+        point within ``address_distance`` metres (default: the setting, 25)
+        when the table comes with them. ``candidates=N`` also lists the N nearest streets.
+
+        A point that is not finite, out of range or far outside the table
+        (most likely in another CRS) raises :class:`UsageError`.
+        """
+        options = dict(
+            lonlat=lonlat,
+            max_distance=max_distance,
+            address_distance=address_distance,
+            candidates=candidates,
+        )
+        return ReverseResult(**self._core.reverse(float(x), float(y), options))
+
+    def reverse_frame(
+        self,
+        gdf: Any,
+        *,
+        max_distance: Optional[float] = None,
+        address_distance: Optional[float] = None,
+    ) -> Any:
+        """Reverse-geocodes every point of the GeoDataFrame ``gdf`` (in any
+        CRS: it is converted into the table's; without a CRS its points are
+        taken as the table's coordinates) and returns ``gdf``'s columns
+        followed by :data:`REVERSE_COLUMNS`. Rows without a point, or whose
+        point cannot be used, are not found, and a :class:`GeocodeWarning`
+        says why.
+        """
+        import numpy
+        import pandas
+
+        clashes = [c for c in REVERSE_COLUMNS if c in gdf.columns]
+        if clashes:
+            raise UsageError(
+                "the frame already has the result column(s) " + ", ".join(clashes)
+            )
+        geometry = gdf.geometry
+        table_crs = self.crs
+        if getattr(gdf, "crs", None) is not None:
+            if table_crs is None:
+                raise UsageError(
+                    f"the frame is in {gdf.crs} but the table has no coordinate system"
+                )
+            geometry = geometry.to_crs(table_crs)
+        usable = geometry.notna() & ~geometry.is_empty
+        points = usable & (geometry.geom_type == "Point")
+        xs = numpy.where(points, geometry.x.where(points), numpy.nan)
+        ys = numpy.where(points, geometry.y.where(points), numpy.nan)
+        options = dict(max_distance=max_distance, address_distance=address_distance)
+        raw = self._core.reverse_many(xs, ys, options)
+        reasons = raw["reason"]
+        for i, point in enumerate(points.to_numpy()):
+            if not point:
+                reasons[i] = "no point geometry"
+        refused = [i for i, r in enumerate(reasons) if r is not None]
+        if refused:
+            warnings.warn(
+                f"{len(refused)} row(s) could not be looked up and are not found; "
+                f"the first, row {refused[0]}: {reasons[refused[0]]}",
+                GeocodeWarning,
+                stacklevel=2,
+            )
+        found = raw["found"]
+        columns: Dict[str, Any] = {"found": found}
+        for key in ("method", "address", "street", "number", "side"):
+            columns[key] = numpy.array(raw[key], dtype=object)
+        columns["distance"] = raw["distance"]
+        columns["region"] = numpy.array(raw["region"], dtype=object)
+        has_row = ~numpy.isnan(raw["distance"])
+        columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
+        result = pandas.DataFrame(columns, index=gdf.index, columns=list(REVERSE_COLUMNS))
+        combined = pandas.concat([gdf, result], axis=1)
+        return combined
 
     # ---- pickling: a Locator travels as its arguments and reloads there
 

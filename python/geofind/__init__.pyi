@@ -9,6 +9,7 @@ _Row = Dict[str, Any]
 
 SETTINGS: Tuple[str, ...]
 RESULT_COLUMNS: Tuple[str, ...]
+REVERSE_COLUMNS: Tuple[str, ...]
 
 class GeocodeWarning(UserWarning): ...
 class Error(Exception): ...
@@ -39,6 +40,25 @@ class FindResult:
     row: Optional[_Row]
     candidates: List[Candidate] = ...
 
+@dataclass(frozen=True)
+class ReverseResult:
+    found: bool
+    method: Optional[str]
+    address: Optional[str]
+    street: Optional[str]
+    number: Optional[str]
+    house_number: Optional[int]
+    side: Optional[str]
+    distance: Optional[float]
+    position: Optional[float]
+    on_street: Optional[Tuple[float, float]]
+    row: Optional[_Row]
+    region: Optional[str]
+    point: Tuple[float, float]
+    lonlat: Optional[Tuple[float, float]]
+    address_point: Optional[Dict[str, Any]]
+    candidates: List[Dict[str, Any]] = ...
+
 class Locator:
     number_after_name: bool
     normalize_names: bool
@@ -52,6 +72,8 @@ class Locator:
     inset_is_distance: bool
     inset_units: int
     offset_units: int
+    max_distance: float
+    address_distance: float
     def __init__(
         self,
         table: _Path,
@@ -72,6 +94,14 @@ class Locator:
         regions_crs: Optional[str] = ...,
         regions_resolution: Optional[float] = ...,
         dictionary: Optional[_Path] = ...,
+        addresses: Optional[_Path] = ...,
+        addresses_layer: Optional[str] = ...,
+        addresses_crs: Optional[str] = ...,
+        address_number_field: Optional[str] = ...,
+        address_street_field: Optional[str] = ...,
+        address_place_field: Optional[str] = ...,
+        address_postcode_field: Optional[str] = ...,
+        find_addresses: bool = ...,
         number_after_name: bool = ...,
         normalize: bool = ...,
         normalize_names: bool = ...,
@@ -85,6 +115,8 @@ class Locator:
         inset_is_distance: bool = ...,
         inset_units: int = ...,
         offset_units: int = ...,
+        max_distance: float = ...,
+        address_distance: float = ...,
     ) -> None: ...
     @property
     def settings(self) -> Dict[str, Any]: ...
@@ -124,5 +156,22 @@ class Locator:
         region_column: Optional[str] = ...,
         threads: Optional[int] = ...,
     ) -> pandas.DataFrame: ...  # a geopandas.GeoDataFrame when GeoPandas is installed
+    def reverse(
+        self,
+        x: float,
+        y: float,
+        *,
+        lonlat: bool = ...,
+        max_distance: Optional[float] = ...,
+        address_distance: Optional[float] = ...,
+        candidates: int = ...,
+    ) -> ReverseResult: ...
+    def reverse_frame(
+        self,
+        gdf: Any,
+        *,
+        max_distance: Optional[float] = ...,
+        address_distance: Optional[float] = ...,
+    ) -> Any: ...  # gdf's columns plus REVERSE_COLUMNS
 
 def score(a: str, b: str) -> int: ...

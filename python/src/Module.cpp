@@ -95,6 +95,9 @@ PYBIND11_MODULE(_geofind, m) {
       .def("next_candidate", &PyLocator::NextCandidate)
       .def("drain_candidates", &PyLocator::DrainCandidates)
       .def("normalize", &PyLocator::Normalize, py::arg("text"))
+      .def("reverse", &PyLocator::Reverse, py::arg("x"), py::arg("y"), py::arg("options"))
+      .def("reverse_many", &PyLocator::ReverseMany, py::arg("x"), py::arg("y"),
+           py::arg("options"))
       .def("share", &PyLocator::Share)
       .def("geocode", &PyLocator::Geocode, py::arg("texts"), py::arg("regions"),
            py::arg("threads"))

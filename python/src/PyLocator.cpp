@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "geocoder/ReverseTypes.h"
 #include "memhost/MemTable.h"
 #include "python/src/BatchGeocode.h"
 #include "python/src/PyText.h"
@@ -125,7 +126,9 @@ void LayerArgs(const py::dict& sources, const std::string& prefix, gis::LayerOpt
 geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   geocoder::Sources result;
   std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
-                                   "dictionary"};
+                                   "dictionary", "addresses", "find_addresses",
+                                   "address_number_field", "address_street_field",
+                                   "address_place_field", "address_postcode_field"};
   if (!sources.contains("table") || sources["table"].is_none()) {
     ThrowUsage("a table source is required");
   }
@@ -143,6 +146,23 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   }
   if (sources.contains("dictionary") && !sources["dictionary"].is_none()) {
     result.dictionary = TextArg(sources["dictionary"], "dictionary");
+  }
+  if (sources.contains("addresses") && !sources["addresses"].is_none()) {
+    result.addresses = TextArg(sources["addresses"], "addresses");
+  }
+  LayerArgs(sources, "addresses_", result.addressesLayer, used);
+  if (sources.contains("find_addresses") && !sources["find_addresses"].is_none()) {
+    result.findAddresses = BoolArg(sources["find_addresses"], "find_addresses");
+  }
+  const std::pair<const char*, std::string geocoder::AddressFields::*> addressFields[] = {
+      {"address_number_field", &geocoder::AddressFields::number},
+      {"address_street_field", &geocoder::AddressFields::street},
+      {"address_place_field", &geocoder::AddressFields::place},
+      {"address_postcode_field", &geocoder::AddressFields::postcode}};
+  for (const auto& [key, field] : addressFields) {
+    if (sources.contains(key) && !sources[key].is_none()) {
+      result.addressFields.*field = TextArg(sources[key], key);
+    }
   }
   for (const auto& item : sources) {
     const std::string key = py::str(item.first);
@@ -237,6 +257,74 @@ py::array_t<T> ToArray(std::vector<T>& values) {
   py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
   std::copy(values.begin(), values.end(), array.mutable_data());
   return array;
+}
+
+geocoder::ReverseRequest ReverseArgs(double x, double y, const py::dict& options) {
+  geocoder::ReverseRequest request;
+  request.x = x;
+  request.y = y;
+  for (const auto& [keyObject, value] : options) {
+    const std::string key = py::str(keyObject);
+    if (value.is_none()) continue;
+    if (key == "lonlat") {
+      request.lonlat = BoolArg(value, key);
+    } else if (key == "max_distance") {
+      request.maxDistance = DoubleArg(value, key);
+    } else if (key == "address_distance") {
+      request.addressPointDistance = DoubleArg(value, key);
+    } else if (key == "candidates") {
+      request.candidates = static_cast<int>(IntegerArg(value, key, 0, 1000));
+    } else {
+      throw py::type_error("unexpected keyword argument '" + key + "'");
+    }
+  }
+  return request;
+}
+
+py::dict StreetToPython(const geocoder::ReverseStreet& street) {
+  py::dict d;
+  d["address"] = DecodeText(street.address);
+  d["street"] = DecodeText(street.street);
+  d["number"] = street.number.empty() ? py::object(py::none()) : py::object(DecodeText(street.number));
+  d["house_number"] = street.houseNumber ? py::object(py::int_(*street.houseNumber)) : py::object(py::none());
+  d["side"] = street.side;
+  d["distance"] = street.distance;
+  d["position"] = street.position;
+  d["on_street"] = py::make_tuple(street.onStreet.x, street.onStreet.y);
+  d["row"] = street.row.fields.empty() ? py::object(py::none()) : RowToPython(street.row);
+  return d;
+}
+
+py::dict ReverseToPython(const geocoder::ReverseResult& result) {
+  py::dict d;
+  d["found"] = result.found;
+  d["method"] = result.found ? py::object(py::str(result.method)) : py::object(py::none());
+  const py::dict street = StreetToPython(result.best);
+  for (const char* key : {"address", "street", "number", "house_number", "side", "distance",
+                          "position", "on_street", "row"}) {
+    d[key] = result.found ? street[key] : py::object(py::none());
+  }
+  d["region"] = result.region ? py::object(DecodeText(*result.region)) : py::object(py::none());
+  d["point"] = py::make_tuple(result.point.x, result.point.y);
+  d["lonlat"] = PointToPython(result.lonlat);
+  if (result.addressPoint) {
+    const geocoder::AddressPointMatch& a = *result.addressPoint;
+    py::dict point;
+    point["fid"] = a.fid;
+    point["number"] = DecodeText(a.number);
+    point["street"] = DecodeText(a.street);
+    point["place"] = DecodeText(a.place);
+    point["postcode"] = DecodeText(a.postcode);
+    point["point"] = py::make_tuple(a.point.x, a.point.y);
+    point["distance"] = a.distance;
+    d["address_point"] = point;
+  } else {
+    d["address_point"] = py::none();
+  }
+  py::list candidates;
+  for (const geocoder::ReverseStreet& c : result.candidates) candidates.append(StreetToPython(c));
+  d["candidates"] = candidates;
+  return d;
 }
 
 }  // namespace
@@ -358,6 +446,83 @@ py::tuple PyLocator::Normalize(const py::object& text) {
     result = locator_->Normalize(input);
   }
   return py::make_tuple(result.first, DecodeText(result.second));
+}
+
+py::dict PyLocator::Reverse(double x, double y, const py::dict& options) {
+  const geocoder::ReverseRequest request = ReverseArgs(x, y, options);
+  geocoder::ReverseResult result;
+  {
+    py::gil_scoped_release release;
+    FindSection finds;
+    std::lock_guard<std::mutex> lock(mutex_);
+    result = locator_->Reverse(request);
+  }
+  return ReverseToPython(result);
+}
+
+py::dict PyLocator::ReverseMany(const py::object& xs, const py::object& ys,
+                                const py::dict& options) {
+  const auto x = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(xs);
+  const auto y = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(ys);
+  if (!x || !y || x.ndim() != 1 || y.ndim() != 1 || x.size() != y.size()) {
+    ThrowUsage("x and y must be one-dimensional sequences of numbers of one length");
+  }
+  const geocoder::ReverseRequest base = ReverseArgs(0.0, 0.0, options);
+  const std::size_t count = static_cast<std::size_t>(x.size());
+  std::vector<geocoder::ReverseResult> results(count);
+  std::vector<std::string> refusals(count);
+  {
+    py::gil_scoped_release release;
+    FindSection finds;
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (std::size_t i = 0; i < count; ++i) {
+      geocoder::ReverseRequest request = base;
+      request.x = x.data()[i];
+      request.y = y.data()[i];
+      try {
+        results[i] = locator_->Reverse(request);
+      } catch (const geocoder::Error& error) {
+        if (error.kind() != geocoder::Error::Kind::kUsage) throw;
+        refusals[i] = error.what();
+      }
+    }
+  }
+  std::vector<uint8_t> found(count);
+  std::vector<double> distance(count), position(count);
+  std::vector<int64_t> fid(count);
+  py::list method(count), address(count), street(count), number(count), side(count),
+      region(count), reason(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const geocoder::ReverseResult& r = results[i];
+    found[i] = r.found;
+    const bool onStreet = r.found && !r.best.row.fields.empty();
+    distance[i] = onStreet ? r.best.distance : std::numeric_limits<double>::quiet_NaN();
+    position[i] = onStreet ? r.best.position : std::numeric_limits<double>::quiet_NaN();
+    fid[i] = onStreet ? r.best.row.fid : 0;
+    auto text = [&](const std::string& value, bool set) {
+      return set ? py::object(DecodeText(value)) : py::object(py::none());
+    };
+    method[i] = text(r.method, r.found);
+    address[i] = text(r.best.address, r.found);
+    street[i] = text(r.best.street, r.found);
+    number[i] = text(r.best.number, r.found && !r.best.number.empty());
+    side[i] = text(r.best.side, onStreet);
+    region[i] = text(r.region.value_or(""), r.region.has_value());
+    reason[i] = text(refusals[i], !refusals[i].empty());
+  }
+  py::dict result;
+  result["found"] = ToArray(found).attr("astype")("bool");
+  result["method"] = method;
+  result["address"] = address;
+  result["street"] = street;
+  result["number"] = number;
+  result["side"] = side;
+  result["distance"] = ToArray(distance);
+  result["position"] = ToArray(position);
+  result["region"] = region;
+  result["fid"] = ToArray(fid);
+  result["reason"] = reason;
+  return result;
 }
 
 std::unique_ptr<PyLocator> PyLocator::Share() {

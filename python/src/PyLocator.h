@@ -43,6 +43,12 @@ class PyLocator {
   py::list DrainCandidates();
   py::tuple Normalize(const py::object& text);
 
+  // The address at (x, y) as a dict of the result fields; `options` holds
+  // lonlat, max_distance, address_distance and candidates.
+  py::dict Reverse(double x, double y, const py::dict& options);
+  // The same for arrays of points, as column arrays (numpy) and lists.
+  py::dict ReverseMany(const py::object& xs, const py::object& ys, const py::dict& options);
+
   // A new PyLocator over the same tables with the current settings.
   std::unique_ptr<PyLocator> Share();
 

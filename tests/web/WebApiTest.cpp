@@ -155,6 +155,43 @@ TEST(WebApi, GeometriesAreLongitudeThenLatitude) {
   EXPECT_EQ(result["properties"]["fields"]["REGION"], "Schaan");
 }
 
+TEST(WebApi, ReverseAnswersAsGeofindReverseDoes) {
+  WebRig rig(SampleSources(true));
+  httplib::Client client = rig.Client();
+  struct Case {
+    double x, y;
+  };
+  // Where the find puts 12 Main Street, a point beside Church Street, and
+  // one far from every street.
+  for (const Case& c : {Case{44.583, 10.0}, Case{1110.0, -264.286}, Case{5000.0, 5000.0}}) {
+    const std::string x = nlohmann::json(c.x).dump(), y = nlohmann::json(c.y).dump();
+    SCOPED_TRACE(x + " " + y);
+    const json command =
+        tool_test::Geofind({"reverse", "--table", tool_test::SourcePath("data/sample/streets.csv"),
+                            "--regions", tool_test::SourcePath("data/sample/districts.csv"),
+                            "--candidates", "2", x, y})
+            .Json();
+    httplib::Result answer = client.Get(("/reverse?x=" + x + "&y=" + y + "&limit=2").c_str());
+    ASSERT_TRUE(answer);
+    ASSERT_EQ(answer->status, 200);
+    const json body = json::parse(answer->body);
+    EXPECT_EQ(body["found"], command["found"]);
+    if (!command["found"].get<bool>()) {
+      EXPECT_TRUE(body["features"].empty());
+      continue;
+    }
+    const json& p = body["features"][0]["properties"];
+    EXPECT_EQ(p["role"], "result");
+    EXPECT_EQ(p["address"], command["address"]);
+    EXPECT_EQ(p["side"], command["side"]);
+    EXPECT_EQ(p["method"], command["method"]);
+    EXPECT_EQ(p["region"], command["region"]);
+    EXPECT_EQ(p["fid"], command["row"]["fid"]);
+    EXPECT_DOUBLE_EQ(p["distance"].get<double>(), command["distance"].get<double>());
+    ASSERT_EQ(body["features"].size(), command["candidates"].size() + 1);
+  }
+}
+
 TEST(WebApi, RegionOfOneRequestDoesNotCarryOverToTheNext) {
   WebRig rig(SampleSources(true), {}, [] {
     auto config = WebRig::Config();
@@ -203,7 +240,10 @@ TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
       {"/map", 400},
       {"/reverse?lon=9.5", 400},
       {"/reverse?lon=nan&lat=47", 400},
-      {"/reverse?lon=9.5&lat=47.1", 501},  // not in this build
+      {"/reverse?lon=9.5&lat=47.1", 400},  // the sample town has no CRS
+      {"/reverse?x=1&y=2&lon=3&lat=4", 400},
+      {"/reverse?x=1&y=2&distance=-1", 400},
+      {"/reverse?x=1&y=2&limit=101", 400},
       {"/nothing-here", 404},
       {"/../CMakeLists.txt", 404},
       {"/info?x=1", 400},

@@ -1,6 +1,7 @@
 // The geofind web page in headless Chromium: typing an address offers
 // suggestions, choosing one shows the answer in the list and on the map,
-// the red dot of the result drawn, and nothing is fetched from elsewhere.
+// the red dot of the result drawn, a click on the dot gives the address
+// back, and nothing is fetched from elsewhere.
 // Environment: GEOFIND (the binary), SAMPLE (data/sample), CHROMIUM.
 import { spawn, execFileSync } from "node:child_process";
 import path from "node:path";
@@ -105,16 +106,22 @@ async function main() {
       const want = [0xe3, 0x1a, 0x1c];
       if (colour.some((c, i) => Math.abs(c - want[i]) > 40)) fail("the dot's pixel is " + colour);
       // A click on the dot lands on the answer's point, within a pixel of
-      // the map (a few metres at this scale).
+      // the map (a few metres at this scale), and asks what stands there:
+      // Main Street, the number within the step of a pixel (even numbers
+      // 2 to 98 along 200 m: about 4 m apart) of the 12 typed.
       await page.mouse.click(centre.x, centre.y);
-      const status = await page.locator("#status").filter({ hasText: "Clicked at" }).textContent();
+      const status = await page.locator("#status").filter({ hasText: /^At / }).textContent();
       const [x, y] = status.match(/-?\d+\.\d+/g).map(Number);
       if (Math.hypot(x - expected.point[0], y - expected.point[1]) > 5) {
         fail("a click on the dot reads " + status + ", the answer is at " + expected.point);
       }
+      const here = await page.locator("#answers li.result .title").textContent();
+      if (!["10 Main Street", "12 Main Street", "14 Main Street"].includes(here)) {
+        fail("the click's answer is " + here);
+      }
     }
     for (const problem of problems) fail(problem);
-    if (!process.exitCode) console.log("ok: suggestion chosen, answer listed, red dot drawn");
+    if (!process.exitCode) console.log("ok: suggestion chosen, answer listed, red dot drawn, click reverse-geocoded");
   } finally {
     if (browser) await browser.close();
     server.kill("SIGTERM");

@@ -13,6 +13,7 @@
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
 #include "tools/geofind/MapSupport.h"
+#include "tools/geofind/ReverseOptions.h"
 
 namespace geofind {
 
@@ -26,6 +27,9 @@ struct BatchOptions {
   std::string output;
   unsigned threads = 0;
   std::string map;  // --map FILE.html
+  bool reverse = false;
+  ReverseOptions reverseOptions;
+  std::string xColumn, yColumn, lonColumn, latColumn;
 };
 
 std::size_t ColumnIndex(const std::vector<std::string>& header, const std::string& name,
@@ -85,8 +89,31 @@ int RunBatchCommand(const BatchOptions& options) {
   }
   BatchConfig config;
   config.inputName = inputName;
-  config.textColumn = ColumnIndex(header.fields, options.textColumn, inputName, "--text-column");
-  if (!options.regionTextColumn.empty()) {
+  if (options.reverse) {
+    const bool planar = !options.xColumn.empty() || !options.yColumn.empty();
+    const bool lonlat = !options.lonColumn.empty() || !options.latColumn.empty();
+    if (planar == lonlat || (planar && (options.xColumn.empty() || options.yColumn.empty())) ||
+        (lonlat && (options.lonColumn.empty() || options.latColumn.empty()))) {
+      throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                            "batch --reverse: give --x-column and --y-column, or --lon-column and "
+                            "--lat-column");
+    }
+    ReverseBatch batch;
+    batch.request = options.reverseOptions.Request(0.0, 0.0);
+    batch.request.lonlat = batch.request.lonlat || lonlat;
+    batch.xColumn = ColumnIndex(header.fields, planar ? options.xColumn : options.lonColumn,
+                                inputName, planar ? "--x-column" : "--lon-column");
+    batch.yColumn = ColumnIndex(header.fields, planar ? options.yColumn : options.latColumn,
+                                inputName, planar ? "--y-column" : "--lat-column");
+    config.reverse = batch;
+  } else if (options.textColumn.empty()) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "batch: --text-column is required (or --reverse with point columns)");
+  } else {
+    config.textColumn =
+        ColumnIndex(header.fields, options.textColumn, inputName, "--text-column");
+  }
+  if (!options.regionTextColumn.empty() && !options.reverse) {
     config.regionColumn =
         ColumnIndex(header.fields, options.regionTextColumn, inputName, "--region-text-column");
   }
@@ -153,8 +180,18 @@ void AddBatchCommand(CLI::App& app) {
   command
       ->add_option("--input", options->input, "CSV file of the search texts (- for standard input)")
       ->required();
-  command->add_option("--text-column", options->textColumn, "input column of the search texts")
-      ->required();
+  command->add_option("--text-column", options->textColumn, "input column of the search texts");
+  command->add_flag("--reverse", options->reverse,
+                    "look up the address at each row's point (--x-column and --y-column, or\n"
+                    "--lon-column and --lat-column); writes found, method, address, street, number,\n"
+                    "side, distance, region, fid and reason");
+  command->add_option("--x-column", options->xColumn, "input column of the points' x (--reverse)");
+  command->add_option("--y-column", options->yColumn, "input column of the points' y (--reverse)");
+  command->add_option("--lon-column", options->lonColumn,
+                      "input column of the points' WGS 84 longitude (--reverse)");
+  command->add_option("--lat-column", options->latColumn,
+                      "input column of the points' WGS 84 latitude (--reverse)");
+  AddReverseOptions(*command, options->reverseOptions);
   command->add_option("--region-text-column", options->regionTextColumn,
                       "input column of the region texts");
   command->add_option("--output", options->output, "CSV file to write (default: standard output)");

@@ -165,6 +165,10 @@ class Pipeline {
         problem = std::to_string(record.fields.size()) + " fields where the header has " +
                   std::to_string(width_);
       }
+      if (config_.reverse) {
+        AppendReversed(locator, &record, &row, chunk, std::move(problem));
+        continue;
+      }
       if (problem.empty()) {
         try {
           geocoder::FindRequest request;
@@ -201,7 +205,40 @@ class Pipeline {
     chunk->input = CsvChunk();  // free the input now, not when written
   }
 
+  // One row of batch --reverse: the input fields, then the lookup's.
+  // A record already found malformed (`problem`) is written as not found.
+  void AppendReversed(geocoder::Locator& locator, CsvRecord* record, BatchRowResult* row,
+                      Chunk* chunk, std::string problem) const {
+    bool found = false;
+    std::string columns;
+    if (problem.empty()) {
+      AppendReverseColumns(locator, record->fields, *config_.reverse, &columns, &problem, &found,
+                           &row->result.point);
+    } else {
+      columns = ",false,,,,,,,,,";
+      AppendCsvField(problem, &columns);
+    }
+    row->result.found = found;
+    row->bad = !problem.empty();
+    if (row->bad) {
+      ++chunk->bad;
+      chunk->messages.push_back(config_.inputName + ": line " + std::to_string(record->line) +
+                                ": " + problem);
+    } else if (found) {
+      ++chunk->found;
+    }
+    AppendFields(record, &chunk->output);
+    chunk->output.append(record->fields.empty() ? columns.substr(1) : columns);
+    chunk->output.push_back('\n');
+    if (config_.onRow) chunk->results.push_back(std::move(*row));
+  }
+
   void AppendLine(CsvRecord* record, const BatchRowResult& row, std::string* out) const {
+    AppendFields(record, out);
+    AppendResult(record->fields.empty(), row, out);
+  }
+
+  void AppendFields(CsvRecord* record, std::string* out) const {
     std::vector<std::string>& fields = record->fields;
     // Keep every input byte and the header's shape: pad short records,
     // join the surplus of long ones into the last column.
@@ -219,8 +256,11 @@ class Pipeline {
       if (i > 0) out->push_back(',');
       AppendCsvField(fields[i], out);
     }
+  }
+
+  static void AppendResult(bool noFields, const BatchRowResult& row, std::string* out) {
     const geocoder::FindResult& r = row.result;
-    out->append(fields.empty() ? "" : ",");
+    out->append(noFields ? "" : ",");
     out->append(r.found ? "true" : "false");
     if (row.bad) {
       out->append(",,,,,,,,,,");
@@ -317,7 +357,7 @@ BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>
     if (i > 0) line.push_back(',');
     AppendCsvField(header[i], &line);
   }
-  for (const std::string& column : kBatchResultColumns) {
+  for (const std::string& column : config.reverse ? kReverseResultColumns : kBatchResultColumns) {
     if (!line.empty()) line.push_back(',');
     line.append(column);
   }

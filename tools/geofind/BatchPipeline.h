@@ -16,6 +16,7 @@
 
 #include "geocoder/Locator.h"
 #include "tools/geofind/CsvReader.h"
+#include "tools/geofind/ReverseBatch.h"
 
 namespace geofind {
 
@@ -36,6 +37,9 @@ struct BatchConfig {
   unsigned threads = 1;
   std::size_t chunkRows = 1024;
   std::string inputName;  // for messages: "addresses.csv"
+  // Set: every row is a point to reverse-geocode (kReverseResultColumns),
+  // not a text to find.
+  std::optional<ReverseBatch> reverse;
   // Called on the writing thread for each row, in input order.
   std::function<void(const BatchRowResult&)> onRow;
   // Called on the writing thread now and then, and once at the end.

@@ -19,6 +19,7 @@ constexpr int kExitError = 2;     // usage or input error
 
 void AddInfoCommand(CLI::App& app);
 void AddFindCommand(CLI::App& app);
+void AddReverseCommand(CLI::App& app);
 void AddBatchCommand(CLI::App& app);
 void AddServeCommand(CLI::App& app);
 void AddNormalizeCommand(CLI::App& app);

@@ -72,6 +72,10 @@ geocoder::Sources CommonOptions::MakeSources() const {
   sources.regionsLayer = MakeLayer(regionsLayer);
   sources.regionColumn = regionColumn;
   sources.dictionary = dictionary;
+  sources.addresses = addresses;
+  sources.addressesLayer = MakeLayer(addressesLayer);
+  sources.addressFields = addressFields;
+  sources.findAddresses = !noAddresses;
   return sources;
 }
 
@@ -89,6 +93,25 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
       ->capture_default_str();
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
+  command.add_option("--addresses", options.addresses,
+                     "real address points (a point layer; default: the layer 'addresses' of a "
+                     "GeoPackage --table)");
+  command.add_option("--addresses-layer", options.addressesLayer.layer,
+                     "layer of the address points (default: 'addresses' in a GeoPackage, else "
+                     "the first)");
+  command.add_option("--addresses-crs", options.addressesLayer.crs,
+                     "coordinate system of the address points, assigned or overriding the file's");
+  geocoder::AddressFields& fields = options.addressFields;
+  command.add_option("--address-number-field", fields.number,
+                     "field of the address points' house numbers (default NUMBER)");
+  command.add_option("--address-street-field", fields.street,
+                     "field of their street names (default STREET)");
+  command.add_option("--address-place-field", fields.place,
+                     "field of their places (default PLACE, else CITY)");
+  command.add_option("--address-postcode-field", fields.postcode,
+                     "field of their postcodes (default POSTCODE)");
+  command.add_flag("--no-addresses", options.noAddresses,
+                   "do not pick up the 'addresses' layer of a GeoPackage --table");
 }
 
 void AddSettingOptions(CLI::App& command, CommonOptions& options) {

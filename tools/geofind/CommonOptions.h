@@ -29,6 +29,10 @@ struct CommonOptions {
   LayerArguments regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;
+  std::string addresses;
+  LayerArguments addressesLayer;
+  geocoder::AddressFields addressFields;
+  bool noAddresses = false;
   geocoder::Settings settings;
 
   // The sources the options name. Throws geocoder::Error (kUsage) for a
@@ -38,7 +42,10 @@ struct CommonOptions {
 
 // --table SOURCE (required), --layer, --name-column, --fields, --rename,
 // --integer-fields, --crs, --resolution; the same for --regions with the
-// prefix --regions- (and --region-column); --dictionary FILE.
+// prefix --regions- (and --region-column); --dictionary FILE; the address
+// points: --addresses SOURCE, --addresses-layer, --addresses-crs,
+// --address-number-field, --address-street-field, --address-place-field,
+// --address-postcode-field, --no-addresses.
 void AddTableOptions(CLI::App& command, CommonOptions& options);
 
 // One option per row of the settings table (geocoder/SettingsTable.h):

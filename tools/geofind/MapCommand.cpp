@@ -2,6 +2,8 @@
 // --svg, the bare drawing).
 #include <iostream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "mapview/HtmlPage.h"
 #include "mapview/SceneBuilder.h"
@@ -9,6 +11,8 @@
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
 #include "tools/geofind/MapSupport.h"
+#include "tools/geofind/ReverseMap.h"
+#include "tools/geofind/ReverseOptions.h"
 
 namespace geofind {
 
@@ -18,20 +22,63 @@ struct MapOptions {
   CommonOptions common;
   std::string region;
   bool hasRegion = false;
-  std::string text;
+  std::vector<std::string> positional;  // TEXT, or X Y with --reverse
+  bool reverse = false;
+  ReverseOptions reverseOptions;
   std::string output;
   std::string svg;
   std::string attribution;
 };
+
+double Coordinate(const std::string& text, const char* what) {
+  try {
+    std::size_t used = 0;
+    const double value = std::stod(text, &used);
+    if (used == text.size()) return value;
+  } catch (const std::exception&) {
+  }
+  throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                        std::string("map --reverse: ") + what + " \"" + text + "\" is not a number");
+}
+
+void WriteMap(const mapview::MapScene& scene, const MapOptions& options) {
+  const mapview::SvgDrawing drawing = mapview::DrawScene(scene);
+  if (!options.svg.empty()) {
+    WriteTextFile(options.svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + drawing.svg);
+  }
+  if (!options.output.empty()) WriteTextFile(options.output, mapview::FindPage(scene, drawing));
+}
+
+int RunReverseMap(const MapOptions& options) {
+  if (options.positional.size() != 2) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage, "map --reverse: give X and Y");
+  }
+  const double x = Coordinate(options.positional[0], "x");
+  const double y = Coordinate(options.positional[1], "y");
+  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  const geocoder::ReverseResult result = locator->Reverse(options.reverseOptions.Request(x, y));
+  mapview::MapScene scene = ReverseScene(*locator, result, options.common.nameColumn,
+                                         options.common.regionColumn);
+  scene.attribution = options.attribution;
+  WriteMap(scene, options);
+  std::cerr << "geofind: map: " << (result.found ? result.best.address : "nothing near")
+            << std::endl;
+  return result.found ? kExitFound : kExitNotFound;
+}
 
 int RunMap(const MapOptions& options) {
   if (options.output.empty() && options.svg.empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "map: give --output FILE.html or --svg FILE.svg");
   }
+  if (options.reverse) return RunReverseMap(options);
+  if (options.positional.size() != 1) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage, "map: give one search text");
+  }
+  const std::string& text = options.positional[0];
   std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
   geocoder::FindRequest request;
-  request.text = options.text;
+  request.text = text;
   if (options.hasRegion) request.region = options.region;
   const geocoder::FindResult result = locator->Find(request);
 
@@ -39,14 +86,10 @@ int RunMap(const MapOptions& options) {
   std::optional<mapview::TableView> regions;
   if (const gis::LoadedLayer* layer = locator->regions())
     regions = TableViewOf(*layer, options.common.regionColumn);
-  const mapview::FindOutcome outcome = OutcomeOf(*locator, result, options.text, options.region);
+  const mapview::FindOutcome outcome = OutcomeOf(*locator, result, text, options.region);
   mapview::MapScene scene = mapview::BuildScene(streets, regions ? &*regions : nullptr, outcome);
   scene.attribution = options.attribution;
-  const mapview::SvgDrawing drawing = mapview::DrawScene(scene);
-  if (!options.svg.empty()) {
-    WriteTextFile(options.svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + drawing.svg);
-  }
-  if (!options.output.empty()) WriteTextFile(options.output, mapview::FindPage(scene, drawing));
+  WriteMap(scene, options);
   std::cerr << "geofind: map: code " << result.code << (result.found ? ", found" : ", not found")
             << std::endl;
   return result.found ? kExitFound : kExitNotFound;
@@ -70,9 +113,14 @@ void AddMapCommand(CLI::App& app) {
   command->add_option(
       "--attribution", options->attribution,
       "data licence line shown on the page (\"(c) OpenStreetMap contributors, ODbL\")");
+  command->add_flag("--reverse", options->reverse,
+                    "draw the address at a point (X Y) instead: the point, the nearest segment,\n"
+                    "the place on it and the number there");
+  AddReverseOptions(*command, options->reverseOptions);
   command
-      ->add_option("text", options->text,
-                   "search text: \"12 Main Street\", \"Main Street && Oak Avenue\", a place")
+      ->add_option("text", options->positional,
+                   "search text: \"12 Main Street\", \"Main Street && Oak Avenue\", a place; "
+                   "with --reverse X Y")
       ->required();
   command->callback([options] { ExitWith(RunMap(*options)); });
 }

@@ -107,6 +107,31 @@ Json Handle(geocoder::Locator& locator, const Json& request, const std::string& 
     }
     return geocoder::FindResultJson(locator.Find(find), false);
   }
+  if (op == "reverse") {
+    const Json* x = Member(request, "x");
+    const Json* y = Member(request, "y");
+    if (x == nullptr || y == nullptr) throw RequestError{"reverse needs \"x\" and \"y\""};
+    geocoder::ReverseRequest reverse;
+    // Not finite numbers are the lookup's to refuse, with its message.
+    if (!x->is_number()) throw RequestError{"\"x\" must be a number"};
+    if (!y->is_number()) throw RequestError{"\"y\" must be a number"};
+    reverse.x = x->get<double>();
+    reverse.y = y->get<double>();
+    if (const Json* lonlat = Member(request, "lonlat")) reverse.lonlat = BoolField(*lonlat, "lonlat");
+    if (const Json* m = Member(request, "maxDistance")) {
+      reverse.maxDistance = NumberField(*m, "maxDistance");
+    }
+    if (const Json* m = Member(request, "addressDistance")) {
+      reverse.addressPointDistance = NumberField(*m, "addressDistance");
+    }
+    if (const Json* n = Member(request, "candidates")) {
+      reverse.candidates = IntField(*n, "candidates");
+      if (reverse.candidates < 0 || reverse.candidates > 1000) {
+        throw RequestError{"\"candidates\" must be 0 to 1000"};
+      }
+    }
+    return geocoder::ReverseResultJson(locator.Reverse(reverse), reverse.candidates > 0);
+  }
   if (op == "next") {
     Json answer;
     answer["ok"] = true;

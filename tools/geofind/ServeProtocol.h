@@ -11,6 +11,9 @@
 //                                           buffer stays; restart defaults
 //                                           to true; no candidates in the
 //                                           answer (they stay for next)
+//   {"op":"reverse", "x":..., "y":..., "lonlat":false, "maxDistance":m,
+//    "addressDistance":m, "candidates":n}  the reverse JSON (candidates
+//                                           only when asked for)
 //   {"op":"next"}                           {"candidate": {...} or null}
 //   {"op":"candidates"}                     {"candidates": [...]}, drained
 //   {"op":"normalize", "text":...}          {"changed", "text"}

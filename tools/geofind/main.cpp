@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
       "geofind"};
   geofind::AddInfoCommand(app);
   geofind::AddFindCommand(app);
+  geofind::AddReverseCommand(app);
   geofind::AddBatchCommand(app);
   geofind::AddServeCommand(app);
   geofind::AddNormalizeCommand(app);

@@ -21,6 +21,5 @@ constexpr int kBadRequest = 400;
 constexpr int kNotFound = 404;
 constexpr int kPayloadTooLarge = 413;
 constexpr int kServiceUnavailable = 503;
-constexpr int kNotImplemented = 501;
 
 }  // namespace geofind::web

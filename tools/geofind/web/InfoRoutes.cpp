@@ -56,7 +56,7 @@ void HandleInfo(const RouteContext& context, const httplib::Request& request,
   server["queue"] = context.config.queue;
   server["maxBody"] = context.config.maxBody;
   server["maxLimit"] = context.config.maxLimit;
-  server["reverse"] = false;
+  server["reverse"] = true;
   body["server"] = std::move(server);
   SetJson(response, body);
 }

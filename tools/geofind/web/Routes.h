@@ -27,7 +27,9 @@ void HandleSearch(const RouteContext& context, const httplib::Request& request,
 // GET /map?text=...[&region=...]: the map of that search as SVG.
 void HandleMap(const RouteContext& context, const httplib::Request& request,
                httplib::Response& response);
-// GET /reverse?lon=...&lat=...
+// GET /reverse?lon=...&lat=...[&limit=N][&distance=M], or x and y in the
+// table's coordinates: the address at that point, a GeoJSON
+// FeatureCollection.
 void HandleReverse(const RouteContext& context, const httplib::Request& request,
                    httplib::Response& response);
 // POST /batch[?text-column=NAME][&region-text-column=NAME]: CSV in, the

@@ -6,7 +6,6 @@
 #include "mapview/SvgMap.h"
 #include "mapview/ViewTransform.h"
 #include "tools/geofind/MapSupport.h"
-#include "tools/geofind/web/HttpError.h"
 #include "tools/geofind/web/QueryParams.h"
 #include "tools/geofind/web/Routes.h"
 #include "tools/geofind/web/SearchGeoJson.h"
@@ -80,14 +79,6 @@ void HandleMap(const RouteContext& context, const httplib::Request& request,
                 layout.mapHeight, visible.xmin, visible.ymin, visible.xmax, visible.ymax);
   response.set_header("X-Map-View", view);
   response.set_content(drawing.svg, "image/svg+xml; charset=utf-8");
-}
-
-void HandleReverse(const RouteContext&, const httplib::Request& request, httplib::Response&) {
-  const QueryParams params(request, {"lon", "lat"});
-  if (!params.Number("lon") || !params.Number("lat")) {
-    throw HttpError(kBadRequest, "parameters \"lon\" and \"lat\" are needed");
-  }
-  throw HttpError(kNotImplemented, "reverse geocoding is not available in this geofind");
 }
 
 }  // namespace geofind::web

@@ -142,10 +142,26 @@ function describe(p) {
   return words.join(", ");
 }
 
+// One answer of /reverse: the address, how it was found, how far away.
+function reverseAnswer(p) {
+  const item = element("li", p.role);
+  item.appendChild(element("div", "title", p.address || p.street || "(no name)"));
+  const words = [p.role === "result" ? p.method : "nearby", Math.round(p.distance) + " m away"];
+  if (p.region) words.push(p.region);
+  item.appendChild(element("div", "detail", words.join(" · ")));
+  if (p.fid !== null) item.appendChild(element("div", "detail", "fid " + p.fid));
+  return item;
+}
+
 function showAnswers(collection) {
   answerList.replaceChildren();
+  if (collection.features.length === 0) answerList.appendChild(element("li", "", "Nothing here"));
   for (const feature of collection.features) {
     const p = feature.properties;
+    if (p.address !== undefined) {
+      answerList.appendChild(reverseAnswer(p));
+      continue;
+    }
     if (p.role === "result" && !p.found && collection.features.length > 1) continue;
     const item = element("li", p.role);
     const title = p.role === "result" && !p.found ? "Not found" : (p.name || "(no name)");
@@ -256,7 +272,7 @@ mapFrame.addEventListener("click", async (event) => {
   const serial = ++searchSerial;
   statusLine.textContent = "What is at " + where + "…";
   try {
-    const query = new URLSearchParams({ x: String(at.x), y: String(at.y) });
+    const query = new URLSearchParams({ x: String(at.x), y: String(at.y), limit: "3" });
     const collection = await fetchJson("/reverse?" + query.toString());
     if (serial !== searchSerial) return;
     showAnswers(collection);
