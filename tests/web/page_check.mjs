@@ -120,6 +120,13 @@ async function main() {
         fail("the click's answer is " + here);
       }
     }
+    // Markup typed into the box stays text.
+    await page.fill("#search-text", '<img src=x onerror="window.injected=1">');
+    await page.press("#search-text", "Enter");
+    await page.locator("#status").filter({ hasText: "Not found" }).waitFor();
+    const injected = await page.evaluate(() => window.injected === 1 ||
+                                                document.querySelectorAll("img").length > 0);
+    if (injected) fail("typed markup became part of the page");
     for (const problem of problems) fail(problem);
     if (!process.exitCode) console.log("ok: suggestion chosen, answer listed, red dot drawn, click reverse-geocoded");
   } finally {
