@@ -26,8 +26,8 @@ Floor::Floor(const City& city) {
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     }
     name.firstSegment = static_cast<uint32_t>(blocks_.size());
-    name.segmentCount = kBlocksPerStreet;
-    for (uint32_t j = 0; j < kBlocksPerStreet; ++j) {
+    name.segmentCount = street.blocks;
+    for (uint32_t j = 0; j < street.blocks; ++j) {
       const Segment& segment = city.segments[street.firstSegment + j];
       blocks_.push_back(Block{static_cast<uint32_t>(vertices_.size()),
                               static_cast<uint32_t>(segment.vertices.size()), segment.rFrom,

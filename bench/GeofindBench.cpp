@@ -1,6 +1,7 @@
 // geofind-bench: the benchmark suite in one command.
 //
-//   geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]
+//   geofind-bench [--sizes 10k,100k,1M] [--large] [--seed N] [--work DIR]
+//                 [--queries N] [--previous REPORT]
 //                 [--skip-load] [--skip-batch] [--batch-rows N]
 //                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
 //
@@ -29,6 +30,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <fstream>
+#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,26 +46,43 @@
 
 namespace {
 
+// Cities above this size take several GB of memory: only with --large.
+constexpr uint32_t kLargestOrdinary = 2000000;
+
 struct Options {
   std::vector<uint32_t> sizes{10000, 100000, 1000000};
+  bool large = false;
+  bool sizesGiven = false;
+  uint32_t queriesPerSet = bench::World::kQueriesPerSet;
+  std::string previous;  // a former report to compare with
   uint64_t seed = 20261222;
   std::string workDir = "/tmp";
   bool load = true;
   bool batch = true;
   uint32_t batchRows = 0;  // 0: four per segment, from 20,000 to 400,000
+  uint32_t batchSegments = 0;  // 0: the largest size, at most 100k
   std::vector<char*> benchmarkArguments;
 };
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "usage: geofind-bench [--sizes 10k,100k,1M] [--seed N] [--work DIR]\n"
+               "usage: geofind-bench [--sizes 10k,100k,1M] [--large] [--seed N] [--work DIR]\n"
+               "                     [--queries N] [--previous REPORT] [--skip-load] [--skip-batch]\n"
+               "                     [--batch-rows N] [--batch-segments N]\n"
                "                     [--benchmark_... flags of Google Benchmark]\n"
                "  --sizes LIST  street segments per city, comma-separated (10k, 100k, 1M, ...)\n"
+               "  --large       sizes above 2M allowed (several GB of memory); without --sizes,\n"
+               "                5M and 10M are added to the default sizes\n"
+               "  --queries N   queries per scenario, drawn from the whole city (default 20000)\n"
+               "  --previous F  a former report (standard output of geofind-bench): adds its\n"
+               "                finds/s and the speed-up to the table\n"
                "  --seed N      seed of the synthetic city (default 20261222)\n"
                "  --work DIR    folder for the generated files (default /tmp)\n"
                "  --skip-load   do not time loading from a GeoPackage\n"
                "  --skip-batch  do not time geofind batch\n"
-               "  --batch-rows N  input rows of each geofind batch run\n");
+               "  --batch-rows N  input rows of each geofind batch run\n"
+               "  --batch-segments N  street segments of the batch city (default: the largest\n"
+               "                size, at most 100k)\n");
 }
 
 bool ParseSizes(const std::string& list, std::vector<uint32_t>* sizes) {
@@ -99,6 +119,7 @@ int ParseArguments(int argc, char** argv, Options* options) {
       return 2;
     } else if (argument == "--sizes") {
       if (!value(&text) || !ParseSizes(text, &options->sizes)) return 1;
+      options->sizesGiven = true;
     } else if (argument == "--seed") {
       if (!value(&text)) return 1;
       char* end = nullptr;
@@ -109,6 +130,19 @@ int ParseArguments(int argc, char** argv, Options* options) {
       }
     } else if (argument == "--work") {
       if (!value(&options->workDir)) return 1;
+    } else if (argument == "--large") {
+      options->large = true;
+    } else if (argument == "--queries") {
+      if (!value(&text)) return 1;
+      char* end = nullptr;
+      const unsigned long count = std::strtoul(text.c_str(), &end, 10);
+      if (text.empty() || *end != '\0' || count == 0 || count > 10000000ul) {
+        std::fprintf(stderr, "geofind-bench: bad query count \"%s\"\n", text.c_str());
+        return 1;
+      }
+      options->queriesPerSet = static_cast<uint32_t>(count);
+    } else if (argument == "--previous") {
+      if (!value(&options->previous)) return 1;
     } else if (argument == "--skip-load") {
       options->load = false;
     } else if (argument == "--skip-batch") {
@@ -122,6 +156,13 @@ int ParseArguments(int argc, char** argv, Options* options) {
         return 1;
       }
       options->batchRows = static_cast<uint32_t>(rows);
+    } else if (argument == "--batch-segments") {
+      if (!value(&text)) return 1;
+      options->batchSegments = city::ParseSize(text);
+      if (options->batchSegments == 0) {
+        std::fprintf(stderr, "geofind-bench: bad size \"%s\"\n", text.c_str());
+        return 1;
+      }
     } else if (argument.compare(0, 12, "--benchmark_") == 0) {
       options->benchmarkArguments.push_back(argv[i]);
     } else {
@@ -130,7 +171,53 @@ int ParseArguments(int argc, char** argv, Options* options) {
       return 1;
     }
   }
+  if (options->large && !options->sizesGiven) {
+    for (uint32_t size : {5000000u, 10000000u}) {
+      if (std::find(options->sizes.begin(), options->sizes.end(), size) == options->sizes.end()) {
+        options->sizes.push_back(size);
+      }
+    }
+  }
+  for (uint32_t size : options->sizes) {
+    if (size > kLargestOrdinary && !options->large) {
+      std::fprintf(stderr, "geofind-bench: %s segments need --large (several GB of memory)\n",
+                   city::SizeName(size).c_str());
+      return 1;
+    }
+  }
   return 0;
+}
+
+// Finds per second by "scenario/size" from a former report's table.
+std::map<std::string, double> ReadPrevious(const std::string& path) {
+  std::map<std::string, double> rates;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    // "| scenario | size | finds/s | ..."
+    std::vector<std::string> cells;
+    std::stringstream row(line);
+    std::string cell;
+    while (std::getline(row, cell, '|')) {
+      const std::size_t first = cell.find_first_not_of(' ');
+      const std::size_t last = cell.find_last_not_of(' ');
+      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+    }
+    if (cells.size() < 4 || !cells[0].empty()) continue;
+    char* end = nullptr;
+    const double rate = std::strtod(cells[3].c_str(), &end);
+    if (end == cells[3].c_str() || *end != '\0' || rate <= 0.0) continue;
+    rates[cells[1] + "/" + cells[2]] = rate;
+  }
+  return rates;
+}
+
+// Cores this process may run on (taskset narrows them).
+long UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return sysconf(_SC_NPROCESSORS_ONLN);
+  return CPU_COUNT(&set);
 }
 
 // Shows progress on standard error and keeps the time per find of every run.
@@ -187,13 +274,14 @@ int RunGisMeasurements(const Options& options) {
   if (options.batch) {
     // A city of at most 100k segments: the point is the threads, and every
     // run loads the table anew.
-    const uint32_t size = std::min<uint32_t>(largest, 100000);
+    const uint32_t size = options.batchSegments != 0 ? options.batchSegments
+                                                     : std::min<uint32_t>(largest, 100000);
     const city::City city = city::Generate(size, options.seed);
     const std::string gpkg = options.workDir + "/batch-" + city::SizeName(size) + ".gpkg";
     const uint32_t rows = options.batchRows != 0
                               ? options.batchRows
                               : std::min<uint32_t>(400000, std::max<uint32_t>(20000, 4 * size));
-    const unsigned cores = static_cast<unsigned>(std::max(1L, sysconf(_SC_NPROCESSORS_ONLN)));
+    const unsigned cores = static_cast<unsigned>(std::max(1L, UsableCores()));
     std::fprintf(stderr, "geofind-bench: geofind batch, %u rows on %s segments\n", rows,
                  city::SizeName(size).c_str());
     std::string error;
@@ -240,16 +328,23 @@ int main(int argc, char** argv) {
   };
   std::vector<Memory> memory;
   std::vector<std::string> sizeNames;
+  std::vector<std::string> registered;  // names of the registered scenarios that ran
   for (uint32_t size : options.sizes) {
     std::fprintf(stderr, "geofind-bench: city of %s segments\n", city::SizeName(size).c_str());
-    auto world = std::make_unique<bench::World>(size, options.seed, options.workDir);
+    auto world =
+        std::make_unique<bench::World>(size, options.seed, options.workDir, options.queriesPerSet);
     std::string error;
     if (!world->Check(&error)) {
       std::fprintf(stderr, "geofind-bench: check failed at %s: %s\n",
                    city::SizeName(world->segments()).c_str(), error.c_str());
       return 1;
     }
-    sizeNames.push_back(city::SizeName(world->segments()));
+    sizeNames.push_back(city::SizeName(size));
+    for (const std::string& name : world->registeredNames()) {
+      if (std::find(registered.begin(), registered.end(), name) == registered.end()) {
+        registered.push_back(name);
+      }
+    }
     memory.push_back(
         {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
     world->Register();
@@ -270,19 +365,36 @@ int main(int argc, char** argv) {
     auto found = collector.secondsPerFind.find(scenario + "/" + size);
     return found == collector.secondsPerFind.end() ? 0.0 : found->second;
   };
-  std::printf("Machine: %ld cores (one used per scenario)\n\n",
-              sysconf(_SC_NPROCESSORS_ONLN));
-  std::printf("| scenario | size | finds/s | ratio to floor |\n");
-  std::printf("|---|---|---:|---:|\n");
+  std::printf("Machine: %ld cores, %ld of them usable by this run (one used per scenario)\n\n",
+              sysconf(_SC_NPROCESSORS_ONLN), UsableCores());
+  const std::map<std::string, double> previous =
+      options.previous.empty() ? std::map<std::string, double>() : ReadPrevious(options.previous);
+  if (previous.empty()) {
+    std::printf("| scenario | size | finds/s | ratio to floor |\n");
+    std::printf("|---|---|---:|---:|\n");
+  } else {
+    std::printf("| scenario | size | finds/s | ratio to floor | previous finds/s | speed-up |\n");
+    std::printf("|---|---|---:|---:|---:|---:|\n");
+  }
   std::vector<std::string> rows(bench::kScenarioNames, bench::kScenarioNames + bench::kScenarioCount);
+  rows.insert(rows.end(), registered.begin(), registered.end());
   rows.push_back(bench::kFloorName);
   for (const std::string& scenario : rows) {
     for (const std::string& size : sizeNames) {
       const double seconds = perFind(scenario, size);
       if (seconds <= 0.0) continue;
       const double floor = perFind(bench::kFloorName, size);
-      std::printf("| %s | %s | %.0f | %.2f |\n", scenario.c_str(), size.c_str(), 1.0 / seconds,
+      std::printf("| %s | %s | %.0f | %.2f |", scenario.c_str(), size.c_str(), 1.0 / seconds,
                   floor > 0.0 ? seconds / floor : 0.0);
+      if (!previous.empty()) {
+        auto before = previous.find(scenario + "/" + size);
+        if (before != previous.end()) {
+          std::printf(" %.0f | %.2f |", before->second, 1.0 / seconds / before->second);
+        } else {
+          std::printf(" | |");
+        }
+      }
+      std::printf("\n");
     }
   }
   if (sizeNames.size() > 1) {
@@ -295,6 +407,19 @@ int main(int argc, char** argv) {
       if (small > 0.0 && large > 0.0) {
         std::printf("| %s | %.2f |\n", scenario.c_str(), large / small);
       }
+    }
+  }
+  if (std::find(registered.begin(), registered.end(), "long street address") != registered.end()) {
+    std::printf("\nA find on the long street against an exact address on a street of five "
+                "blocks:\n\n");
+    std::printf("| size | blocks | long street | exact address | ratio |\n"
+                "|---|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < sizeNames.size(); ++i) {
+      const double many = perFind("long street address", sizeNames[i]);
+      const double exact = perFind(bench::kScenarioNames[0], sizeNames[i]);
+      if (many <= 0.0 || exact <= 0.0) continue;
+      std::printf("| %s | %u | %.0f ns | %.0f ns | %.2f |\n", sizeNames[i].c_str(),
+                  city::LongStreetBlocks(options.sizes[i]), many * 1e9, exact * 1e9, many / exact);
     }
   }
   std::printf("\nWhat the refinement adds to an address by region (its time less that of its "

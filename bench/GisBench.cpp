@@ -107,7 +107,7 @@ bool WriteStreetsGeoPackage(const city::City& city, const std::string& path,
   }
   OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
   for (const city::Street& street : city.streets) {
-    for (uint32_t j = 0; j < city::kBlocksPerStreet; ++j) {
+    for (uint32_t j = 0; j < street.blocks; ++j) {
       const city::Segment& segment = city.segments[street.firstSegment + j];
       OGRFeatureH feature = OGR_F_Create(definition);
       OGR_F_SetFieldString(feature, 0, street.name.c_str());
@@ -164,7 +164,9 @@ bool MeasureLoad(const std::string& path, int runs, LoadTimes* times, std::strin
         if (OGRGeometryH geometry = OGR_F_GetGeometryRef(feature)) {
           const int points = OGR_G_GetPointCount(geometry);
           for (int i = 0; i < points; ++i) {
-            checksum += static_cast<uint64_t>(OGR_G_GetX(geometry, i) + OGR_G_GetY(geometry, i));
+            // Through int64: coordinates may be negative (the long street).
+            checksum += static_cast<uint64_t>(
+                static_cast<int64_t>(OGR_G_GetX(geometry, i) + OGR_G_GetY(geometry, i)));
           }
         }
         OGR_F_Destroy(feature);

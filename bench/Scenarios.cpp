@@ -20,6 +20,21 @@ const std::size_t kScenarioCount = sizeof kScenarioNames / sizeof kScenarioNames
 const char* const kFloorName = "floor";
 const char* const kUnrefinedName = "address by region, unrefined";
 
+bool RunQuery(FindObject* find, const city::Query& query) {
+  find->SetSearchText(query.text.c_str());
+  find->SetRegionText(query.region.c_str());
+  return find->Find(true);
+}
+
+void TimeFinds(benchmark::State& state, FindObject* find, const std::vector<city::Query>* queries) {
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(RunQuery(find, (*queries)[next]));
+    if (++next == queries->size()) next = 0;
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 namespace {
 
 enum Scenario {
@@ -75,21 +90,6 @@ std::string Verdict(int scenario, FindObject* find, bool found) {
   return good ? std::string() : std::string(text);
 }
 
-bool RunQuery(FindObject* find, const Query& query) {
-  find->SetSearchText(query.text.c_str());
-  find->SetRegionText(query.region.c_str());
-  return find->Find(true);
-}
-
-void TimeFinds(benchmark::State& state, FindObject* find, const std::vector<Query>* queries) {
-  std::size_t next = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(RunQuery(find, (*queries)[next]));
-    if (++next == queries->size()) next = 0;
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
-}
-
 void TimeFloor(benchmark::State& state, const city::Floor* floor,
                const std::vector<Query>* queries) {
   std::size_t next = 0;
@@ -131,11 +131,14 @@ void TimeNormalize(benchmark::State& state, FindObject* find, const city::City* 
 
 }  // namespace
 
-World::World(uint32_t segments, uint64_t seed, const std::string& workDir) {
-  city_ = city::Generate(segments, seed);
+World::World(uint32_t segments, uint64_t seed, const std::string& workDir,
+             uint32_t queriesPerSet)
+    : workDir_(workDir) {
+  city_ = city::Generate(segments, seed, queriesPerSet);
+  sizeName_ = city::SizeName(segments);
   segments_ = static_cast<uint32_t>(city_.segments.size());
 
-  dictionaryPath_ = workDir + "/city-" + city::SizeName(segments_) + ".dict";
+  dictionaryPath_ = workDir + "/city-" + sizeName_ + ".dict";
   {
     std::ofstream out(dictionaryPath_);
     out << city_.dictionary;
@@ -176,10 +179,24 @@ World::World(uint32_t segments, uint64_t seed, const std::string& workDir) {
   finds_[eMisspelling]->SetAcceptBestMatch(true);
   finds_[eMisspelling]->SetCandidateCount(kCandidateCount);
   finds_[eAbbreviation]->SetNormalizeNames(true);
+
+  for (const RegisteredScenario& scenario : RegisteredScenarios()) {
+    std::unique_ptr<ScenarioRun> run = scenario.make(*this);
+    if (run) runs_.emplace_back(scenario.name, std::move(run));
+  }
+  std::sort(runs_.begin(), runs_.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::vector<std::string> World::registeredNames() const {
+  std::vector<std::string> names;
+  for (const auto& run : runs_) names.push_back(run.first);
+  return names;
 }
 
 World::~World() {
-  finds_.clear();  // before the tables they search
+  runs_.clear();   // before the tables they search
+  finds_.clear();
   FindObject::DeInit();
   std::remove(dictionaryPath_.c_str());
 }
@@ -210,6 +227,13 @@ bool World::Check(std::string* error) {
       }
     }
   }
+  for (const auto& run : runs_) {
+    const std::string failure = run.second->Check();
+    if (!failure.empty()) {
+      *error = run.first + ": " + failure;
+      return false;
+    }
+  }
   DPOINT point{};
   for (const Query& query : city_.queries.exact) {
     if (!floor_->Find(query.text.c_str(), &point)) {
@@ -235,7 +259,7 @@ void AddMinimum(benchmark::internal::Benchmark* benchmark) {
 }  // namespace
 
 void World::Register() {
-  const std::string size = "/" + city::SizeName(segments_);
+  const std::string size = "/" + sizeName_;
   for (int scenario = eExact; scenario <= ePlace; ++scenario) {
     AddMinimum(benchmark::RegisterBenchmark((kScenarioNames[scenario] + size).c_str(), TimeFinds,
                                             finds_[scenario].get(), &QueriesOf(city_, scenario)));
@@ -248,6 +272,11 @@ void World::Register() {
                                           floor_.get(), &city_.queries.exact));
   AddMinimum(benchmark::RegisterBenchmark((std::string(kUnrefinedName) + size).c_str(), TimeFinds,
                                           finds_[eUnrefined].get(), &city_.queries.region));
+  for (const auto& run : runs_) {
+    ScenarioRun* timed = run.second.get();
+    AddMinimum(benchmark::RegisterBenchmark((run.first + size).c_str(),
+                                            [timed](benchmark::State& state) { timed->Time(state); }));
+  }
 }
 
 }  // namespace bench

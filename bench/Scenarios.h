@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/Floor.h"
+#include "bench/ScenarioRegistry.h"
 #include "bench/SyntheticCity.h"
 #include "find/FindObject.h"
 #include "memhost/MemTable.h"
@@ -30,7 +32,12 @@ extern const char* const kUnrefinedName;
 // dictionary into the process (FindObject::Init) from a file in `workDir`.
 class World {
  public:
-  World(uint32_t segments, uint64_t seed, const std::string& workDir);
+  // Queries per set: enough that cycling through them touches rows all
+  // over the table rather than a few that stay in cache.
+  static constexpr uint32_t kQueriesPerSet = 20000;
+
+  World(uint32_t segments, uint64_t seed, const std::string& workDir,
+        uint32_t queriesPerSet = kQueriesPerSet);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -40,7 +47,7 @@ class World {
   bool Check(std::string* error);
 
   // Registers one benchmark per scenario and the floor, named
-  // "<scenario>/<size>".
+  // "<scenario>/<size>", the size as asked for (SizeName).
   void Register();
 
   uint32_t segments() const { return segments_; }
@@ -49,6 +56,15 @@ class World {
   double tableBytesPerSegment() const { return tableBytesPerSegment_; }
   double vertexBytesPerSegment() const { return vertexBytesPerSegment_; }
   const city::City& city() const { return city_; }
+  // The city's tables (streets with the long street, districts, places)
+  // and the folder of generated files, for registered scenarios.
+  MemTable* streets() const { return streets_.get(); }
+  MemTable* districts() const { return districts_.get(); }
+  MemTable* places() const { return places_.get(); }
+  const std::string& workDir() const { return workDir_; }
+  // Names of the registered scenarios this world has runs for, in report
+  // order.
+  std::vector<std::string> registeredNames() const;
 
  private:
   uint32_t segments_;
@@ -61,6 +77,16 @@ class World {
   double tableBytesPerSegment_ = 0.0;
   double vertexBytesPerSegment_ = 0.0;
   std::string dictionaryPath_;
+  std::string workDir_;
+  std::string sizeName_;  // of the size asked for, as benchmark names carry it
+  // The registered scenarios' runs on this world, by name.
+  std::vector<std::pair<std::string, std::unique_ptr<ScenarioRun>>> runs_;
 };
+
+// Runs `find` on `query`'s text and region; what Find returns.
+bool RunQuery(FindObject* find, const city::Query& query);
+
+// Times finds of `queries` in turn, one per iteration.
+void TimeFinds(benchmark::State& state, FindObject* find, const std::vector<city::Query>* queries);
 
 }  // namespace bench

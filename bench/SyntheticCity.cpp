@@ -46,6 +46,11 @@ constexpr uint32_t kConsonantCount = 14;
 constexpr uint32_t kVowelCount = 5;
 constexpr uint32_t kSyllables = kConsonantCount * kVowelCount;  // 70
 constexpr uint32_t kWordCount = kSyllables * kSyllables * kSyllables;  // 343,000
+// Street words of four syllables, for cities of more streets than there are
+// words of three.
+constexpr uint32_t kLongWordCount = kWordCount * kSyllables;  // 24,010,000
+// Both counts share no factor with the stride that permutes them.
+constexpr uint64_t kWordStride = 104729;  // a prime
 
 // A word of `syllables` consonant-vowel syllables, capitalised ("Belamo").
 std::string Word(uint32_t index, int syllables) {
@@ -70,6 +75,9 @@ const Suffix kSuffixes[] = {{"St", "Street"},    {"Ave", "Avenue"},  {"Rd", "Roa
                             {"Ct", "Court"},     {"Pl", "Place"},    {"Ter", "Terrace"},
                             {"Cir", "Circle"},   {"Pkwy", "Parkway"}, {"Sq", "Square"}};
 constexpr uint32_t kSuffixCount = sizeof kSuffixes / sizeof kSuffixes[0];
+
+// Not made of consonant-vowel syllables, so no other street has it.
+const char* const kLongStreetName = "Longwood Way";
 
 const char* const kPlaceWords[kBlocksPerStreet] = {"Hall", "Park", "School", "Market", "Library"};
 
@@ -173,6 +181,10 @@ std::size_t City::VertexCount() const {
   return count;
 }
 
+uint32_t LongStreetBlocks(uint32_t segments) {
+  return std::min<uint32_t>(5000, std::max<uint32_t>(50, segments / 200));
+}
+
 City Generate(uint32_t segments, uint64_t seed, uint32_t queriesPerSet) {
   City city;
   city.seed = seed;
@@ -186,12 +198,16 @@ City Generate(uint32_t segments, uint64_t seed, uint32_t queriesPerSet) {
   const uint32_t vertical = streetsPerDistrict - horizontal;
   const uint32_t streetCount = streetsPerDistrict * kDistrictCount;
 
-  // Words through a fixed permutation of all six-letter words, shifted by
-  // the seed; district words are four letters, so no district is named
-  // like a street.
-  const uint32_t wordShift = static_cast<uint32_t>(random.Next() % kWordCount);
+  // Words through a fixed permutation of all six-letter words (eight-letter
+  // ones for cities of more streets), shifted by the seed; district words
+  // are four letters, so no district is named like a street.
+  const int wordSyllables = streetCount <= kWordCount ? 3 : 4;
+  const uint32_t words = wordSyllables == 3 ? kWordCount : kLongWordCount;
+  const std::size_t wordLength = 2 * static_cast<std::size_t>(wordSyllables);
+  const uint32_t wordShift = static_cast<uint32_t>(random.Next() % words);
   auto streetWord = [&](uint32_t street) {
-    return Word(static_cast<uint32_t>((uint64_t{street} * 104729u + wordShift) % kWordCount), 3);
+    return Word(static_cast<uint32_t>((uint64_t{street} * kWordStride + wordShift) % words),
+                wordSyllables);
   };
   const uint32_t districtShift = random.Below(kSyllables * kSyllables);
   for (uint32_t d = 0; d < kDistrictCount; ++d) {
@@ -295,6 +311,25 @@ City Generate(uint32_t segments, uint64_t seed, uint32_t queriesPerSet) {
 
   city.dictionary = BuildDictionary(&city.dictionaryEntries);
 
+  // The long street: straight blocks west to east, 50 m south of the grid.
+  Street longStreet;
+  longStreet.name = kLongStreetName;
+  longStreet.district = kDistrictCount;  // none
+  longStreet.horizontal = true;
+  longStreet.firstSegment = static_cast<uint32_t>(city.segments.size());
+  longStreet.shared = false;
+  longStreet.blocks = LongStreetBlocks(segments);
+  for (uint32_t j = 0; j < longStreet.blocks; ++j) {
+    const int32_t x0 = static_cast<int32_t>(j) * kBlockLength;
+    Segment segment;
+    segment.vertices = {LPOINT{x0, -500}, LPOINT{x0 + kBlockLength, -500}};
+    const int32_t block = 100 * (static_cast<int32_t>(j) + 1);
+    segment.rFrom = block + 1, segment.rTo = block + 99, segment.lFrom = block,
+    segment.lTo = block + 98;
+    city.segments.push_back(std::move(segment));
+  }
+  city.streets.push_back(longStreet);
+
   // Query sets.
   std::vector<uint32_t> unique, shared;
   for (uint32_t s = 0; s < streetCount; ++s) {
@@ -302,7 +337,7 @@ City Generate(uint32_t segments, uint64_t seed, uint32_t queriesPerSet) {
   }
   auto address = [&](uint32_t s, const std::string& name) {
     const Segment& segment =
-        city.segments[city.streets[s].firstSegment + random.Below(kBlocksPerStreet)];
+        city.segments[city.streets[s].firstSegment + random.Below(city.streets[s].blocks)];
     return std::to_string(NumberOn(segment, static_cast<int>(random.Below(2)), random)) + " " +
            name;
   };
@@ -323,12 +358,12 @@ City Generate(uint32_t segments, uint64_t seed, uint32_t queriesPerSet) {
 
     // The word's last letter doubled: "Belamoo St".
     std::string misspelt = name;
-    misspelt.insert(6, 1, misspelt[5]);
+    misspelt.insert(wordLength, 1, misspelt[wordLength - 1]);
     q.misspelt.push_back({address(s, misspelt), ""});
 
     // The suffix written out: "Belamo Street".
-    const std::string& suffix = name.substr(7);
-    std::string written = name.substr(0, 7);
+    const std::string suffix = name.substr(wordLength + 1);
+    std::string written = name.substr(0, wordLength + 1);
     for (const Suffix& known : kSuffixes) {
       if (suffix == known.table) written += known.written;
     }
@@ -355,6 +390,8 @@ City Generate(uint32_t segments, uint64_t seed, uint32_t queriesPerSet) {
     q.place.push_back({place.name, ""});
 
     q.outOfRange.push_back({std::to_string(100 * (kBlocksPerStreet + 2) + 1) + " " + name, ""});
+
+    q.longStreet.push_back({address(streetCount, longStreet.name), ""});
   }
   return city;
 }
@@ -378,7 +415,7 @@ std::unique_ptr<MemTable> StreetTable(const City& city) {
   table->AddColumn("LTO", ALLTYPE_LONG);
   table->Reserve(city.segments.size());
   for (const Street& street : city.streets) {
-    for (uint32_t j = 0; j < kBlocksPerStreet; ++j) {
+    for (uint32_t j = 0; j < street.blocks; ++j) {
       const Segment& segment = city.segments[street.firstSegment + j];
       const uint32_t row = table->AppendRow();
       VnGeometry* geometry =
@@ -443,7 +480,7 @@ bool WriteStreetsCsv(const City& city, const std::string& path) {
   if (!out) return false;
   out << "NAME,RFROM,RTO,LFROM,LTO,WKT\n";
   for (const Street& street : city.streets) {
-    for (uint32_t j = 0; j < kBlocksPerStreet; ++j) {
+    for (uint32_t j = 0; j < street.blocks; ++j) {
       const Segment& segment = city.segments[street.firstSegment + j];
       out << '"' << street.name << "\"," << segment.rFrom << ',' << segment.rTo << ','
           << segment.lFrom << ',' << segment.lTo << ",\"LINESTRING (";

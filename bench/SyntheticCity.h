@@ -7,10 +7,13 @@
 // 200 m segment numbered 100 numbers a block: odd numbers on one side, even
 // on the other, both sides growing along the way the block is drawn unless
 // the street is drawn against its numbering. Every tenth street is made of
-// polylines. Street names are a six-letter word of consonant-vowel
+// polylines. Street names are a six-letter word (eight letters in cities of
+// more than 343,000 streets) of consonant-vowel
 // syllables and a suffix ("Belamo St"); no word is the start of another, so
 // a misspelt word with a letter doubled at its end sorts right after its
 // street. About one name in ten is shared by streets of two districts.
+// Beside the grid, south of it and in no district, runs one long street of
+// many blocks (LongStreetBlocks), whose name no other street has.
 #pragma once
 
 #include <cstdint>
@@ -43,8 +46,9 @@ struct Street {
   std::string name;
   uint32_t district;
   bool horizontal;
-  uint32_t firstSegment;  // kBlocksPerStreet consecutive segments
+  uint32_t firstSegment;  // `blocks` consecutive segments
   bool shared;            // another street of another district has this name
+  uint32_t blocks = kBlocksPerStreet;
 };
 
 struct District {
@@ -73,6 +77,7 @@ struct QuerySets {
   std::vector<Query> crossing;      // f: "<name> && <name>" of two crossing streets
   std::vector<Query> place;         // g: place names
   std::vector<Query> outOfRange;    // numbers beyond every block of the street
+  std::vector<Query> longStreet;    // "<number> <name>" on the long street
 };
 
 struct City {
@@ -88,8 +93,13 @@ struct City {
   std::size_t VertexCount() const;
 };
 
+// Blocks of the long street of a city of `segments` segments: one segment
+// in 200, from 50 to 5,000.
+uint32_t LongStreetBlocks(uint32_t segments);
+
 // A city of `segments` street segments (rounded up to fill every district
-// with whole streets of two directions), `queriesPerSet` queries per set.
+// with whole streets of two directions, then the long street added),
+// `queriesPerSet` queries per set, drawn from the whole city.
 City Generate(uint32_t segments, uint64_t seed, uint32_t queriesPerSet = 1000);
 
 // Tables of the city. Streets: 0 GEOMETRY, 1 NAME, 2 RFROM, 3 RTO, 4 LFROM,

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
+#include <exception>
 #include <fstream>
+#include <limits>
 #include <mutex>
-#include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
@@ -163,7 +165,6 @@ struct Locator::Shared {
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
   std::unique_ptr<AddressPoints> addresses;
-  std::once_flag prepared;
   std::once_flag segmentsBuilt;
   std::unique_ptr<StreetSegments> segments;
   std::once_flag limitsMade;
@@ -171,6 +172,39 @@ struct Locator::Shared {
 };
 
 namespace {
+
+// Builds, as part of the load, every index the finds read, so that the
+// first find pays for none and Find objects on several threads may share
+// the tables: the key order of the name column, and the region index of
+// the region table on a second thread meanwhile. The searched table gets
+// no region index: nothing looks for regions in it.
+void PrepareIndexes(MemTable* table, uint32_t nameColumn, MemTable* regions,
+                    uint32_t regionColumn) {
+  std::exception_ptr regionFailure;
+  auto prepareRegions = [&] {
+    try {
+      regions->PrepareSharedReading({regionColumn}, MemTable::RegionIndexes::kAll);
+    } catch (...) {
+      regionFailure = std::current_exception();
+    }
+  };
+  std::thread regionWork;
+  if (regions != nullptr) {
+    try {
+      regionWork = std::thread(prepareRegions);
+    } catch (const std::system_error&) {
+      prepareRegions();  // no second thread to be had: one after the other
+    }
+  }
+  try {
+    table->PrepareSharedReading({nameColumn}, MemTable::RegionIndexes::kNone);
+  } catch (...) {
+    if (regionWork.joinable()) regionWork.join();
+    throw;
+  }
+  if (regionWork.joinable()) regionWork.join();
+  if (regionFailure) std::rethrow_exception(regionFailure);
+}
 
 // The address layer to load: the one given, or the `addresses` layer of a
 // GeoPackage street table that holds one beside the street layer.
@@ -203,7 +237,6 @@ std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sou
 
 }  // namespace
 
-
 Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming naming) {
   if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
   auto shared = std::make_shared<Shared>();
@@ -233,6 +266,9 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
                                                                     : Error::Kind::kInput,
                 error.what());
   }
+  PrepareIndexes(shared->table.table.get(), shared->nameColumn,
+                 shared->regions != nullptr ? shared->regions->table.get() : nullptr,
+                 shared->regionColumn);
   shared_ = std::move(shared);
   find_ = CreateFind();
   try {
@@ -290,14 +326,7 @@ FindObject* Locator::CreateFind() const {
 }
 
 std::unique_ptr<Locator> Locator::Share() const {
-  // Several Find objects read the tables from several threads: build every
-  // index the reads need now, while only this thread uses them.
-  std::call_once(shared_->prepared, [this] {
-    shared_->table.table->PrepareSharedReading({shared_->nameColumn});
-    if (shared_->regions != nullptr) {
-      shared_->regions->table->PrepareSharedReading({shared_->regionColumn});
-    }
-  });
+  // Every index the reads of several threads need was built at the load.
   std::unique_ptr<Locator> copy(new Locator(shared_));
   copy->Apply(AllSettings(settings()));
   return copy;

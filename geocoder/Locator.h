@@ -113,8 +113,8 @@ class Locator {
 
   // A new Locator over the same loaded tables (no reload), with its own
   // Find object and this one's current settings; for one-per-thread use.
-  // The first call readies the tables for reading from several threads
-  // (MemTable::PrepareSharedReading); make it while no find runs.
+  // The tables were readied for reading from several threads at the load
+  // (MemTable::PrepareSharedReading), so a share costs no index build.
   std::unique_ptr<Locator> Share() const;
 
   // Changes the settings `settings` asks for, or, when any setting would

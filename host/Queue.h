@@ -31,7 +31,8 @@ void Enqueue(QUEUE* queue, Q_ELEM* element, int position);
 
 // Puts `element` before the first queued element e for which
 // compare(element, e) < 0, else at the back: an element lands after every
-// element it compares equal to.
+// element it compares equal to. `compare` must order consistently (the same
+// answer for the same pair, transitive), as any sort needs.
 void EnqueueSorted(QUEUE* queue, Q_ELEM* element, Q_COMPARE compare);
 
 // Takes the element at the front (position 0) or the back (any other) out of

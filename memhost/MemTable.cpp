@@ -94,8 +94,9 @@ bool MemTable::SetEmpty(uint32_t row, uint32_t column) { return store_->SetEmpty
 
 bool MemTable::SetFid(uint32_t row, int64_t fid) { return store_->SetFid(row, fid); }
 
-void MemTable::PrepareSharedReading(const std::vector<uint32_t>& keyColumns) {
-  store_->PrepareSharedReading(keyColumns);
+void MemTable::PrepareSharedReading(const std::vector<uint32_t>& keyColumns,
+                                    RegionIndexes regions) {
+  store_->PrepareSharedReading(keyColumns, regions == RegionIndexes::kAll);
 }
 
 void MemTable::SetFrame(const CartesianFrame& frame) { converter_.SetFrame(frame); }

@@ -79,14 +79,21 @@ class MemTable final : public VnTable {
   void SetFrame(const CartesianFrame& frame);
   void SetCoordSys(uint16_t kind, uint32_t crsCode, const char* definition);
 
+  // Which region indexes PrepareSharedReading builds: those of every
+  // geometry column (a table whose regions are sought), or none (a table
+  // of lines or points, whose filter cursors, if any, build theirs on
+  // demand).
+  enum class RegionIndexes { kAll, kNone };
+
   // Readies the table for reading from several threads at once (one Find
-  // object per thread): builds the key orders of `keyColumns` and the
-  // region index of every geometry column now. Until the table next
+  // object per thread): builds the key orders of `keyColumns` and, with
+  // kAll, the region index of every geometry column now. Until the table next
   // changes, reads then mutate nothing; an index asked for that was not
   // built here is built once under a lock. Column numbers the table does
   // not have are ignored. Throws std::bad_alloc. REQUIRES: no other thread
   // uses the table during the call, and none changes it while it is shared.
-  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns);
+  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns,
+                            RegionIndexes regions = RegionIndexes::kAll);
 
   // ---- Reading, for tests and tools. None of these makes a block.
 

@@ -354,10 +354,17 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     // Rank the pool's texts once, then place the rows by a stable counting
     // sort over the ranks: no text comparison per row. Rank 0 is the empty
     // cell, so empty cells come first.
+    // Where the upper-case prefixes of two texts differ they decide, so
+    // most comparisons of the sort read no text.
     uint32_t poolSize = texts_.Count();
+    std::vector<uint64_t> prefixOf(poolSize);
     std::vector<uint32_t> byText(poolSize);
-    for (uint32_t id = 0; id < poolSize; ++id) byText[id] = id;
-    std::sort(byText.begin(), byText.end(), [this](uint32_t a, uint32_t b) {
+    for (uint32_t id = 0; id < poolSize; ++id) {
+      byText[id] = id;
+      prefixOf[id] = TextPrefix(texts_.Text(id), texts_.Length(id));
+    }
+    std::sort(byText.begin(), byText.end(), [this, &prefixOf](uint32_t a, uint32_t b) {
+      if (prefixOf[a] != prefixOf[b]) return prefixOf[a] < prefixOf[b];
       int order =
           CompareTextNoCase(texts_.Text(a), texts_.Length(a), texts_.Text(b), texts_.Length(b));
       return order != 0 ? order < 0 : a < b;
@@ -366,7 +373,7 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     std::vector<uint32_t> distinct;  // distinct[r - 1]: a text of rank r
     uint32_t current = 0;
     for (uint32_t i = 0; i < poolSize; ++i) {
-      if (i == 0 || CompareTextNoCase(texts_.Text(byText[i - 1]), texts_.Length(byText[i - 1]),
+      if (i == 0 || prefixOf[byText[i - 1]] != prefixOf[byText[i]] || CompareTextNoCase(texts_.Text(byText[i - 1]), texts_.Length(byText[i - 1]),
                                       texts_.Text(byText[i]), texts_.Length(byText[i])) != 0) {
         ++current;
         distinct.push_back(byText[i]);
@@ -380,7 +387,10 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
     // start[r] is now where the rows of rank r begin.
     index->firstOfText.assign(start.begin() + 1, start.end() - 1);
     index->prefixes.reserve(distinct.size());
-    for (uint32_t id : distinct) index->prefixes.push_back(TextPrefix(texts_.Text(id), texts_.Length(id)));
+    for (uint32_t id : distinct) index->prefixes.push_back(prefixOf[id]);
+    for (std::size_t i = 0; i < index->prefixes.size(); i += KeyIndex::kSampleStride) {
+      index->samplePrefixes.push_back(index->prefixes[i]);
+    }
     index->texts.swap(distinct);
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[start[rankOf(row)]++] = row;
   } else {
@@ -422,25 +432,44 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
   // Over the ranks; where a prefix differs from the key's it decides, so the
   // pool is read only for texts that share their first eight bytes with it.
   const uint64_t keyPrefix = TextPrefix(text, length);
-  std::size_t low = 0;
-  std::size_t count = order.texts.size();
-  while (count > 0) {
-    const std::size_t half = count / 2;
-    const std::size_t middle = low + half;
-    const uint64_t prefix = order.prefixes[middle];
-    const uint32_t id = order.texts[middle];
-    const bool before =
-        prefix != keyPrefix
-            ? prefix < keyPrefix
-            : CompareTextNoCase(texts_.Text(id), texts_.Length(id), text, length) < 0;
-    if (before) {
-      low = middle + 1;
-      count -= half + 1;
-    } else {
-      count = half;
+  // Whether distinct text `rank` (whose prefix is `prefix`) sorts before the
+  // key: false up to the answer, true from it on.
+  auto before = [&](std::size_t rank, uint64_t prefix) {
+    if (prefix != keyPrefix) return prefix < keyPrefix;
+    const uint32_t id = order.texts[rank];
+    return CompareTextNoCase(texts_.Text(id), texts_.Length(id), text, length) < 0;
+  };
+  // The first of [low, low + count) not before the key (low + count: none),
+  // by the prefix of each rank as `prefixOf` gives it.
+  auto firstNotBefore = [&](std::size_t low, std::size_t count, auto prefixOf, auto rankOf) {
+    while (count > 0) {
+      const std::size_t half = count / 2;
+      const std::size_t middle = low + half;
+      if (before(rankOf(middle), prefixOf(middle))) {
+        low = middle + 1;
+        count -= half + 1;
+      } else {
+        count = half;
+      }
     }
+    return low;
+  };
+  const std::size_t stride = KeyIndex::kSampleStride;
+  const std::size_t ranks = order.texts.size();
+  // The first sample not before the key; the answer lies after the sample
+  // in front of it, and no further than that sample.
+  const std::size_t sample = firstNotBefore(
+      0, order.samplePrefixes.size(), [&](std::size_t j) { return order.samplePrefixes[j]; },
+      [&](std::size_t j) { return j * stride; });
+  std::size_t low = 0;
+  if (sample > 0) {
+    const std::size_t first = (sample - 1) * stride + 1;
+    const std::size_t end = std::min(ranks, sample * stride);
+    low = firstNotBefore(
+        first, end - first, [&](std::size_t rank) { return order.prefixes[rank]; },
+        [](std::size_t rank) { return rank; });
   }
-  *position = low == order.texts.size() ? rowCount_ : order.firstOfText[low];
+  *position = low == ranks ? rowCount_ : order.firstOfText[low];
   return true;
 }
 
@@ -473,7 +502,8 @@ const RegionIndex& MemTableStore::FreshRegions(uint32_t column) {
   return *c.regionIndex;
 }
 
-void MemTableStore::PrepareSharedReading(const std::vector<uint32_t>& keyColumns) {
+void MemTableStore::PrepareSharedReading(const std::vector<uint32_t>& keyColumns,
+                                         bool regionIndexes) {
   sharedGeneration_ = 0;
   for (StoredColumn& c : columns_) c.keyShared = c.regionShared = false;
   for (uint32_t column : keyColumns) {
@@ -481,7 +511,7 @@ void MemTableStore::PrepareSharedReading(const std::vector<uint32_t>& keyColumns
     FreshKeyOrder(column);
     columns_[column].keyShared = true;
   }
-  for (uint32_t column = 0; column < columns_.size(); ++column) {
+  for (uint32_t column = 0; regionIndexes && column < columns_.size(); ++column) {
     if (columns_[column].type != ALLTYPE_GEOMETRY) continue;
     FreshRegions(column);
     columns_[column].regionShared = true;

@@ -48,6 +48,12 @@ struct KeyIndex {
   // and big-endian (TextPrefix), so that most steps of a seek are decided
   // without reading the text pool.
   std::vector<uint64_t> prefixes;
+  // prefixes[j * kSampleStride] for every j: a seek first searches these,
+  // which stay in cache, and then one stretch of kSampleStride prefixes, so
+  // that a seek in a large table misses the cache a few times rather than
+  // at every step.
+  static constexpr std::size_t kSampleStride = 64;
+  std::vector<uint64_t> samplePrefixes;
 };
 
 // The first eight bytes of a text turned to ASCII upper case, zero-padded,
@@ -113,12 +119,12 @@ class MemTableStore {
   // The region index of `column`, built likewise.
   const RegionIndex& RegionsOf(uint32_t column);
 
-  // Builds the key orders of `keyColumns` and the region indexes of all
-  // geometry columns, and marks them shared: until the next change,
+  // Builds the key orders of `keyColumns` and, with `regionIndexes`, the
+  // region indexes of all geometry columns, and marks them shared: until the next change,
   // KeyOrderOf and RegionsOf only read them, and build any other index under
   // a lock, so that several threads may read at once. Throws
   // std::bad_alloc.
-  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns);
+  void PrepareSharedReading(const std::vector<uint32_t>& keyColumns, bool regionIndexes);
 
   // Rises with every change of cells, rows or columns.
   uint64_t generation() const { return generation_; }
@@ -242,16 +248,20 @@ bool MemTableStore::ReadInto(uint32_t row, uint32_t column, VnValue* value) cons
       return true;
     }
     case eStoreInt32:
-      value->SetInteger(c.type, c.int32s[row]);
+      value->ReplaceInteger(c.type, c.int32s[row]);
       return true;
     case eStoreInt64:
-      value->SetInteger(ALLTYPE_INT64, c.int64s[row]);
+      value->ReplaceInteger(ALLTYPE_INT64, c.int64s[row]);
       return true;
     case eStoreDouble:
       value->SetDouble(c.doubles[row]);
       return true;
     case eStoreGeometry:
-      value->SetGeometry(c.geometries[row], eOwnBorrow);
+      if (c.geometries[row] == nullptr) {
+        value->SetEmpty();  // as SetGeometry with null
+      } else {
+        value->ReplaceBorrowedGeometry(c.geometries[row]);
+      }
       return true;
   }
   return false;

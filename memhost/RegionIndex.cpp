@@ -80,22 +80,30 @@ void RegionIndex::Query(LPOINT point, std::vector<uint32_t>* rows) const {
     std::size_t level;
     uint32_t node;
   };
-  std::vector<Visit> stack;
   std::size_t top = levels_.size() - 1;
   // A visit replaces itself by at most kFanOut children, one level down, so
-  // the stack never holds more than this: one allocation per query.
-  stack.reserve(levels_[top].size() + top * kFanOut);
-  for (uint32_t i = 0; i < levels_[top].size(); ++i) stack.push_back(Visit{top, i});
-  while (!stack.empty()) {
-    Visit visit = stack.back();
-    stack.pop_back();
+  // the stack never holds more than this: on the call stack for any tree
+  // of fewer than kFanOut^8 entries, else one allocation.
+  const std::size_t bound = levels_[top].size() + top * kFanOut;
+  constexpr std::size_t kLocalVisits = 8 * kFanOut;
+  Visit local[kLocalVisits];
+  std::vector<Visit> heap;
+  Visit* stack = local;
+  if (bound > kLocalVisits) {
+    heap.resize(bound);
+    stack = heap.data();
+  }
+  std::size_t depth = 0;
+  for (uint32_t i = 0; i < levels_[top].size(); ++i) stack[depth++] = Visit{top, i};
+  while (depth > 0) {
+    const Visit visit = stack[--depth];
     const Node& node = levels_[visit.level][visit.node];
     if (!Holds(node.bounds, point)) continue;
     for (uint32_t i = node.first; i < node.first + node.count; ++i) {
       if (visit.level == 0) {
         if (Holds(entries_[i].bounds, point)) rows->push_back(entries_[i].row);
       } else {
-        stack.push_back(Visit{visit.level - 1, i});
+        stack[depth++] = Visit{visit.level - 1, i};
       }
     }
   }

@@ -1,34 +1,230 @@
-// The platform allocator: malloc underneath, with a live-block count and a
-// fail countdown for tests. Both are atomics because batch processing
-// allocates from several threads at once.
+// The platform allocator: malloc underneath, a per-thread pool of small
+// blocks in front of it, a live-block count and a fail countdown for tests.
+//
+// A find takes and gives back a dozen small blocks (row references,
+// values, candidates); through malloc each pair cost more than the work
+// done with the block. Blocks of up to kLargestPooled bytes go back to a
+// free list of the thread that frees them (whichever took them) and are
+// handed out again from there, larger ones go straight back to free. A
+// block's class is read off the size malloc reports for it, so blocks carry
+// no header: class k holds blocks of at least 16k + 8 bytes, the sizes at
+// which glibc's chunks end, and a block missing from its list is taken from
+// malloc at exactly that size, which costs no more memory than the size
+// asked for. A thread keeps at most kCachedPerClass blocks of each class and
+// returns its lists to free when it ends. Where malloc cannot report a
+// block's size there is no pool.
+//
+// The counts live in the thread's own record, written only by that thread
+// (no locked instruction per call) and summed over every record on request.
 #include "host/Memory.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+
+// The pool and the per-thread records need malloc to report a block's size
+// and thread-local storage that outlives the destructors run at a thread's
+// end, as glibc gives both. Elsewhere (mingw-w64 frees thread-local storage
+// first) every block goes to malloc and the counts to shared atomics.
+#if defined(__GLIBC__) && !defined(FIND_NO_POOL)
+#include <malloc.h>
+#define FIND_POOL 1
+#endif
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIND_POOL_POISON 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define FIND_POOL_POISON 1
+#endif
+#if defined(FIND_POOL_POISON)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace {
 
-// The counts are kept in shards, each on a cache line of its own, and a
-// thread counts in its own shard: with one shared counter every allocation
-// of a batch thread fought the others for the same line. Reading a count
-// sums the shards, which is exact whenever no allocation runs meanwhile.
-constexpr std::size_t kShards = 64;
-struct alignas(64) Shard {
-  std::atomic<long> liveBlocks{0};
-  std::atomic<long> calls{0};
-};
-Shard shards[kShards];
-std::atomic<unsigned> nextShard{0};
+constexpr std::size_t kGranule = 16;
+constexpr std::size_t kClasses = 32;
+// Class k holds blocks of at least BytesOfClass(k) bytes.
+constexpr std::size_t BytesOfClass(std::size_t k) { return kGranule * k + 8; }
+constexpr std::size_t kLargestPooled = BytesOfClass(kClasses - 1);  // 504
+constexpr uint32_t kCachedPerClass = 64;
 
-Shard& MyShard() {
-  thread_local Shard* shard = &shards[nextShard.fetch_add(1, std::memory_order_relaxed) % kShards];
-  return *shard;
+#if defined(FIND_POOL)
+// The class a request of `bytes` (1 to kLargestPooled) is served from.
+uint32_t ClassOfRequest(std::size_t bytes) {
+  return bytes <= 8 ? 0u : static_cast<uint32_t>((bytes - 8 + kGranule - 1) / kGranule);
+}
+#endif
+
+// The size malloc reports for a block it handed out.
+std::size_t UsableSize(void* memory) {
+#if defined(FIND_POOL)
+  return malloc_usable_size(memory);
+#else
+  (void)memory;
+  return SIZE_MAX;  // never pooled
+#endif
 }
 
-long SumOf(std::atomic<long> Shard::*count) {
-  long total = 0;
-  for (const Shard& shard : shards) total += (shard.*count).load(std::memory_order_relaxed);
+// A free block of a list: its first bytes link the list.
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+// One thread's pool and counts. Records live on the heap and are never
+// freed: a thread that ends drains its pool and leaves its record, counts
+// and all, to the next thread that starts, so the sums stay exact whether
+// or not a platform runs the thread's end (some free thread-local storage
+// before the destructors that would read it).
+struct ThreadState {
+  FreeBlock* lists[kClasses] = {};
+  uint32_t cached[kClasses] = {};
+  // Written only by the thread that holds the record, read by any (the
+  // sums); a record changes hands under the registry's mutex.
+  std::atomic<long> liveBlocks{0};
+  std::atomic<long> calls{0};
+  ThreadState* next = nullptr;       // every record
+  ThreadState* nextSpare = nullptr;  // records no thread holds
+};
+
+struct Registry {
+  std::mutex mutex;
+  ThreadState* first = nullptr;
+  ThreadState* spare = nullptr;
+  // Calls of threads without a record (after their end, or when no record
+  // could be had).
+  std::atomic<long> orphanLive{0};
+  std::atomic<long> orphanCalls{0};
+};
+
+// Never destroyed: threads may end, and blocks may be freed, during static
+// destruction.
+Registry& TheRegistry() {
+  static Registry* registry = new Registry;
+  return *registry;
+}
+
+void Poison(void* block, std::size_t bytes) {
+#if defined(FIND_POOL_POISON)
+  ASAN_POISON_MEMORY_REGION(block, bytes);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
+#if defined(FIND_POOL)
+void Unpoison(void* block, std::size_t bytes) {
+#if defined(FIND_POOL_POISON)
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+#endif
+
+#if defined(FIND_POOL)
+// The record the thread holds (null before its first call), and whether
+// its end has passed. Plain pointers and flags: no guard on each access.
+thread_local ThreadState* heldState = nullptr;
+thread_local bool threadEnded = false;
+
+void ReleaseState(ThreadState* state) {
+  for (std::size_t c = 0; c < kClasses; ++c) {
+    FreeBlock* block = state->lists[c];
+    while (block != nullptr) {
+      Unpoison(block, sizeof(FreeBlock));
+      FreeBlock* next = block->next;
+      std::free(block);
+      block = next;
+    }
+    state->lists[c] = nullptr;
+    state->cached[c] = 0;
+  }
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  state->nextSpare = registry.spare;
+  registry.spare = state;
+}
+
+// Gives the thread's record back when the thread ends.
+struct ThreadEnd {
+  ThreadState* state = nullptr;
+  ~ThreadEnd() {
+    threadEnded = true;
+    heldState = nullptr;
+    if (state != nullptr) ReleaseState(state);
+  }
+};
+thread_local ThreadEnd threadEnd;
+
+ThreadState* AcquireState() {
+  Registry& registry = TheRegistry();
+  ThreadState* state = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    if (registry.spare != nullptr) {
+      state = registry.spare;
+      registry.spare = state->nextSpare;
+    } else {
+      state = new (std::nothrow) ThreadState;
+      if (state == nullptr) return nullptr;
+      state->next = registry.first;
+      registry.first = state;
+    }
+  }
+  threadEnd.state = state;  // constructs threadEnd: its destructor runs at the thread's end
+  return state;
+}
+
+// The thread's record, or null when it has none (its end has passed, or
+// no record could be had): its calls then count in the orphan totals.
+ThreadState* MyState() {
+  ThreadState* state = heldState;
+  if (state != nullptr || threadEnded) return state;
+  state = AcquireState();
+  heldState = state;
+  return state;
+}
+#else
+// No records: every count goes to the shared totals.
+ThreadState* MyState() { return nullptr; }
+#endif
+
+// Adds `delta` to a count only this thread writes.
+void Bump(std::atomic<long>& count, long delta) {
+  count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+}
+
+void CountCall(ThreadState* state) {
+  if (state != nullptr) {
+    Bump(state->calls, 1);
+  } else {
+    TheRegistry().orphanCalls.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void CountLive(ThreadState* state, long delta) {
+  if (state != nullptr) {
+    Bump(state->liveBlocks, delta);
+  } else {
+    TheRegistry().orphanLive.fetch_add(delta, std::memory_order_relaxed);
+  }
+}
+
+long Sum(std::atomic<long> ThreadState::*count, std::atomic<long> Registry::*orphans) {
+  Registry& registry = TheRegistry();
+  std::lock_guard<std::mutex> lock(registry.mutex);
+  long total = (registry.*orphans).load(std::memory_order_relaxed);
+  for (const ThreadState* state = registry.first; state != nullptr; state = state->next) {
+    total += (state->*count).load(std::memory_order_relaxed);
+  }
   return total;
 }
 
@@ -58,19 +254,26 @@ bool CountdownFires() {
   return false;
 }
 
-}  // namespace
+#if defined(FIND_POOL)
+// A block of class `sizeClass` from the thread's list or from malloc; its
+// content is undefined. Null when memory cannot be had.
+void* TakePooled(ThreadState* state, uint32_t sizeClass) {
+  if (state != nullptr) {
+    FreeBlock* block = state->lists[sizeClass];
+    if (block != nullptr) {
+      Unpoison(block, BytesOfClass(sizeClass));
+      state->lists[sizeClass] = block->next;
+      --state->cached[sizeClass];
+      return block;
+    }
+  }
+  return std::malloc(BytesOfClass(sizeClass));
+}
+#endif
 
-bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure*/) {
-  if (block == nullptr) return false;
-  *block = nullptr;
-  Shard& shard = MyShard();
-  shard.calls.fetch_add(1, std::memory_order_relaxed);
-  if (CountdownFires()) return false;
-  // malloc(0) may return null; every successful falloc_ hands out a block.
-  std::size_t bytes = size == 0 ? 1 : size;
+void* TakeLarge(std::size_t bytes, bool zeroFill) {
   // glibc's calloc bypasses the per-thread cache of small blocks that
-  // malloc and free use, so the blocks it hands out come off the arena and
-  // their frees overflow the cache; small blocks are cleared by hand.
+  // malloc and free use; blocks up to kClearByHand are cleared by hand.
   // Large ones keep calloc, which knows when fresh pages are zero already.
   void* memory = nullptr;
   if (!zeroFill) {
@@ -81,19 +284,58 @@ bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure
   } else {
     memory = std::calloc(1, bytes);
   }
+  return memory;
+}
+
+}  // namespace
+
+bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure*/) {
+  if (block == nullptr) return false;
+  *block = nullptr;
+  ThreadState* state = MyState();
+  CountCall(state);
+  if (CountdownFires()) return false;
+  // Every successful falloc_ hands out a block, also for size 0.
+  const std::size_t bytes = size == 0 ? 1 : size;
+  void* memory = nullptr;
+#if defined(FIND_POOL)
+  if (bytes <= kLargestPooled) {
+    memory = TakePooled(state, ClassOfRequest(bytes));
+    if (memory != nullptr && zeroFill) std::memset(memory, 0, bytes);
+  } else {
+    memory = TakeLarge(bytes, zeroFill);
+  }
+#else
+  memory = TakeLarge(bytes, zeroFill);
+#endif
   if (memory == nullptr) return false;
-  shard.liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  CountLive(state, 1);
   *block = memory;
   return true;
 }
 
 void ffree(void** block) {
   if (block == nullptr || *block == nullptr) return;
-  std::free(*block);
+  void* memory = *block;
   *block = nullptr;
-  // A block freed by another thread than the one that took it leaves its
-  // shard low and the other high; only the sum means anything.
-  MyShard().liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+  ThreadState* state = MyState();
+  // A block freed by another thread than the one that took it leaves that
+  // thread's count high and this one's low; only the sum means anything.
+  CountLive(state, -1);
+  const std::size_t usable = UsableSize(memory);
+  if (usable <= kLargestPooled && usable >= sizeof(FreeBlock) && state != nullptr) {
+    // The largest class whose blocks this one is big enough for.
+    const uint32_t sizeClass = static_cast<uint32_t>((usable - 8) / kGranule);
+    if (state->cached[sizeClass] < kCachedPerClass) {
+      FreeBlock* free = static_cast<FreeBlock*>(memory);
+      free->next = state->lists[sizeClass];
+      state->lists[sizeClass] = free;
+      ++state->cached[sizeClass];
+      Poison(memory, BytesOfClass(sizeClass));
+      return;
+    }
+  }
+  std::free(memory);
 }
 
 void* FallocObject::operator new(std::size_t size) {
@@ -106,10 +348,10 @@ void FallocObject::operator delete(void* block) noexcept { ffree(&block); }
 
 namespace falloc_stats {
 
-long LiveBlocks() { return SumOf(&Shard::liveBlocks); }
+long LiveBlocks() { return Sum(&ThreadState::liveBlocks, &Registry::orphanLive); }
 
 void FailAfter(long n) { failCountdown.store(n > 0 ? n : 0, std::memory_order_relaxed); }
 
-long Calls() { return SumOf(&Shard::calls); }
+long Calls() { return Sum(&ThreadState::calls, &Registry::orphanCalls); }
 
 }  // namespace falloc_stats

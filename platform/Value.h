@@ -30,6 +30,26 @@ class VnValue final : public AllType, public FallocObject {
   // ownership as for CreateAllType(geometry, csys, ownership).
   void SetGeometry(const GeoObject* geometry, ALLTYPE_OWNERSHIP ownership);
 
+  // SetInteger and SetGeometry(geometry, eOwnBorrow), inline where the value
+  // already holds an integer of `type` or a borrowed geometry: the same
+  // result, for the cursor steps that overwrite their row values with cells
+  // of the same kind again and again. REQUIRES: `type` is an integer type
+  // code; `geometry` is not null.
+  void ReplaceInteger(ALLTYPE_TYPE type, int64_t value) {
+    if (type_ == type && type_ != ALLTYPE_NONE) {
+      integer_ = value;  // empty text, no geometry, zero real: as SetInteger leaves them
+      return;
+    }
+    SetInteger(type, value);
+  }
+  void ReplaceBorrowedGeometry(const GeoObject* geometry) {
+    if (type_ == ALLTYPE_GEOMETRY && !ownsGeometry_) {
+      geometry_ = geometry;
+      return;
+    }
+    SetGeometry(geometry, eOwnBorrow);
+  }
+
   // True when the value is the text `text` of `length` bytes, so that
   // SetText with it would change nothing.
   bool HoldsText(const char* text, std::size_t length) const {

@@ -2,11 +2,15 @@
 // keys in row order, seeks, failing steps, positioning by row.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "memhost/MemTable.h"
+#include "memhost/MemTableStore.h"
 #include "platform/Expr.h"
 #include "tests/fixtures/FixtureTable.h"
 #include "tests/memhost/CursorRig.h"
@@ -362,4 +366,50 @@ TEST(KeyCursorOpen, RefusesWhatItCannotHonour) {
       streets->OpenKeyCursor(&cursor, &rig.values, &rig.exprs, rig.exprs[0], kByPosition1, 0));
   EXPECT_EQ(cursor, nullptr);
   delete unknownColumn;
+}
+
+// Seeks in a column of many distinct names (more than one stretch of the
+// sampled prefixes) land where a lower bound over the rows in key order
+// lands: names that share their first eight bytes, names in any case, keys
+// between, before and after all names.
+TEST(KeyCursorSeek, ManyNamesSeekAsALowerBoundOverTheRows) {
+  MemTable table;
+  table.AddColumn("NAME", ALLTYPE_STRING, true);
+  std::vector<std::string> names;
+  for (int i = 0; i < 700; ++i) {
+    char name[40];
+    // Every third name shares "COMMONPREFIX"; case varies with i.
+    std::snprintf(name, sizeof name, i % 3 == 0 ? "CommonPrefix %d" : (i % 2 ? "st%d" : "ST%dx"),
+                  (i * 7919) % 1000);
+    names.push_back(name);
+  }
+  for (std::size_t row = 0; row < names.size() * 2; ++row) {
+    table.AppendRow();
+    table.SetText(static_cast<uint32_t>(row), 0, names[row % names.size()].c_str());
+  }
+  MemTableStore& store = table.store();
+  std::vector<std::string> keys = {"", "\x01", "\xff", "COMMONPREFIX", "commonprefix 5",
+                                   "ST", "st9999", "zzz", "CommonPrefiy"};
+  for (const std::string& name : names) {
+    keys.push_back(name);
+    keys.push_back(name + "a");
+    keys.push_back(name.substr(0, name.size() - 1));
+  }
+  const std::vector<uint32_t> sorted = store.KeyOrderOf(0).sorted;
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    CellView wanted;
+    wanted.kind = CellView::eText;
+    wanted.text = key.data();
+    wanted.length = key.size();
+    const auto expected = static_cast<uint32_t>(
+        std::lower_bound(sorted.begin(), sorted.end(), wanted,
+                         [&store](uint32_t row, const CellView& want) {
+                           return CompareCells(store.Cell(row, 0), want) < 0;
+                         }) -
+        sorted.begin());
+    uint32_t position = 0;
+    ASSERT_TRUE(store.LowerBoundOfText(0, key.data(), key.size(), &position));
+    EXPECT_EQ(position, expected);
+  }
 }

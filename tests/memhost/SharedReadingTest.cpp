@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <thread>
 #include <vector>
 
@@ -51,6 +53,42 @@ TEST(SharedReading, ThreadsSeeTheSameOrdersAndChangesAreFollowed) {
   // After a change the order is rebuilt from the new cells.
   table.SetText(5, 1, "Aaron");
   EXPECT_EQ(Sorted(table, 1).front(), 5u);
+}
+
+// A table prepared without region indexes (one whose regions nobody seeks
+// at the load) still answers region queries from several threads: the
+// index is built once, on demand, under the lock.
+TEST(SharedReading, RegionIndexLeftOutIsBuiltOnDemand) {
+  MemTable table;
+  table.AddColumn("geometry", ALLTYPE_GEOMETRY);
+  table.AddColumn("NAME", ALLTYPE_STRING, true);
+  // Row r is the square [10r, 10r + 10] on both axes.
+  for (uint32_t row = 0; row < 50; ++row) {
+    table.AppendRow();
+    const int32_t low = static_cast<int32_t>(row) * 10, high = low + 10;
+    Polygon square;
+    square.outer = {{low, low}, {high, low}, {high, high}, {low, high}};
+    table.SetGeometry(row, 0, VnGeometry::MakeRegion({square}));
+    table.SetText(row, 1, "Square");
+  }
+  table.PrepareSharedReading({1}, MemTable::RegionIndexes::kNone);
+  std::vector<std::vector<uint32_t>> found(6);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    threads.emplace_back([&table, &found, i] {
+      // (125, 125) lies in square 12 only; (130, 130) on the corner of 12 and 13.
+      std::vector<uint32_t> inside, corner;
+      table.store().RegionsOf(0).Query(LPOINT{125, 125}, &inside);
+      table.store().RegionsOf(0).Query(LPOINT{130, 130}, &corner);
+      found[i] = inside;
+      found[i].insert(found[i].end(), corner.begin(), corner.end());
+      std::sort(found[i].begin() + static_cast<std::ptrdiff_t>(inside.size()), found[i].end());
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const std::vector<uint32_t>& rows : found) {
+    EXPECT_EQ(rows, (std::vector<uint32_t>{12, 12, 13}));
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/Queue.h"
 #include "host/VnList.h"
@@ -89,6 +93,93 @@ TEST(QueueOrder, SortedInsertionPutsEqualsAfterTheirEquals) {
   EXPECT_EQ(destroyed, 7);  // through the virtual destructor
   EXPECT_TRUE(NullQueue(&queue));
   EXPECT_EQ(queue.count, 0);
+  EXPECT_EQ(blocks.Leaked(), 0);
+}
+
+// Long queues: the order of a reference that applies the contract as
+// written (walk from the front to the first element the new one sorts
+// before) under a mixed run of sorted and plain insertions and removals,
+// on two queues at once, with many equal keys and with a queue that is not
+// sorted when sorted insertion starts on it.
+TEST(QueueOrder, LongSortedRunsMatchTheWalkFromTheFront) {
+  LiveBlockCheck blocks;
+  struct Model {
+    QUEUE queue;
+    std::vector<std::pair<int, char>> items;  // key, tag, front to back
+  };
+  Model models[2];
+  for (Model& m : models) InitQueue(&m.queue);
+  uint32_t random = 12345;
+  auto next = [&random](uint32_t n) {
+    random = random * 1103515245u + 12345u;
+    return (random >> 8) % n;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    // Queue 0 starts unsorted; queue 1 stays sorted (its plain insertions
+    // put the smallest key at the front).
+    const bool second = next(3) == 0;
+    Model& m = models[second ? 1 : 0];
+    int key = static_cast<int>(next(step < 1500 ? 40 : 4));  // equal keys abound later
+    const char tag = static_cast<char>('!' + next(90));
+    const uint32_t what = !second && step < 40 ? 1 : next(20);
+    if (second && what == 1) key = 0;
+    if (what == 0 && !m.items.empty()) {
+      const int end = static_cast<int>(next(2));  // 0 the front, 1 the back
+      delete Dequeue(&m.queue, end);
+      m.items.erase(end == 0 ? m.items.begin() : m.items.end() - 1);
+    } else if (what == 1) {
+      const int front = second || next(2) == 0 ? 0 : 1;
+      Enqueue(&m.queue, new Item(key, tag), front);
+      if (front == 0) {
+        m.items.insert(m.items.begin(), {key, tag});
+      } else {
+        m.items.push_back({key, tag});
+      }
+    } else {
+      EnqueueSorted(&m.queue, new Item(key, tag), ByKey);
+      auto place = m.items.begin();
+      while (place != m.items.end() && key - place->first >= 0) ++place;
+      m.items.insert(place, {key, tag});
+    }
+  }
+  for (Model& m : models) {
+    std::string expected;
+    for (const auto& item : m.items) expected += item.second;
+    EXPECT_EQ(Tags(m.queue), expected);
+    DeleteQueue(&m.queue);
+  }
+  EXPECT_EQ(blocks.Leaked(), 0);
+}
+
+int comparisons = 0;
+int CountedByKey(const Q_ELEM* newElement, const Q_ELEM* queued) {
+  ++comparisons;
+  return ByKey(newElement, queued);
+}
+
+// A long run of sorted insertions ends in the stable order of the keys and
+// takes a few comparisons per insertion, not one per queued element.
+TEST(QueueOrder, LongSortedRunTakesLogarithmicComparisons) {
+  LiveBlockCheck blocks;
+  QUEUE queue;
+  InitQueue(&queue);
+  std::vector<std::pair<int, char>> items;
+  uint32_t random = 99;
+  comparisons = 0;
+  for (int i = 0; i < 4000; ++i) {
+    random = random * 1103515245u + 12345u;
+    const int key = static_cast<int>((random >> 8) % 500);
+    const char tag = static_cast<char>('!' + i % 90);
+    EnqueueSorted(&queue, new Item(key, tag), CountedByKey);
+    items.push_back({key, tag});
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::string expected;
+  for (const auto& item : items) expected += item.second;
+  EXPECT_EQ(Tags(queue), expected);
+  EXPECT_LT(comparisons, 4000 * 40);  // a walk would take about 4000 * 2000
+  DeleteQueue(&queue);
   EXPECT_EQ(blocks.Leaked(), 0);
 }
 
