@@ -2,7 +2,7 @@
 //
 //   geofind-bench [--sizes 10k,100k,1M] [--large] [--seed N] [--work DIR]
 //                 [--queries N] [--previous REPORT]
-//                 [--skip-load] [--skip-batch] [--batch-rows N]
+//                 [--skip-load] [--skip-batch] [--skip-typed] [--batch-rows N]
 //                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
 //
 // For each size it generates the synthetic city, checks that every query of
@@ -42,6 +42,9 @@
 #endif
 #if defined(FIND_BENCH_GIS)
 #include "bench/GisBench.h"
+#if defined(FIND_BENCH_TYPED)
+#include "bench/TypedBench.h"
+#endif
 #endif
 
 namespace {
@@ -59,6 +62,7 @@ struct Options {
   std::string workDir = "/tmp";
   bool load = true;
   bool batch = true;
+  bool typed = true;  // --skip-typed
   uint32_t batchRows = 0;  // 0: four per segment, from 20,000 to 400,000
   uint32_t batchSegments = 0;  // 0: the largest size, at most 100k
   std::vector<char*> benchmarkArguments;
@@ -80,6 +84,7 @@ void PrintUsage(FILE* out) {
                "  --work DIR    folder for the generated files (default /tmp)\n"
                "  --skip-load   do not time loading from a GeoPackage\n"
                "  --skip-batch  do not time geofind batch\n"
+               "  --skip-typed  do not time the typed front end\n"
                "  --batch-rows N  input rows of each geofind batch run\n"
                "  --batch-segments N  street segments of the batch city (default: the largest\n"
                "                size, at most 100k)\n");
@@ -145,6 +150,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
       if (!value(&options->previous)) return 1;
     } else if (argument == "--skip-load") {
       options->load = false;
+    } else if (argument == "--skip-typed") {
+      options->typed = false;
     } else if (argument == "--skip-batch") {
       options->batch = false;
     } else if (argument == "--batch-rows") {
@@ -300,6 +307,21 @@ int RunGisMeasurements(const Options& options) {
       const double speedUp = run.rowsPerSecond / runs.front().rowsPerSecond;
       std::printf("| %u | %.0f | %.2f | %.2f |\n", run.threads, run.rowsPerSecond, speedUp,
                   speedUp / run.threads);
+    }
+  }
+#endif
+#if defined(FIND_BENCH_TYPED)
+  if (options.typed) {
+    const uint32_t size = std::min<uint32_t>(largest, 100000);
+    const city::City city = city::Generate(size, options.seed);
+    const std::string gpkg = options.workDir + "/typed-" + city::SizeName(size) + ".gpkg";
+    std::string error;
+    const bool measured = bench::WriteStreetsGeoPackage(city, gpkg, &error) &&
+                          bench::MeasureTyped(city, gpkg, FIND_BENCH_TYPED, &error);
+    std::remove(gpkg.c_str());
+    if (!measured) {
+      std::fprintf(stderr, "geofind-bench: %s\n", error.c_str());
+      return 1;
     }
   }
 #endif

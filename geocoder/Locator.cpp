@@ -12,6 +12,7 @@
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
+#include "geocoder/LocatorShared.h"
 #include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
 #include "geocoder/reverse/ReverseLookup.h"
@@ -158,19 +159,6 @@ std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
 
 }  // namespace
 
-struct Locator::Shared {
-  gis::LoadedLayer table;
-  std::unique_ptr<gis::LoadedLayer> regions;
-  uint32_t nameColumn = 1;
-  uint32_t regionColumn = 1;
-  std::unique_ptr<DictionaryHold> dictionary;
-  std::unique_ptr<AddressPoints> addresses;
-  std::once_flag segmentsBuilt;
-  std::unique_ptr<StreetSegments> segments;
-  std::once_flag limitsMade;
-  SettingLimits limits;
-};
-
 namespace {
 
 // Builds, as part of the load, every index the finds read, so that the
@@ -255,7 +243,10 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
     shared->regionColumn = sources.regionColumn;
+    shared->regionNames =
+        std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
   }
+  shared->streetNames = std::make_unique<NameIndex>(*shared->table.table, shared->nameColumn);
   try {
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
@@ -363,6 +354,13 @@ bool Locator::hasAddressColumns() const { return find_->HasAddressColumns(); }
 bool Locator::hasRegionTable() const { return find_->HasRegionTable(); }
 
 FindResult Locator::Find(const FindRequest& request) {
+  if (session_.literal || !request.restart || !request.text) return FindLiteral(request);
+  if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
+  if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
+  return FindTyped(request);
+}
+
+FindResult Locator::FindLiteral(const FindRequest& request) {
   if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
   if (request.text) find_->SetSearchText(request.text->c_str());
@@ -443,5 +441,8 @@ const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
+std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
+  return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
+}
 
 }  // namespace geocoder

@@ -77,6 +77,28 @@ struct Point {
   double x = 0.0, y = 0.0;
 };
 
+// What the front end read in a typed address (FindResult::typed).
+struct TypedReading {
+  std::string text;    // the street text handed to the component (table's spelling)
+  std::optional<int> number;
+  std::string numberText;  // as typed: "4 a", "12-14"
+  std::string place;   // the region text used (table's spelling), or the place as typed
+  std::string postcode, state, unit;
+};
+
+// One correction the front end made to reach an answer. Kinds:
+//   "spelling"    street found through the folded form (case, umlauts, abbreviations)
+//   "close-match" street found as the closest table name (a guess)
+//   "region"      region text matched in folded form or without its postcode
+//   "region-close-match" region text matched as the closest region (a guess)
+//   "region-unknown" the place names no region; searched without it
+//   "number-layout" the number stood on the other side of the street
+//   "fallback-number" no range holds the number: placed at the nearest range end
+//   "whole-text"  a trailing number belonged to the name ("US Hwy 89")
+struct Correction {
+  std::string kind, before, after;
+};
+
 struct FindResult {
   bool found = false;
   int code = 0, nameResult = 0, locationResult = 0, regionResult = 0;
@@ -86,6 +108,13 @@ struct FindResult {
   std::optional<Point> lonlat;        // WGS 84 longitude, latitude; unset when no CRS or not found
   std::optional<RowData> row;         // set only when found
   std::vector<Candidate> candidates;  // drained candidates, when asked for
+  // Set by the typed front end (not with literal): what it read, what it
+  // corrected, and whether the answer rests on a guess (a close match of
+  // the street or the region, or the one candidate lying in another region
+  // than the one named).
+  std::optional<TypedReading> typed;
+  std::vector<Correction> corrections;
+  bool guess = false;
 };
 
 struct FindRequest {
@@ -129,7 +158,11 @@ class Locator {
 
   // Throws Error (kUsage) for a search or region text of more than 255
   // bytes or holding a NUL: the component would search a shortened text.
+  // Runs the typed front end unless `literal` is set or the request
+  // continues a search (restart false, or no text).
   FindResult Find(const FindRequest& request);
+  // The Find object alone, texts and settings untouched.
+  FindResult FindLiteral(const FindRequest& request);
   // One GetNextCandidate; unset when the list is empty.
   std::optional<Candidate> NextCandidate();
   std::vector<Candidate> DrainCandidates();
@@ -155,6 +188,9 @@ class Locator {
   FindObject& findObject();
   // The searched column of table().
   uint32_t nameColumn() const;
+  // Distinct names in the front end's index of the searched column and the
+  // bytes it holds.
+  std::pair<std::size_t, std::size_t> nameIndexUse() const;
   // WGS 84 longitude and latitude of a real point of the table; unset when
   // the table has no CRS or PROJ cannot transform the point.
   std::optional<Point> LonLatOf(const Point& real) const;
@@ -163,6 +199,7 @@ class Locator {
   struct Shared;  // the loaded tables, shared between Locators
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
+  FindResult FindTyped(const FindRequest& request);  // frontend/TypedFind.cpp
 
   const StreetSegments& Segments() const;
 

@@ -23,6 +23,18 @@ Json FieldJson(const FieldValue& value) {
 
 }  // namespace
 
+Json TypedJson(const TypedReading& typed) {
+  Json json;
+  json["text"] = typed.text;
+  json["number"] = typed.number ? Json(*typed.number) : Json(nullptr);
+  json["numberText"] = typed.numberText;
+  json["place"] = typed.place;
+  json["postcode"] = typed.postcode;
+  json["state"] = typed.state;
+  json["unit"] = typed.unit;
+  return json;
+}
+
 Json RowJson(const RowData& row) {
   Json fields = Json::object();
   for (const auto& [name, value] : row.fields) fields[name] = FieldJson(value);
@@ -61,6 +73,15 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
   json["point"] = PointJson(result.found ? result.point : std::nullopt);
   json["lonlat"] = PointJson(result.found ? result.lonlat : std::nullopt);
   json["row"] = result.found ? RowJson(result.row) : Json(nullptr);
+  if (result.typed) {
+    json["guess"] = result.guess;
+    json["typed"] = TypedJson(*result.typed);
+    Json corrections = Json::array();
+    for (const Correction& c : result.corrections) {
+      corrections.push_back(Json{{"kind", c.kind}, {"before", c.before}, {"after", c.after}});
+    }
+    json["corrections"] = std::move(corrections);
+  }
   if (withCandidates) {
     Json candidates = Json::array();
     for (const Candidate& candidate : result.candidates) {

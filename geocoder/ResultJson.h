@@ -16,8 +16,11 @@ nlohmann::ordered_json RowJson(const RowData& row);
 nlohmann::ordered_json RowJson(const std::optional<RowData>& row);
 // {"name", "score", "row"}.
 nlohmann::ordered_json CandidateJson(const Candidate& candidate);
+// {"text", "number", "numberText", "place", "postcode", "state", "unit"}.
+nlohmann::ordered_json TypedJson(const TypedReading& typed);
 // "ok", "found", the result code and its components, the predicates,
-// "point", "lonlat" and "row"; with `withCandidates` also the
+// "point", "lonlat" and "row"; after a typed find "guess", "typed" and
+// "corrections" ([{"kind", "before", "after"}]); with `withCandidates` also the
 // "candidates" array in the order they were handed out.
 nlohmann::ordered_json FindResultJson(const FindResult& result, bool withCandidates);
 // "ok", "found", "method", the address and its parts ("street",

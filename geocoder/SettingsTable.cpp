@@ -115,6 +115,10 @@ std::vector<SettingRow> MakeRows() {
   using V = SettingValues;
   using F = FindObject;
   std::vector<SettingRow> rows;
+  rows.push_back(SessionRow<bool>(
+      "literal", "literal", "literal", K::kSwitch,
+      "hand the text and the settings to the component untouched (no typed front end)",
+      &S::literal, &V::literal, NoCheck));
   rows.push_back(FindRow<bool>(
       "numberAfterName", "number_after_name", "number-after-name", K::kSwitch,
       "house numbers stand after the street name (Landstrasse 12)", &S::numberAfterName,

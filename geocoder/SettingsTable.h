@@ -45,6 +45,7 @@ constexpr double kDefaultAddressPointDistance = 25.0;
 
 // The settings a front end asks for; an unset field leaves the value as it is.
 struct Settings {
+  std::optional<bool> literal;  // the session's: see Locator::Find
   std::optional<bool> numberAfterName, normalizeNames, acceptBestMatch, addressByRegion,
       acceptSingleCandidate, collectCandidates, insetIsDistance;
   std::optional<int> candidateCount, insetUnits, offsetUnits;
@@ -54,6 +55,7 @@ struct Settings {
 
 // Every setting as the session holds it.
 struct SettingValues {
+  bool literal = false;
   bool numberAfterName = false, normalizeNames = false, acceptBestMatch = false,
        addressByRegion = false, acceptSingleCandidate = false, collectCandidates = false,
        insetIsDistance = false;

@@ -126,20 +126,21 @@ bool IsDirectional(const std::string& word) {
                      [&](const char* d) { return word == d; });
 }
 
-// German street words glued to the name: Landstr / Landstrasse become two
-// words (LAND STRASSE), Kohlpl becomes KOHLPLATZ.
-void SplitStreetWords(std::vector<std::string>& words) {
+// German street words: Landstr, Landstrasse, Land-Strasse and Land Strasse
+// become one word (LANDSTRASSE), so that a misspelt street word still
+// shares most of its letters with the table's; Kohlpl becomes KOHLPLATZ.
+void JoinStreetWords(std::vector<std::string>& words) {
   std::vector<std::string> out;
-  out.reserve(words.size() + 1);
+  out.reserve(words.size());
   for (std::string& word : words) {
-    if (EndsWith(word, "STRASSE")) {
-      out.push_back(word.substr(0, word.size() - 7));
-      out.emplace_back("STRASSE");
-    } else if (EndsWith(word, "STR")) {
-      out.push_back(word.substr(0, word.size() - 3));
-      out.emplace_back("STRASSE");
+    if (EndsWith(word, "STR")) {
+      word += "ASSE";
     } else if (EndsWith(word, "PL") && word.size() > 3) {
-      out.push_back(word + "ATZ");
+      word += "ATZ";
+    }
+    const bool street = word == "STR" || word == "STRASSE";
+    if (street && !out.empty() && out.back() != "SAINT") {
+      out.back() += "STRASSE";
     } else {
       out.push_back(std::move(word));
     }
@@ -172,8 +173,8 @@ void UnifyWords(std::vector<std::string>& words) {
 std::string CanonicalName(std::string_view utf8) {
   std::vector<std::string> words =
       IsAscii(utf8) ? SplitUpper(utf8) : SplitUpper(FoldWithIcu(utf8));
-  SplitStreetWords(words);
   UnifyWords(words);
+  JoinStreetWords(words);
   std::string out;
   for (const std::string& word : words) {
     if (!out.empty()) out += ' ';

@@ -13,10 +13,11 @@
 //    which join (O'Brien is OBRIEN);
 //  - abbreviations and their full forms share one word:
 //      German: Str / Str. / Straße / strasse, also at a word's end
-//        (Landstr. = Landstrasse = Land-Strasse = LAND STRASSE: a street
-//        word is always written apart), Pl. at a word's end (Kohlpl. =
-//        Kohlplatz), St. / Sankt / Saint, Dr. / Doktor / Doctor, Prof,
-//        Pfr;
+//        (Landstr. = Landstrasse = Land-Strasse = Land Strasse =
+//        LANDSTRASSE: the street word is always joined to the word before
+//        it, so a misspelt one still shares most letters), Pl. at a word's
+//        end (Kohlpl. = Kohlplatz), St. / Sankt / Saint, Dr. / Doktor /
+//        Doctor, Prof, Pfr;
 //      US: street types (Ave, Rd, Blvd, Ln, ...), directionals (N, NE,
 //        ...), Mt, Ft, ordinals (First = 1st). "St" and "Dr" name the
 //        street type when they are the last word or followed only by

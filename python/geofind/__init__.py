@@ -81,6 +81,14 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "lat",
     "fid",
     "name",
+    # What the typed front end read and corrected (empty with literal).
+    "street",
+    "number",
+    "place",
+    "postcode",
+    "unit",
+    "corrections",
+    "guess",
 )
 
 # Columns reverse_frame adds, as ``geofind batch --reverse`` writes them.
@@ -164,6 +172,13 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[Dict[str, Any]]
     candidates: List[Candidate] = field(default_factory=list)
+    # What the typed front end read ({"text", "number", "number_text",
+    # "place", "postcode", "state", "unit"}; None with ``literal``), the
+    # corrections it made ({"kind", "before", "after"}) and whether the
+    # answer rests on a guess.
+    typed: Optional[Dict[str, Any]] = None
+    corrections: List[Dict[str, str]] = field(default_factory=list)
+    guess: bool = False
 
 
 @dataclass(frozen=True)
@@ -483,9 +498,11 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        columns = {key: raw[key] for key in RESULT_COLUMNS if key not in ("fid", "name")}
+        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections")
+        columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
-        columns["name"] = numpy.array(raw["name"], dtype=object)
+        for key in texts:
+            columns[key] = numpy.array(raw[key], dtype=object)
         return pandas.DataFrame(columns, index=index, columns=list(RESULT_COLUMNS))
 
     def geocode_frame(

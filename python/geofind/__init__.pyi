@@ -39,6 +39,9 @@ class FindResult:
     lonlat: Optional[Tuple[float, float]]
     row: Optional[_Row]
     candidates: List[Candidate] = ...
+    typed: Optional[Dict[str, Any]] = ...
+    corrections: List[Dict[str, str]] = ...
+    guess: bool = ...
 
 @dataclass(frozen=True)
 class ReverseResult:
@@ -60,6 +63,7 @@ class ReverseResult:
     candidates: List[Dict[str, Any]] = ...
 
 class Locator:
+    literal: bool
     number_after_name: bool
     normalize_names: bool
     accept_best_match: bool
@@ -94,6 +98,7 @@ class Locator:
         regions_crs: Optional[str] = ...,
         regions_resolution: Optional[float] = ...,
         dictionary: Optional[_Path] = ...,
+        literal: bool = ...,
         addresses: Optional[_Path] = ...,
         addresses_layer: Optional[str] = ...,
         addresses_crs: Optional[str] = ...,

@@ -72,6 +72,13 @@ def result_meta(meta: pandas.DataFrame) -> pandas.DataFrame:
         "lat": numpy.array([], dtype=float),
         "fid": pandas.array([], dtype="Int64"),
         "name": numpy.array([], dtype=object),
+        "street": numpy.array([], dtype=object),
+        "number": numpy.array([], dtype=object),
+        "place": numpy.array([], dtype=object),
+        "postcode": numpy.array([], dtype=object),
+        "unit": numpy.array([], dtype=object),
+        "corrections": numpy.array([], dtype=object),
+        "guess": numpy.array([], dtype=bool),
     }
     result = pandas.DataFrame(empty, index=meta.index[:0], columns=list(geofind.RESULT_COLUMNS))
     return pandas.concat([meta.iloc[:0], result], axis=1)

@@ -53,6 +53,20 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
     out.fid[i] = result.row->fid;
     out.name[i] = RowName(locator, *result.row, nameColumn);
   }
+  if (result.typed) {
+    out.street[i] = result.typed->text;
+    out.number[i] = result.typed->numberText;
+    out.place[i] = result.typed->place;
+    out.postcode[i] = result.typed->postcode;
+    out.unit[i] = result.typed->unit;
+    std::string corrections;
+    for (const geocoder::Correction& c : result.corrections) {
+      if (!corrections.empty()) corrections += "; ";
+      corrections += c.kind + ":" + c.before + ">" + c.after;
+    }
+    out.corrections[i] = std::move(corrections);
+  }
+  out.guess[i] = result.guess ? 1 : 0;
 }
 
 }  // namespace
@@ -69,7 +83,14 @@ BatchColumns::BatchColumns(std::size_t rows)
       lat(rows, std::numeric_limits<double>::quiet_NaN()),
       fid(rows, 0),
       hasRow(rows, 0),
-      name(rows) {}
+      name(rows),
+      street(rows),
+      number(rows),
+      place(rows),
+      postcode(rows),
+      unit(rows),
+      corrections(rows),
+      guess(rows, 0) {}
 
 void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing) {

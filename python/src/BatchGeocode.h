@@ -22,6 +22,11 @@ struct BatchColumns {
   std::vector<int64_t> fid;
   std::vector<uint8_t> hasRow;
   std::vector<std::string> name;
+  // What the typed front end read and corrected (empty with literal):
+  // street searched, number as typed, place, postcode, unit, corrections
+  // ("kind:before>after" joined by "; ").
+  std::vector<std::string> street, number, place, postcode, unit, corrections;
+  std::vector<uint8_t> guess;
   // Rows the session refused (a text too long for the component, say): they
   // stay not found with code 0, and the run goes on. The first such row and
   // its message, for a warning.

@@ -225,6 +225,29 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   py::list candidates;
   for (const geocoder::Candidate& c : result.candidates) candidates.append(CandidateToPython(c));
   d["candidates"] = candidates;
+  if (result.typed) {
+    py::dict typed;
+    typed["text"] = DecodeText(result.typed->text);
+    typed["number"] = result.typed->number ? py::object(py::int_(*result.typed->number)) : py::none();
+    typed["number_text"] = DecodeText(result.typed->numberText);
+    typed["place"] = DecodeText(result.typed->place);
+    typed["postcode"] = DecodeText(result.typed->postcode);
+    typed["state"] = DecodeText(result.typed->state);
+    typed["unit"] = DecodeText(result.typed->unit);
+    d["typed"] = typed;
+  } else {
+    d["typed"] = py::none();
+  }
+  py::list corrections;
+  for (const geocoder::Correction& c : result.corrections) {
+    py::dict one;
+    one["kind"] = c.kind;
+    one["before"] = DecodeText(c.before);
+    one["after"] = DecodeText(c.after);
+    corrections.append(one);
+  }
+  d["corrections"] = corrections;
+  d["guess"] = result.guess;
   return d;
 }
 
@@ -599,6 +622,18 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
   result["fid"] = ToArray(columns.fid);
   result["has_row"] = ToArray(columns.hasRow).attr("astype")("bool");
   result["name"] = names;
+  auto textList = [](const std::vector<std::string>& values) {
+    py::list list(values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) list[i] = DecodeText(values[i]);
+    return list;
+  };
+  result["street"] = textList(columns.street);
+  result["number"] = textList(columns.number);
+  result["place"] = textList(columns.place);
+  result["postcode"] = textList(columns.postcode);
+  result["unit"] = textList(columns.unit);
+  result["corrections"] = textList(columns.corrections);
+  result["guess"] = ToArray(columns.guess).attr("astype")("bool");
   result["refused_rows"] = columns.refusedRows;
   result["first_refused_row"] = columns.firstRefusedRow;
   result["first_refusal"] = DecodeText(columns.firstRefusal);

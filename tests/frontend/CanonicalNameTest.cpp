@@ -32,23 +32,23 @@ const std::vector<Spelling> kSpellings = {
     {"Łódź", "LODZ"},
     {"Ærø", "AERO"},
     // Sharp s, capital sharp s, Strasse and its abbreviations at a word's end.
-    {"Landstraße", "LAND STRASSE"},
-    {"LANDSTRAẞE", "LAND STRASSE"},
-    {"Landstrasse", "LAND STRASSE"},
-    {"Landstr.", "LAND STRASSE"},
-    {"Alte Landstr", "ALTE LAND STRASSE"},
-    {"Land-Strasse", "LAND STRASSE"},
-    {"Hoop Str.", "HOOP STRASSE"},
+    {"Landstraße", "LANDSTRASSE"},
+    {"LANDSTRAẞE", "LANDSTRASSE"},
+    {"Landstrasse", "LANDSTRASSE"},
+    {"Landstr.", "LANDSTRASSE"},
+    {"Alte Landstr", "ALTE LANDSTRASSE"},
+    {"Land-Strasse", "LANDSTRASSE"},
+    {"Hoop Str.", "HOOPSTRASSE"},
     {"Kohlpl.", "KOHLPLATZ"},
     {"Kohlplatz", "KOHLPLATZ"},
     // Sankt, St. and Saint; Doktor, Dr.; titles.
     {"St. Peter", "SAINT PETER"},
     {"Sankt Peter", "SAINT PETER"},
     {"St.Peter", "SAINT PETER"},
-    {"Sankt Georg-Strasse", "SAINT GEORG STRASSE"},
-    {"St. Georgstr.", "SAINT GEORG STRASSE"},
-    {"Dr. Grass-Strasse", "DOKTOR GRASS STRASSE"},
-    {"Doktor Grass Strasse", "DOKTOR GRASS STRASSE"},
+    {"Sankt Georg-Strasse", "SAINT GEORGSTRASSE"},
+    {"St. Georgstr.", "SAINT GEORGSTRASSE"},
+    {"Dr. Grass-Strasse", "DOKTOR GRASSSTRASSE"},
+    {"Doktor Grass Strasse", "DOKTOR GRASSSTRASSE"},
     {"Prof. Kaiser", "PROFESSOR KAISER"},
     // US: St is Street at the end (also before a directional), Saint before a name.
     {"Main St", "MAIN STREET"},
@@ -66,11 +66,11 @@ const std::vector<Spelling> kSpellings = {
     {"1st Avenue Northeast", "1ST AVENUE NORTHEAST"},
     {"Mt Baldy Rd", "MOUNT BALDY ROAD"},
     // Punctuation and blank runs separate words once; nothing is left at the ends.
-    {"  Alte   Landstrasse  ", "ALTE LAND STRASSE"},
+    {"  Alte   Landstrasse  ", "ALTE LANDSTRASSE"},
     {"Im\tGässle", "IM GAESSLE"},
     {"Auf  dem / Kirchhügel,", "AUF DEM KIRCHHUEGEL"},
     {"O'Brien Ct", "OBRIEN COURT"},
-    {"Pfr.-Frommelt–Strasse", "PFARRER FROMMELT STRASSE"},  // en dash
+    {"Pfr.-Frommelt–Strasse", "PFARRER FROMMELTSTRASSE"},  // en dash
     {"", ""},
     {" .,- ", ""},
 };
@@ -82,7 +82,7 @@ TEST(CanonicalName, SpellingsOfOneNameAgree) {
 }
 
 TEST(CanonicalName, InvalidUtf8AndOtherScriptsGiveWordsWithoutCrashing) {
-  EXPECT_EQ(geocoder::CanonicalName("Haupt\xFFstrasse"), "HAUPT STRASSE");
+  EXPECT_EQ(geocoder::CanonicalName("Haupt\xFFstrasse"), "HAUPTSTRASSE");
   // Letters of other scripts stay letters (case folded), separators separate.
   EXPECT_EQ(geocoder::CanonicalName("Улица Ленина"), "улица ленина");
 }

@@ -62,7 +62,7 @@ def main():
 
     # Not found, with close matches: drawn, and why in words.
     page = os.path.join(work, "not-found.html")
-    done = run(geofind, "map", *streets, "--collect-candidates", "--candidate-count", "5",
+    done = run(geofind, "map", *streets, "--literal", "--collect-candidates", "--candidate-count", "5",
                "--output", page, "Stadtle 35")
     check(done.returncode == 1, "not found: exit %d" % done.returncode)
     if os.path.exists(page):

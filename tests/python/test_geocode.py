@@ -197,3 +197,15 @@ def test_geocode_matches_the_batch_tool(town, tmp_path):
     assert list(tool_out["code"].astype(int)) == list(ours["code"])
     tool_x = pandas.to_numeric(tool_out["x"].replace("", math.nan))
     assert numpy.allclose(tool_x, ours["x"], equal_nan=True, atol=1e-3)
+
+
+def test_geocode_reports_what_the_front_end_read(town):
+    out = town.geocode(["5 Church Street Apt 3, Harbour", "5 Chruch Street, Harbour"])
+    assert list(out["found"]) == [True, True]
+    assert list(out["street"]) == ["Church Street", "Church Street"]
+    assert list(out["place"]) == ["Harbour", "Harbour"]
+    assert list(out["unit"]) == ["Apt 3", ""]
+    assert list(out["number"]) == ["5", "5"]
+    assert list(out["guess"]) == [False, True]
+    assert out["corrections"][1] == "close-match:Chruch Street>Church Street"
+    assert list(out["nameResult"]) == [1, 6]

@@ -179,3 +179,27 @@ def test_normalize_and_score():
     close = geofind.score("Main Street", "Mian Street")
     far = geofind.score("Main Street", "Harbour Road")
     assert 0 <= far < close < 100
+
+
+def test_typed_front_end_and_literal(town):
+    # The place in the text, upper case and a unit: Church Street 5 in Harbour.
+    typed = town.find("5 CHURCH STREET Apt 2, Harbour")
+    assert typed.found
+    assert typed.point == pytest.approx((1110.0, along(-300, -100, 4 / 98)), abs=0.01)
+    assert typed.name_result == 1  # ASCII case is the component's own
+    assert typed.typed["place"] == "Harbour"
+    assert typed.typed["unit"] == "Apt 2"
+    assert typed.typed["number"] == 5
+    assert typed.guess is False
+    # A misspelt street: a close match, reported as such.
+    close = town.find("5 Chruch Street", region="Harbour")
+    assert close.found and close.name_result == 6 and close.guess
+    assert [c["kind"] for c in close.corrections] == ["close-match"]
+    # literal=True hands the text over untouched: the comma part is no region.
+    town.literal = True
+    try:
+        literal = town.find("5 CHURCH STREET Apt 2, Harbour")
+        assert not literal.found
+        assert literal.typed is None and literal.corrections == []
+    finally:
+        town.literal = False

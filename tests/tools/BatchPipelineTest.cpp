@@ -87,13 +87,14 @@ TEST_F(BatchPipeline, ThreadsKeepInputOrderAndResults) {
   std::getline(csv, line);
   EXPECT_EQ(line,
             "id,text,region,found,code,nameResult,locationResult,regionResult,x,y,lon,lat,fid,"
-            "name");
+            "name,street,number,place,postcode,unit,corrections,guess");
   std::getline(csv, line);
   EXPECT_EQ(line.rfind("0,12 Main Street,North,true,1,1,0,0,", 0), 0u) << line;
-  EXPECT_EQ(line.substr(line.size() - 12), ",Main Street") << line;  // no CRS: no lon, lat
+  // No CRS: no lon, lat; then what the front end read.
+  EXPECT_EQ(line.substr(line.size() - 45), ",,1,Main Street,Main Street,12,North,,,,false") << line;
   std::getline(csv, line);
   std::getline(csv, line);
-  EXPECT_EQ(line, "2,Mian Street,South,false,-3,3,0,0,,,,,,");
+  EXPECT_EQ(line, "2,Mian Street,South,false,-3,3,0,0,,,,,,,Mian Street,,South,,,,false");
 }
 
 TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {
@@ -120,9 +121,9 @@ TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(csv, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[2], "2,short,,false,,,,,,,,,,");
+  EXPECT_EQ(lines[2], "2,short,,false,,,,,,,,,,,,,,,,,");
   // The surplus goes into the last input column, quoted, so nothing is lost.
-  EXPECT_EQ(lines[3], "3,12 Main Street,\"North,surplus,more\",false,,,,,,,,,,");
+  EXPECT_EQ(lines[3], "3,12 Main Street,\"North,surplus,more\",false,,,,,,,,,,,,,,,,,");
   EXPECT_EQ(lines[5].rfind("5,12 Main Street,North,true,", 0), 0u);
 }
 
@@ -145,7 +146,7 @@ TEST_F(BatchPipeline, BlankLinesQuotedLinesAndAnOpenQuote) {
   EXPECT_EQ(first.messages,
             "geofind: in.csv: line 8: quote opened on line 8 is not closed before the end of "
             "the input\n");
-  const std::string last = "4,\"open,North\n5,x,y\n\",,false,,,,,,,,,,\n";
+  const std::string last = "4,\"open,North\n5,x,y\n\",,false,,,,,,,,,,,,,,,,,\n";
   ASSERT_GE(first.csv.size(), last.size());
   EXPECT_EQ(first.csv.substr(first.csv.size() - last.size()), last);
   for (const auto& [threads, chunkRows] : {std::pair{3u, 1u}, std::pair{4u, 2u}}) {

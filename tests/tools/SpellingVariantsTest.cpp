@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"Franz-Josef-Öhri-Strasse", "Franz-Josef-Oehri-Strasse", "Mauren", "20"},
         Variant{"Michel-Öhri", "Michel-Oehri", "Gamprin", ""},
         // Further German abbreviations the dictionary knows.
-        Variant{"Kohlpl.", "Kohlplatz", "Eschen", "5"}));
+        Variant{"Kohlpl.", "Kohlplatz", "Eschen", "5"},
+        // Str and Pl at a word's end without the stop.
+        Variant{"Alte Landstr", "Alte Landstrasse", "Balzers", "6"},
+        Variant{"Kohlpl", "Kohlplatz", "Eschen", "5"}));
 
 // Hyphen against blank is left to the close matches, which rank the
 // street first.

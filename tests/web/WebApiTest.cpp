@@ -72,6 +72,13 @@ void ExpectSameAnswer(const json& find, const json& collection, const std::strin
   } else {
     EXPECT_TRUE(p["x"].is_null() && p["fid"].is_null()) << label;
   }
+  // What the typed front end read and corrected.
+  for (const char* key : {"guess", "typed", "corrections"}) {
+    EXPECT_EQ(p.contains(key), find.contains(key)) << label << ": " << key;
+    if (find.contains(key)) {
+      EXPECT_EQ(p[key], find[key]) << label << ": " << key;
+    }
+  }
   // The sample town has no coordinate system: no longitude and latitude.
   EXPECT_TRUE(result["geometry"].is_null()) << label;
   // The candidates follow, in the order the find handed them out.
@@ -199,13 +206,15 @@ TEST(WebApi, RegionOfOneRequestDoesNotCarryOverToTheNext) {
     return config;
   }());
   httplib::Client client = rig.Client();
-  ASSERT_EQ(json::parse(client.Get("/search?text=12%20Main%20Street&region=North")->body)["code"],
+  ASSERT_EQ(json::parse(client.Get("/search?text=5%20Church%20Street&region=Harbour")->body)["code"],
             1);
-  // No region now: the region table asks for one, as geofind find says.
-  const json find = FindByCommand({"12 Main Street", ""});
-  const json body = json::parse(client.Get("/search?text=12%20Main%20Street")->body);
+  // No region now: Church Street holds 5 in two districts, so the answer is
+  // ambiguous, as geofind find says.
+  const json find = FindByCommand({"5 Church Street", ""});
+  const json body = json::parse(client.Get("/search?text=5%20Church%20Street")->body);
   EXPECT_EQ(body["code"], find["code"]);
   EXPECT_FALSE(body["found"].get<bool>());
+  EXPECT_TRUE(body["features"][0]["properties"]["ambiguous"].get<bool>());
 }
 
 TEST(WebApi, LimitCollectsThatManyCandidatesForTheRequestOnly) {
@@ -215,11 +224,14 @@ TEST(WebApi, LimitCollectsThatManyCandidatesForTheRequestOnly) {
     return config;
   }());
   httplib::Client client = rig.Client();
-  const json limited = json::parse(client.Get("/search?text=151%20Main%20Stret&limit=3")->body);
+  // Too far from every name for the front end's close match: not found,
+  // with the component's close matches, best first.
+  const json limited = json::parse(client.Get("/search?text=151%20Maine%20Avenue&limit=3")->body);
   ASSERT_EQ(limited["features"].size(), 4u);  // the result, then 3 candidates
+  EXPECT_FALSE(limited["found"].get<bool>());
   EXPECT_EQ(limited["features"][1]["properties"]["name"], "Main Street");
   // The server's own settings collect none; the next request has them back.
-  const json plain = json::parse(client.Get("/search?text=151%20Main%20Stret")->body);
+  const json plain = json::parse(client.Get("/search?text=151%20Maine%20Avenue")->body);
   EXPECT_EQ(plain["features"].size(), 1u);
 }
 

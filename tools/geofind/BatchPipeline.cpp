@@ -14,9 +14,33 @@ namespace geofind {
 
 const std::vector<std::string> kBatchResultColumns = {
     "found", "code", "nameResult", "locationResult", "regionResult", "x", "y", "lon",
-    "lat",   "fid",  "name"};
+    "lat",   "fid",  "name",
+    // What the typed front end read and corrected (empty with --literal).
+    "street", "number", "place", "postcode", "unit", "corrections", "guess"};
 
 namespace {
+
+// street, number, place, postcode, unit, corrections ("kind:before>after"
+// joined by "; "), guess.
+void AppendTyped(const geocoder::FindResult& r, std::string* out) {
+  if (!r.typed) {
+    out->append(",,,,,,");
+    return;
+  }
+  const geocoder::TypedReading& t = *r.typed;
+  for (const std::string* field : {&t.text, &t.numberText, &t.place, &t.postcode, &t.unit}) {
+    out->push_back(',');
+    AppendCsvField(*field, out);
+  }
+  std::string corrections;
+  for (const geocoder::Correction& c : r.corrections) {
+    if (!corrections.empty()) corrections += "; ";
+    corrections += c.kind + ":" + c.before + ">" + c.after;
+  }
+  out->push_back(',');
+  AppendCsvField(corrections, out);
+  out->append(r.guess ? ",true" : ",false");
+}
 
 // A chunk's records travel raw, cut by the reading thread; the worker that
 // takes the chunk parses their fields, so that the one reading thread does
@@ -263,7 +287,7 @@ class Pipeline {
     out->append(noFields ? "" : ",");
     out->append(r.found ? "true" : "false");
     if (row.bad) {
-      out->append(",,,,,,,,,,");
+      out->append(",,,,,,,,,,,,,,,,,");
     } else {
       for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
         out->push_back(',');
@@ -281,6 +305,7 @@ class Pipeline {
       if (r.found && r.row) out->append(std::to_string(r.row->fid));
       out->push_back(',');
       if (r.found) AppendCsvField(row.name, out);
+      AppendTyped(r, out);
     }
     out->push_back('\n');
   }

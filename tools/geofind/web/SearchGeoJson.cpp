@@ -66,6 +66,16 @@ Json ResultFeature(const geocoder::Locator& locator, const geocoder::FindResult&
   properties["noIntersection"] = r.noIntersection;
   properties["ambiguous"] = r.ambiguous;
   properties["fields"] = FieldsOf(r.row);
+  // What the typed front end read and corrected; absent with --literal.
+  if (r.typed) {
+    properties["guess"] = r.guess;
+    properties["typed"] = geocoder::TypedJson(*r.typed);
+    Json corrections = Json::array();
+    for (const geocoder::Correction& c : r.corrections) {
+      corrections.push_back(Json{{"kind", c.kind}, {"before", c.before}, {"after", c.after}});
+    }
+    properties["corrections"] = std::move(corrections);
+  }
   Json feature;
   feature["type"] = "Feature";
   feature["geometry"] = PointGeometry(r.lonlat);

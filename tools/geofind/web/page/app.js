@@ -170,6 +170,10 @@ function showAnswers(collection) {
       p.locationResult + " + " + p.regionResult + ")" : "";
     item.appendChild(element("div", "detail", [code, describe(p)].filter(Boolean).join(" · ")));
     if (p.reason) item.appendChild(element("div", "reason", p.reason));
+    for (const c of p.corrections || []) {
+      item.appendChild(element("div", "detail", c.kind + ": " + c.before + " → " + c.after));
+    }
+    if (p.guess) item.appendChild(element("div", "detail", "a guess"));
     if (p.x !== null && p.x !== undefined) {
       const at = p.lon !== null ? p.lon.toFixed(6) + ", " + p.lat.toFixed(6)
                                 : p.x + ", " + p.y;

@@ -1,0 +1,129 @@
+#include "bench/TypedBench.h"
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "geocoder/Locator.h"
+
+namespace bench {
+
+namespace {
+
+struct Typed {
+  std::string text, region;
+};
+
+// Seconds per find of the best of three passes over `queries`.
+double SecondsPerFind(geocoder::Locator& locator, const std::vector<Typed>& queries,
+                      std::size_t* found) {
+  double best = 0.0;
+  for (int pass = 0; pass < 3; ++pass) {
+    std::size_t hits = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const Typed& q : queries) {
+      geocoder::FindRequest request;
+      request.text = q.text;
+      request.region = q.region;
+      hits += locator.Find(request).found ? 1 : 0;
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(queries.size());
+    if (pass == 0 || seconds < best) best = seconds;
+    *found = hits;
+  }
+  return best;
+}
+
+// A letter of the longest word's middle swapped with its neighbour.
+std::string Swapped(const std::string& text) {
+  std::size_t best = 0, bestLength = 0, start = 0;
+  for (std::size_t i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || text[i] == ' ') {
+      if (i - start > bestLength) {
+        best = start;
+        bestLength = i - start;
+      }
+      start = i + 1;
+    }
+  }
+  std::string out = text;
+  if (bestLength >= 4) std::swap(out[best + bestLength / 2], out[best + bestLength / 2 + 1]);
+  return out;
+}
+
+void Row(const char* table, const char* form, double literal, double typed, std::size_t found,
+         std::size_t total) {
+  std::printf("| %s | %s | %.2f us | %.2f us | %.2f | %zu of %zu |\n", table, form, literal * 1e6,
+              typed * 1e6, typed / literal, found, total);
+}
+
+}  // namespace
+
+bool MeasureTyped(const city::City& city, const std::string& gpkg, const std::string& dataDir,
+                  std::string* error) {
+  try {
+    std::printf("\nTyped front end against the literal find (best of 3 passes):\n\n");
+    std::printf("| table | typed form | literal | typed | ratio | found |\n");
+    std::printf("|---|---|---:|---:|---:|---:|\n");
+    {
+      geocoder::Sources sources;
+      sources.table = gpkg;
+      geocoder::Settings literalOn;
+      literalOn.literal = true;
+      geocoder::Locator literal(sources, literalOn);
+      geocoder::Locator typed(sources);
+      std::vector<Typed> exact, swapped;
+      for (const city::Query& q : city.queries.exact) {
+        exact.push_back({q.text, q.region});
+        swapped.push_back({Swapped(q.text), q.region});
+      }
+      std::size_t found = 0;
+      const double base = SecondsPerFind(literal, exact, &found);
+      Row("city", "exact", base, SecondsPerFind(typed, exact, &found), found, exact.size());
+      Row("city", "letters swapped", base, SecondsPerFind(typed, swapped, &found), found,
+          swapped.size());
+      const auto [names, bytes] = typed.nameIndexUse();
+      std::printf("| city | name index | %zu names | %zu bytes | %.1f bytes per name | |\n", names,
+                  bytes, static_cast<double>(bytes) / static_cast<double>(names));
+    }
+    {
+      geocoder::Sources sources;
+      sources.table = dataDir + "/osm-liechtenstein-2024/streets.gpkg";
+      sources.regions = dataDir + "/osm-liechtenstein-2024/regions.gpkg";
+      geocoder::Settings literalOn;
+      literalOn.literal = true;
+      literalOn.numberAfterName = true;
+      geocoder::Locator literal(sources, literalOn);
+      geocoder::Locator typed(sources);
+      const std::vector<Typed> exact = {{"Landstrasse 120", "Schaan"}, {"Brüel 7", "Balzers"},
+                                        {"Alberweg 4", "Balzers"}, {"Äulestrasse 30", "Vaduz"},
+                                        {"Feldkircher Strasse 55", "Schaan"}};
+      std::vector<Typed> swapped, placeInText;
+      for (const Typed& q : exact) {
+        swapped.push_back({Swapped(q.text), q.region});
+        placeInText.push_back({q.text + ", " + q.region, ""});
+      }
+      std::size_t found = 0;
+      const double base = SecondsPerFind(literal, exact, &found);
+      Row("Liechtenstein", "exact", base, SecondsPerFind(typed, exact, &found), found,
+          exact.size());
+      Row("Liechtenstein", "place in the text", base, SecondsPerFind(typed, placeInText, &found),
+          found, placeInText.size());
+      Row("Liechtenstein", "letters swapped", base, SecondsPerFind(typed, swapped, &found), found,
+          swapped.size());
+      const auto [names, bytes] = typed.nameIndexUse();
+      std::printf("| Liechtenstein | name index | %zu names | %zu bytes | %.1f bytes per name | |\n",
+                  names, bytes, static_cast<double>(bytes) / static_cast<double>(names));
+    }
+    return true;
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return false;
+  }
+}
+
+}  // namespace bench

@@ -1,0 +1,33 @@
+// The loaded tables a Locator and its shares stand on, with the name
+// indexes the typed front end reads. Private to the session.
+#pragma once
+
+#include <memory>
+#include <mutex>
+
+#include "geocoder/AddressPoints.h"
+#include "geocoder/DictionaryHold.h"
+#include "geocoder/Locator.h"
+#include "geocoder/reverse/StreetSegments.h"
+#include "geocoder/frontend/NameIndex.h"
+
+namespace geocoder {
+
+struct Locator::Shared {
+  gis::LoadedLayer table;
+  std::unique_ptr<gis::LoadedLayer> regions;
+  uint32_t nameColumn = 1;
+  uint32_t regionColumn = 1;
+  std::unique_ptr<DictionaryHold> dictionary;
+  std::unique_ptr<AddressPoints> addresses;
+  std::once_flag segmentsBuilt;
+  std::unique_ptr<StreetSegments> segments;
+  std::once_flag limitsMade;
+  SettingLimits limits;
+  // Distinct names of the searched column and of the region names, built
+  // at load.
+  std::unique_ptr<NameIndex> streetNames;
+  std::unique_ptr<NameIndex> regionNames;
+};
+
+}  // namespace geocoder

@@ -1,0 +1,373 @@
+#!/usr/bin/python3
+"""How often typed addresses find the right street, per way of typing them.
+
+German forms: real address points of an OpenStreetMap extract (points
+layer, addr:street / addr:housenumber / addr:postcode), each typed in
+every form below and geocoded on the Liechtenstein street table with its
+municipalities. US forms: addresses generated from the TIGER ranges of
+Meagher County, typed with place, state, ZIP and units.
+
+    scripts/eval-typed.py [--pbf FILE] [--geofind build/bin/geofind] [--limit N]
+
+A find is right when the answer's street has the typed street's
+canonical name and lies within 300 m of the address (US: within 1 m of
+the literal find of the exact form); found but not right is wrong. The
+missing-place form also reports the share among addresses whose street
+and number occur in one municipality only.
+"""
+import argparse
+import json
+import math
+import os
+import random
+import subprocess
+import sys
+import unicodedata
+
+from osgeo import ogr, osr
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OSM = os.path.join(ROOT, "data", "osm-liechtenstein-2024")
+TIGER = os.path.join(ROOT, "data", "tiger-2024-meagher-mt", "source", "tl_2024_30059_addrfeat.shp")
+PBF = "/work/shared/data/osm-liechtenstein-2024/source/liechtenstein-2024-03-04.osm.pbf"
+
+KEYBOARD = ["qwertzuiop", "asdfghjkl", "yxcvbnm"]
+
+
+def neighbour(c):
+    low = c.lower()
+    for row in KEYBOARD:
+        i = row.find(low)
+        if i >= 0:
+            n = row[i + 1] if i + 1 < len(row) else row[i - 1]
+            return n.upper() if c.isupper() else n
+    return None
+
+
+class Serve:
+    """geofind serve as a subprocess: one JSON request, one answer."""
+
+    def __init__(self, geofind, args):
+        self.proc = subprocess.Popen([geofind, "serve"] + args, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True, bufsize=1)
+
+    def ask(self, request):
+        self.proc.stdin.write(json.dumps(request) + "\n")
+        self.proc.stdin.flush()
+        return json.loads(self.proc.stdout.readline())
+
+    def find(self, text, region=None):
+        request = {"op": "find", "text": text, "region": region if region is not None else ""}
+        return self.ask(request)
+
+    def close(self):
+        self.proc.stdin.close()
+        self.proc.wait()
+
+
+def canonical(name, serve):
+    # The session's own folding would be best; a faithful stand-in suffices
+    # to compare street names: case, umlauts, ß, punctuation, str/Sankt/St.
+    text = name.lower()
+    for a, b in (("ä", "ae"), ("ö", "oe"), ("ü", "ue"), ("ß", "ss")):
+        text = text.replace(a, b)
+    text = unicodedata.normalize("NFKD", text)
+    text = "".join(c for c in text if not unicodedata.combining(c))
+    for c in "-.,/'":
+        text = text.replace(c, " ")
+    words = text.split()
+    words = ["sankt" if w in ("st", "saint") and i + 1 < len(words) else w
+             for i, w in enumerate(words)]
+    words = ["doktor" if w == "dr" else w for w in words]
+    joined = " ".join(words)
+    joined = joined.replace(" strasse", "strasse").replace("str ", "strasse ")
+    if joined.endswith("str"):
+        joined += "asse"
+    return joined.replace(" ", "")
+
+
+def read_osm_addresses(pbf, regions_path, layers=("points",)):
+    src = osr.SpatialReference()
+    src.ImportFromEPSG(4326)
+    src.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    dst = osr.SpatialReference()
+    dst.ImportFromEPSG(2056)
+    dst.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
+    to_lv95 = osr.CoordinateTransformation(src, dst)
+    regions = []
+    rds = ogr.Open(regions_path)
+    for f in rds.GetLayer(0):
+        regions.append((f.GetField("NAME"), f.GetGeometryRef().Clone()))
+    ds = ogr.Open(pbf)
+    out = []
+    for f in (f for name in layers for f in ds.GetLayerByName(name)):
+        tags = f.GetField("other_tags") or ""
+        if "addr:street" not in tags or "addr:housenumber" not in tags:
+            continue
+        values = {}
+        for part in tags.split('","'):
+            part = part.strip('"')
+            if '"=>"' in part:
+                k, v = part.split('"=>"', 1)
+                values[k] = v
+        street, number = values.get("addr:street"), values.get("addr:housenumber")
+        if not street or not number or not number[0].isdigit():
+            continue
+        g = f.GetGeometryRef()
+        if g is None:
+            continue
+        g = g.Centroid() if g.GetDimension() > 0 else g.Clone()
+        g.Transform(to_lv95)
+        municipality = next((name for name, area in regions if area.Contains(g)), None)
+        if municipality is None:
+            continue
+        out.append({"street": street, "number": number, "postcode": values.get("addr:postcode", ""),
+                    "city": values.get("addr:city", ""), "municipality": municipality,
+                    "x": g.GetX(), "y": g.GetY()})
+    return out
+
+
+def misspell(street, kind, rng):
+    words = street.split(" ")
+    w = max(range(len(words)), key=lambda i: len(words[i]))
+    word = words[w]
+    if len(word) < 4:
+        return None
+    i = rng.randrange(1, len(word) - 1)
+    if kind == "delete":
+        word = word[:i] + word[i + 1:]
+    elif kind == "swap":
+        if word[i] == word[i + 1]:
+            return None
+        word = word[:i] + word[i + 1] + word[i] + word[i + 2:]
+    elif kind == "neighbour":
+        n = neighbour(word[i])
+        if n is None:
+            return None
+        word = word[:i] + n + word[i + 1:]
+    elif kind == "double":
+        word = word[:i] + word[i] + word[i:]
+    words[w] = word
+    return " ".join(words)
+
+
+def german_forms(a, rng):
+    s, n, c, p = a["street"], a["number"], a["municipality"], a["postcode"]
+    forms = {
+        "exact (place column)": (f"{s} {n}", c),
+        "place in text": (f"{s} {n}, {c}", None),
+        "postcode place in text": (f"{s} {n}, {p} {c}" if p else None, None),
+        "region text with postcode": (f"{s} {n}" if p else None, f"{p} {c}"),
+        "misspelt place": (f"{s} {n}, {misspell(c, 'swap', rng) or c}", None),
+        "missing place": (f"{s} {n}", None),
+        "upper case": (f"{s.upper()} {n}", c),
+        "lower case": (f"{s.lower()} {n}", c),
+        "number first": (f"{n} {s}", c),
+        "comma before number": (f"{s}, {n}", c),
+        "blank runs": (f"{s.replace(' ', '   ').replace('-', ' -  ')}  {n}", c),
+    }
+    folded = s
+    for x, y in (("ä", "ae"), ("ö", "oe"), ("ü", "ue"), ("ß", "ss"), ("Ä", "Ae"), ("Ö", "Oe"), ("Ü", "Ue")):
+        folded = folded.replace(x, y)
+    forms["umlauts as ae/oe/ue"] = (f"{folded} {n}", c) if folded != s else (None, None)
+    back = s
+    for x, y in (("ae", "ä"), ("oe", "ö"), ("ue", "ü"), ("Ae", "Ä"), ("Oe", "Ö"), ("Ue", "Ü")):
+        back = back.replace(x, y)
+    forms["ae/oe/ue as umlauts"] = (f"{back} {n}", c) if back != s else (None, None)
+    if s.endswith("strasse"):
+        forms["str at word end"] = (f"{s[:-7]}str {n}", c)
+        forms["str. at word end"] = (f"{s[:-7]}str. {n}", c)
+    elif s.endswith("Strasse"):
+        forms["str at word end"] = (f"{s[:-7]}Str. {n}", c)
+    if s.startswith("St. "):
+        forms["Sankt for St."] = (f"Sankt {s[4:]} {n}", c)
+    elif s.startswith("Sankt "):
+        forms["Sankt for St."] = (f"St. {s[6:]} {n}", c)
+    if any(ch.isalpha() for ch in n):
+        digits = "".join(ch for ch in n if ch.isdigit())
+        suffix = n[len(digits):]
+        forms["suffix after a blank"] = (f"{s} {digits} {suffix}", c)
+    for kind in ("delete", "swap", "neighbour", "double"):
+        m = misspell(s, kind, rng)
+        forms[f"misspelt street: {kind}"] = (f"{m} {n}" if m else None, c)
+    return forms
+
+
+def evaluate_german(args, rng):
+    layers = ("points", "multipolygons") if args.with_buildings else ("points",)
+    addresses = read_osm_addresses(args.pbf, os.path.join(OSM, "regions.gpkg"), layers)
+    rng.shuffle(addresses)
+    if args.limit:
+        addresses = addresses[: args.limit]
+    # Street and number are unique when the segments of the street that
+    # hold the number (with its parity) lie in one municipality, or, when
+    # none holds it, the street lies in one municipality.
+    segments = {}
+    streets = ogr.Open(os.path.join(OSM, "streets.gpkg"))
+    for f in streets.GetLayer(0):
+        ranges = [int(f.GetField(k) or 0) for k in ("RFROM", "RTO", "LFROM", "LTO")]
+        segments.setdefault(canonical(f.GetField("NAME"), None), []).append((ranges, f.GetField("REGION")))
+
+    def unique(street, number):
+        digits = "".join(ch for ch in number if ch.isdigit())
+        n = int(digits) if digits else 0
+        holding, anywhere = set(), set()
+        for ranges, region in segments.get(canonical(street, None), []):
+            anywhere.add(region)
+            for a, b in ((ranges[0], ranges[1]), (ranges[2], ranges[3])):
+                if (a or b) and min(a, b) <= n <= max(a, b) and a % 2 == n % 2 == b % 2:
+                    holding.add(region)
+        return len(holding) == 1 if holding else len(anywhere) == 1
+    serve = Serve(args.geofind, ["--table", os.path.join(OSM, "streets.gpkg"),
+                                 "--regions", os.path.join(OSM, "regions.gpkg")])
+    stats = {}
+    for a in addresses:
+        key = (canonical(a["street"], None), "".join(ch for ch in a["number"] if ch.isdigit()))
+        is_unique = unique(a["street"], a["number"])
+        exact_right = None
+        for form, (text, region) in german_forms(a, rng).items():
+            if text is None:
+                continue
+            r = serve.find(text, region)
+            s = stats.setdefault(form, {"n": 0, "right": 0, "wrong": 0, "unique": 0, "uniqueRight": 0,
+                                        "ofExact": 0, "ofExactRight": 0})
+            s["n"] += 1
+            right = False
+            if r.get("found"):
+                name = r["row"]["fields"]["NAME"]
+                x, y = r["point"]
+                near = math.hypot(x - a["x"], y - a["y"]) <= 300
+                right = canonical(name, None) == key[0] and near
+                s["right" if right else "wrong"] += 1
+                if not right and args.show_wrong:
+                    print(f"WRONG {form}: {text!r} / {region!r} -> {name} {r['code']}", file=sys.stderr)
+            elif args.show_missed and form != "missing place":
+                print(f"MISSED {form}: {text!r} / {region!r} -> {r.get('code')}", file=sys.stderr)
+            if exact_right is None:
+                exact_right = right
+            if exact_right:
+                s["ofExact"] += 1
+                s["ofExactRight"] += right
+            if is_unique:
+                s["unique"] += 1
+                s["uniqueRight"] += right
+    serve.close()
+    return len(addresses), stats
+
+
+def tiger_addresses(rng, limit):
+    ds = ogr.Open(TIGER)
+    out = []
+    for f in ds.GetLayer(0):
+        name = f.GetField("FULLNAME")
+        if not name:
+            continue
+        for side in ("L", "R"):
+            a, b = f.GetField(side + "FROMHN"), f.GetField(side + "TOHN")
+            zipcode = f.GetField("ZIP" + side) or "59645"
+            if not a or not b or not a.isdigit() or not b.isdigit():
+                continue
+            lo, hi = sorted((int(a), int(b)))
+            n = rng.randrange(lo, hi + 1)
+            if n % 2 != int(a) % 2:
+                n = n + 1 if n < hi else n - 1
+            out.append({"street": name, "number": str(n), "zip": zipcode})
+    rng.shuffle(out)
+    return out[:limit] if limit else out
+
+
+US_WORDS = {"St": "Street", "Ave": "Avenue", "Rd": "Road", "Dr": "Drive", "Ln": "Lane", "N": "North",
+            "S": "South", "E": "East", "W": "West", "Hwy": "Highway", "Ct": "Court", "Trl": "Trail"}
+
+
+def us_forms(a, rng):
+    s, n, z = a["street"], a["number"], a["zip"]
+    town = "White Sulphur Springs"
+    full = " ".join(US_WORDS.get(w, w) for w in s.split())
+    forms = {
+        "exact": f"{n} {s}",
+        "place, state, ZIP": f"{n} {s}, {town}, MT {z}",
+        "place state ZIP, one comma": f"{n} {s}, {town} MT {z}",
+        "state and ZIP only": f"{n} {s}, MT {z}",
+        "unit Apt": f"{n} {s} Apt 4, {town}, MT {z}",
+        "unit #": f"{n} {s} #4",
+        "unit Suite": f"{n} {s}, Suite 200",
+        "full street words": f"{n} {full}" if full != s else None,
+        "upper case": f"{n} {s.upper()}",
+        "number after street": f"{s} {n}",
+        "blank runs": f"{n}   {s.replace(' ', '  ')}",
+    }
+    for kind in ("delete", "swap", "neighbour", "double"):
+        m = misspell(s, kind, rng)
+        forms[f"misspelt street: {kind}"] = f"{n} {m}" if m else None
+    return forms
+
+
+def evaluate_us(args, rng):
+    serve = Serve(args.geofind, ["--table", TIGER, "--fields", "FULLNAME,RFROMHN,RTOHN,LFROMHN,LTOHN",
+                                 "--integer-fields", "RFROMHN,RTOHN,LFROMHN,LTOHN"])
+    addresses = tiger_addresses(rng, args.limit)
+    serve.ask({"op": "set", "literal": True})
+    truth = []
+    for a in addresses:
+        r = serve.find(f"{a['number']} {a['street']}")
+        truth.append(r["point"] if r.get("found") else None)
+    serve.ask({"op": "set", "literal": False})
+    stats = {}
+    for a, point in zip(addresses, truth):
+        if point is None:
+            continue
+        for form, text in us_forms(a, rng).items():
+            if text is None:
+                continue
+            r = serve.find(text)
+            s = stats.setdefault(form, {"n": 0, "right": 0, "wrong": 0})
+            s["n"] += 1
+            if r.get("found"):
+                ok = r["row"]["fields"]["FULLNAME"] == a["street"] and \
+                    math.hypot(r["point"][0] - point[0], r["point"][1] - point[1]) < 1e-5
+                s["right" if ok else "wrong"] += 1
+                if not ok and args.show_wrong:
+                    print(f"WRONG {form}: {text!r} -> {r['row']['fields']['FULLNAME']}", file=sys.stderr)
+            elif args.show_missed:
+                print(f"MISSED {form}: {text!r} -> {r.get('code')}", file=sys.stderr)
+    serve.close()
+    return len(addresses), stats
+
+
+def report(title, count, stats):
+    print(f"\n{title} ({count} addresses)")
+    print("| form | n | right street | wrong | right where the exact form is |")
+    print("|---|---:|---:|---:|---:|")
+    for form, s in stats.items():
+        of_exact = f"{100.0 * s['ofExactRight'] / s['ofExact']:.1f} %" if s.get("ofExact") else ""
+        line = (f"| {form} | {s['n']} | {100.0 * s['right'] / s['n']:.1f} % | "
+                f"{100.0 * s['wrong'] / s['n']:.1f} % | {of_exact} |")
+        if form == "missing place" and s.get("unique"):
+            line += f" (unique street+number: {100.0 * s['uniqueRight'] / s['unique']:.1f} % of {s['unique']})"
+        print(line)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--pbf", default=PBF)
+    parser.add_argument("--geofind", default=os.path.join(ROOT, "build", "bin", "geofind"))
+    parser.add_argument("--limit", type=int, default=0, help="addresses per data set (0: all)")
+    parser.add_argument("--seed", type=int, default=16)
+    parser.add_argument("--show-wrong", action="store_true")
+    parser.add_argument("--show-missed", action="store_true")
+    parser.add_argument("--only", choices=("de", "us"))
+    parser.add_argument("--with-buildings", action="store_true",
+                        help="also the addresses of building outlines (their centroids)")
+    args = parser.parse_args()
+    rng = random.Random(args.seed)
+    if args.only != "us":
+        count, stats = evaluate_german(args, rng)
+        report("Liechtenstein, OpenStreetMap address points", count, stats)
+    if args.only != "de":
+        count, stats = evaluate_us(args, rng)
+        report("Meagher County, TIGER ranges", count, stats)
+
+
+if __name__ == "__main__":
+    main()
