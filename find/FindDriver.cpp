@@ -9,7 +9,15 @@
 #include "find/FindImpl.h"
 
 bool FindImpl::Find(bool restart) {
-  if (restart) ResetSearch();
+  if (restart) {
+    ResetSearch();
+    // A new search starts without a house number. A text that is a street
+    // name as a whole takes no number, and address locating would otherwise
+    // place it by the number of whatever search ran before on this object,
+    // so that the same text gave different answers depending on its
+    // predecessor. A continued search (restart false) keeps its number.
+    houseNumber = 0;
+  }
   bool ok = true;
 
   if (state == eStateNoName) {

@@ -117,7 +117,8 @@ class FindImpl final : public FindObject {
 
   // --- Find driver (find/FindDriver.cpp) ---
   // Drops the search state; keeps texts, houseNumber, distinctSteps,
-  // resultPoint, coordBlock and the settings.
+  // resultPoint, coordBlock and the settings. (Find with restart clears
+  // houseNumber itself.)
   void ResetSearch();
 
   // --- Search text parsing (find/SearchText.cpp) ---

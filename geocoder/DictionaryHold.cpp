@@ -27,7 +27,9 @@ LoadedDictionary& Loaded() {
 DictionaryHold::DictionaryHold(const std::string& path) : path_(path) {
   std::error_code error;
   const bool regular = std::filesystem::is_regular_file(path, error);
-  std::ifstream file(path, std::ios::binary);
+  // Only a regular file is opened: opening a FIFO would wait for a writer.
+  std::ifstream file;
+  if (regular) file.open(path, std::ios::binary);
   if (!regular || !file) {
     throw Error(
         Error::Kind::kFileNotFound,

@@ -15,6 +15,7 @@
 #include "geocoder/LocatorShared.h"
 #include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
+#include "geocoder/SourceChecks.h"
 #include "geocoder/reverse/ReverseLookup.h"
 #include "gis/LayerNames.h"
 #include "memhost/MemTable.h"
@@ -232,16 +233,24 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   // so an unreadable file is caught here.
   if (!sources.dictionary.empty()) {
     shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
+    CheckDictionary(sources.dictionary, &shared->warnings);
   }
-  shared->table = Load(sources.table, sources.tableLayer);
+  gis::LayerOptions tableLayer = sources.tableLayer;
+  tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
+  tableLayer.strict = tableLayer.strict || sources.strict;
+  shared->table = Load(sources.table, tableLayer);
   CheckColumn(shared->table, sources.nameColumn, "name column");
   CheckGeometry(shared->table);
   shared->nameColumn = sources.nameColumn;
   if (!sources.regions.empty()) {
-    shared->regions =
-        std::make_unique<gis::LoadedLayer>(Load(sources.regions, sources.regionsLayer));
+    gis::LayerOptions regionsLayer = sources.regionsLayer;
+    regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
+    regionsLayer.strict = regionsLayer.strict || sources.strict;
+    shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
+    CheckRegionPolygons(*shared->regions, &shared->warnings);
+    CheckSameFooting(shared->table, *shared->regions);
     shared->regionColumn = sources.regionColumn;
     shared->regionNames =
         std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
@@ -256,6 +265,9 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
                                                                     : Error::Kind::kInput,
                 error.what());
+  }
+  if (sources.strict && !shared->warnings.empty()) {
+    throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");
   }
   PrepareIndexes(shared->table.table.get(), shared->nameColumn,
                  shared->regions != nullptr ? shared->regions->table.get() : nullptr,
@@ -443,6 +455,15 @@ FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
 std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
   return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
+}
+
+std::vector<std::string> Locator::warnings() const {
+  std::vector<std::string> all = shared_->table.warnings;
+  if (shared_->regions != nullptr) {
+    all.insert(all.end(), shared_->regions->warnings.begin(), shared_->regions->warnings.end());
+  }
+  all.insert(all.end(), shared_->warnings.begin(), shared_->warnings.end());
+  return all;
 }
 
 }  // namespace geocoder

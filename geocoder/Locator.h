@@ -49,6 +49,11 @@ struct Sources {
   gis::LayerOptions regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;  // abbreviation dictionary; empty: none
+  // Both tables: features with invalid coordinates are left out and counted
+  // rather than refused (gis::LayerOptions::skipInvalid).
+  bool skipInvalid = false;
+  // Every warning of the load is an error instead.
+  bool strict = false;
   // Real address points (geocoder/AddressPoints.h); empty: none, unless
   // `table` is a GeoPackage with a layer `addresses` beside the street
   // layer and `findAddresses` is on.
@@ -188,6 +193,10 @@ class Locator {
   FindObject& findObject();
   // The searched column of table().
   uint32_t nameColumn() const;
+  // Every warning of the load, one line each: the tables' and the session's
+  // own (region rows without polygons, dictionary rules that feed on their
+  // output).
+  std::vector<std::string> warnings() const;
   // Distinct names in the front end's index of the searched column and the
   // bytes it holds.
   std::pair<std::size_t, std::size_t> nameIndexUse() const;

@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 #include "geocoder/AddressPoints.h"
 #include "geocoder/DictionaryHold.h"
@@ -19,6 +21,7 @@ struct Locator::Shared {
   uint32_t nameColumn = 1;
   uint32_t regionColumn = 1;
   std::unique_ptr<DictionaryHold> dictionary;
+  std::vector<std::string> warnings;  // the session's own (geocoder/SourceChecks.h)
   std::unique_ptr<AddressPoints> addresses;
   std::once_flag segmentsBuilt;
   std::unique_ptr<StreetSegments> segments;

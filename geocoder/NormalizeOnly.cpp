@@ -6,12 +6,14 @@
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/Locator.h"
+#include "geocoder/SourceChecks.h"
 #include "memhost/MemTable.h"
 
 namespace geocoder {
 
 std::pair<bool, std::string> NormalizeWithDictionary(const std::string& dictionaryPath,
-                                                     const std::string& text) {
+                                                     const std::string& text,
+                                                     std::vector<std::string>* warnings) {
   constexpr std::size_t kNormalizeBuffer = 80;
   if (text.size() >= kNormalizeBuffer) {
     throw Error(Error::Kind::kUsage,
@@ -21,6 +23,9 @@ std::pair<bool, std::string> NormalizeWithDictionary(const std::string& dictiona
     throw Error(Error::Kind::kUsage, "text to normalize holds a NUL character");
   }
   DictionaryHold dictionary(dictionaryPath);
+  std::vector<std::string> found;
+  CheckDictionary(dictionaryPath, &found);
+  if (warnings != nullptr) *warnings = std::move(found);
   // The rewriting is an operation of a Find object, so it needs a table to
   // stand on; an empty one with a geometry and a name column does.
   MemTable table;

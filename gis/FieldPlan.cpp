@@ -41,6 +41,17 @@ std::string JoinNames(const std::vector<std::string>& names) {
   return joined;
 }
 
+// A name that two fields of the source share says nothing about which.
+void CheckNamesOne(const std::vector<std::string>& available, const std::string& name,
+                   const std::string& where) {
+  int count = 0;
+  for (const std::string& field : available) count += SameName(field, name) ? 1 : 0;
+  if (count > 1) {
+    Fail(where, "'" + name + "' names " + std::to_string(count) +
+                    " fields; give them distinct names in the source");
+  }
+}
+
 std::vector<FieldPlan> PlanFields(OGRLayerH layer, const LayerOptions& options,
                                   const std::string& where) {
   OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
@@ -51,11 +62,15 @@ std::vector<FieldPlan> PlanFields(OGRLayerH layer, const LayerOptions& options,
   }
   std::vector<int> chosen;
   if (options.fields.empty()) {
-    for (int i = 0; i < count; ++i) chosen.push_back(i);
+    for (int i = 0; i < count; ++i) {
+      CheckNamesOne(available, available[static_cast<std::size_t>(i)], where);
+      chosen.push_back(i);
+    }
   } else {
     for (const std::string& wanted : options.fields) {
       int index = OGR_FD_GetFieldIndex(definition, wanted.c_str());
       if (index < 0) Fail(where, "no field '" + wanted + "' (fields: " + JoinNames(available) + ")");
+      CheckNamesOne(available, wanted, where);
       chosen.push_back(index);
     }
   }
@@ -86,6 +101,7 @@ std::vector<FieldPlan> PlanFields(OGRLayerH layer, const LayerOptions& options,
     plans.push_back(plan);
   }
   for (const auto& rename : options.renames) {
+    CheckNamesOne(available, rename.first, where);
     FieldPlan* target = nullptr;
     for (FieldPlan& plan : plans) {
       if (target == nullptr && SameName(plan.sourceName, rename.first)) target = &plan;
@@ -96,6 +112,16 @@ std::vector<FieldPlan> PlanFields(OGRLayerH layer, const LayerOptions& options,
     }
     if (rename.second.empty()) Fail(where, "field '" + rename.first + "' renamed to an empty name");
     target->name = rename.second;
+  }
+  // Columns are found by name (and rows show their fields by name): two of
+  // one name would hide one behind the other.
+  for (std::size_t i = 0; i < plans.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (!SameName(plans[i].name, plans[j].name)) continue;
+      Fail(where, "columns " + std::to_string(plans[j].column) + " and " +
+                      std::to_string(plans[i].column) + " are both named '" + plans[i].name +
+                      "' (load one with --fields, or give one another name with --rename)");
+    }
   }
   for (const std::string& wanted : options.integerFields) {
     FieldPlan* target = nullptr;

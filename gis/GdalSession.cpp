@@ -43,6 +43,12 @@ OpenDataset::OpenDataset(const std::string& path) : path_(path) {
   if (!IsVirtualPath(path) && stat(path.c_str(), &status) != 0) {
     throw LoadError(LoadError::Kind::kFileNotFound, path + ": no such file");
   }
+  // A FIFO or a device would be read for ever (or block until a writer
+  // comes); a source is a file or a folder of them.
+  if (!IsVirtualPath(path) && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+    throw LoadError(LoadError::Kind::kInput,
+                    path + ": not a file or folder (a FIFO or a device), so no vector source");
+  }
   QuietGdalErrors quiet;
   const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY;
   GDALDriverH driver = GDALIdentifyDriverEx(path.c_str(), flags, nullptr, nullptr);

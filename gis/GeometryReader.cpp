@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "gis/LineJoin.h"
 #include "host/NumberUtil.h"
 
 namespace gis {
@@ -84,7 +85,44 @@ void GeometryReader::AddParts(const std::vector<Part>& parts) {
   parts_.insert(parts_.end(), parts.begin(), parts.end());
 }
 
+void GeometryReader::JoinLines(Pending* pending) {
+  std::vector<VertexRun> runs;
+  for (const Part& part : pending->lines) runs.push_back(VertexRun{part.firstVertex, part.count});
+  std::vector<std::vector<std::size_t>> lines = gis::JoinLines(xy_, runs);
+  // A part of one point (or of one point repeated) joins nothing and has no
+  // direction: it goes, unless nothing else is left (then the whole shape
+  // is a line of zero length, which the loader counts).
+  const auto pointLike = [this](const std::vector<std::size_t>& line) {
+    for (std::size_t vertex : line) {
+      if (xy_[2 * vertex] != xy_[2 * line[0]] || xy_[2 * vertex + 1] != xy_[2 * line[0] + 1]) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::vector<std::vector<std::size_t>> kept;
+  for (auto& line : lines) {
+    if (!pointLike(line)) kept.push_back(std::move(line));
+  }
+  if (!kept.empty()) lines = std::move(kept);
+  if (lines.size() > 1) ++disjointLines_;
+  // The joined lines get vertices of their own after the parts' (which
+  // stay, unused, until Clear): a part may run backwards in its line.
+  std::vector<Part> joined;
+  for (const std::vector<std::size_t>& line : lines) {
+    const std::size_t first = xy_.size() / 2;
+    for (std::size_t vertex : line) {
+      const double x = xy_[2 * vertex], y = xy_[2 * vertex + 1];
+      xy_.push_back(x);
+      xy_.push_back(y);
+    }
+    joined.push_back(Part{first, static_cast<uint32_t>(line.size()), kSection});
+  }
+  pending->lines = std::move(joined);
+}
+
 void GeometryReader::Add(OGRGeometryH geometry) {
+  lastVertex_ = xy_.size() / 2;
   Shape shape{kNone, 0, parts_.size()};
   if (geometry == nullptr) {
     shapes_.push_back(shape);
@@ -114,6 +152,7 @@ void GeometryReader::Add(OGRGeometryH geometry) {
     shape.partCount = static_cast<uint32_t>(pending.rings.size());
     AddParts(pending.rings);
   } else if (!pending.lines.empty()) {
+    if (pending.lines.size() > 1) JoinLines(&pending);
     // A multi-line of one two-vertex part is still a polyline: it came in
     // sections.
     shape.kind = kPolyline;
@@ -131,6 +170,43 @@ void GeometryReader::Add(OGRGeometryH geometry) {
     shape.kind = kEmpty;
   }
   shapes_.push_back(shape);
+}
+
+bool GeometryReader::LastHasVertexOutside(double minX, double maxX, double minY, double maxY,
+                                          double* x, double* y) const {
+  for (std::size_t i = 2 * lastVertex_; i + 1 < xy_.size(); i += 2) {
+    const double vx = xy_[i], vy = xy_[i + 1];
+    // Written so that NaN fails every comparison and counts as outside.
+    if (!(vx >= minX && vx <= maxX && vy >= minY && vy <= maxY)) {
+      *x = vx;
+      *y = vy;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool GeometryReader::LastIsDegenerateLine() const {
+  if (shapes_.empty()) return false;
+  const Shape& shape = shapes_.back();
+  if (shape.kind != kLine && shape.kind != kPolyline) return false;
+  for (uint32_t p = 0; p < shape.partCount; ++p) {
+    const Part& part = parts_[shape.firstPart + p];
+    for (uint32_t v = 1; v < part.count; ++v) {
+      const std::size_t a = part.firstVertex, b = part.firstVertex + v;
+      if (xy_[2 * a] != xy_[2 * b] || xy_[2 * a + 1] != xy_[2 * b + 1]) return false;
+    }
+  }
+  return true;
+}
+
+void GeometryReader::DropLast() {
+  if (shapes_.empty()) return;
+  const Shape& shape = shapes_.back();
+  if (shape.kind == kUnsupported) --unsupported_;
+  parts_.resize(shape.firstPart);
+  xy_.resize(2 * lastVertex_);
+  shapes_.pop_back();
 }
 
 bool GeometryReader::Extent(double* minX, double* minY, double* maxX, double* maxY) const {
@@ -153,6 +229,12 @@ bool GeometryReader::Extent(double* minX, double* minY, double* maxX, double* ma
   return any;
 }
 
+LPOINT GeometryReader::Quantize(std::size_t vertex, const CartesianFrame& frame) const {
+  double tx = (xy_[2 * vertex] - frame.origin.x) / frame.resolution;
+  double ty = (xy_[2 * vertex + 1] - frame.origin.y) / frame.resolution;
+  return LPOINT{DoubleToLong(tx), DoubleToLong(ty)};
+}
+
 LPOINT GeometryReader::ToTable(std::size_t vertex, const CartesianFrame& frame) {
   double tx = (xy_[2 * vertex] - frame.origin.x) / frame.resolution;
   double ty = (xy_[2 * vertex + 1] - frame.origin.y) / frame.resolution;
@@ -166,8 +248,28 @@ VertexList GeometryReader::Vertices(const Part& part, const CartesianFrame& fram
   return vertices;
 }
 
+void GeometryReader::CheckCollapse(std::size_t index, const Shape& shape,
+                                   const CartesianFrame& frame) {
+  if (shape.kind != kLine && shape.kind != kPolyline) return;
+  bool distinctReal = false;
+  for (uint32_t p = 0; p < shape.partCount; ++p) {
+    const Part& part = parts_[shape.firstPart + p];
+    const LPOINT first = Quantize(part.firstVertex, frame);
+    for (uint32_t v = 1; v < part.count; ++v) {
+      const std::size_t a = part.firstVertex, b = part.firstVertex + v;
+      if (xy_[2 * a] == xy_[2 * b] && xy_[2 * a + 1] == xy_[2 * b + 1]) continue;
+      distinctReal = true;
+      const LPOINT other = Quantize(b, frame);
+      if (other.x != first.x || other.y != first.y) return;  // keeps a length
+    }
+  }
+  if (!distinctReal) return;
+  if (collapsedLines_++ == 0) firstCollapsed_ = index;
+}
+
 VnGeometry* GeometryReader::Build(std::size_t index, const CartesianFrame& frame) {
   const Shape& shape = shapes_[index];
+  CheckCollapse(index, shape, frame);
   const Part* parts = shape.partCount > 0 ? &parts_[shape.firstPart] : nullptr;
   switch (shape.kind) {
     case kNone:
@@ -214,6 +316,11 @@ void GeometryReader::AddWarnings(const std::string& where,
     warnings->push_back(where + ": " + std::to_string(clampedVertices_) +
                         " vertices lie outside the table's 32-bit range and were clamped; "
                         "choose a coarser resolution");
+  }
+  if (disjointLines_ > 0) {
+    warnings->push_back(where + ": " + std::to_string(disjointLines_) +
+                        " multi-line geometries have parts that do not join; each is placed "
+                        "along the longest line its parts make (--strict refuses them)");
   }
   if (firstPointOnly_ > 0) {
     warnings->push_back(where + ": " + std::to_string(firstPointOnly_) +

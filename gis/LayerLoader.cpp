@@ -18,6 +18,7 @@
 #include "gis/GdalSession.h"
 #include "gis/GeometryReader.h"
 #include "gis/GisConverter.h"
+#include "gis/ShapefileCheck.h"
 #include "memhost/MemTable.h"
 
 namespace gis {
@@ -60,6 +61,8 @@ class LayerReader {
       : source_(source), options_(options) {}
 
   LoadedLayer Load() {
+    // GDAL prints what it cannot parse (a bad .prj, say); the load says it once.
+    QuietGdalErrors quietLoad;
     OpenDataset dataset(source_);
     OGRLayerH layer = dataset.Layer(options_.layer);
     LoadedLayer loaded;
@@ -67,6 +70,8 @@ class LayerReader {
     loaded.layerName = OGR_L_GetName(layer);
     loaded.driver = dataset.driverName();
     where_ = source_ + (options_.layer.empty() ? "" : " layer " + loaded.layerName);
+    // Messages about one feature name its layer even when none was asked for.
+    featureWhere_ = options_.layer.empty() ? "layer " + loaded.layerName + ", " : "";
 
     bool swapAxes = false;
     try {
@@ -77,6 +82,12 @@ class LayerReader {
     if (options_.resolution != 0.0 &&
         !(std::isfinite(options_.resolution) && options_.resolution > 0.0)) {
       Fail("resolution must be a positive number");
+    }
+    const std::string shp =
+        loaded.driver == "ESRI Shapefile" ? ShapefilePath(source_, loaded.layerName) : "";
+    if (!shp.empty()) {
+      const std::string problem = ShapefileProblem(shp, loaded.crs.HasCrs());
+      if (!problem.empty()) throw LoadError(LoadError::Kind::kInput, problem);
     }
     std::vector<FieldPlan> plans = PlanFields(layer, options_, where_);
     IgnoreUnusedFields(layer, plans);
@@ -100,13 +111,28 @@ class LayerReader {
       table->Reserve(static_cast<std::size_t>(expected));
     }
     GeometryReader geometries(swapAxes);
-    ReadFeatures(layer, plans, &geometries, table.get(), &loaded.warnings);
+    const uint64_t seen = ReadFeatures(layer, crs, plans, &geometries, table.get(), &loaded.warnings);
+    if (expected >= 0 && seen < static_cast<uint64_t>(expected)) {
+      Fail("only " + std::to_string(seen) + " of its " + std::to_string(expected) +
+           " features could be read; the file is damaged or cut short" +
+           (gdalProblem_.empty() ? "" : " (" + gdalProblem_ + ")"));
+    }
 
     loaded.frame = ChooseFrame(geometries, crs, &loaded.warnings);
     table->SetFrame(loaded.frame);
     for (std::size_t row = 0; row < geometries.size(); ++row) {
       VnGeometry* geometry = geometries.Build(row, loaded.frame);
       if (geometry != nullptr) table->SetGeometry(static_cast<uint32_t>(row), 0, geometry);
+    }
+    if (geometries.collapsedLines() > 0) {
+      // A street that becomes a point would be placed anywhere along it.
+      std::ostringstream message;
+      message << geometries.collapsedLines() << " lines shrink to a point at resolution "
+              << loaded.frame.resolution << ", coarser than the data needs (the first: "
+              << featureWhere_ << "feature "
+              << table->GetFid(static_cast<uint32_t>(geometries.firstCollapsed()))
+              << "; a stray far-off vertex widens the extent, or give a finer --resolution)";
+      Fail(message.str());
     }
     geometries.Clear();
 
@@ -116,6 +142,22 @@ class LayerReader {
                                 plan.sourceName + " are not numbers, read as 0");
     }
     geometries.AddWarnings(where_, &loaded.warnings);
+    if (skippedInvalid_ > 0) {
+      loaded.warnings.push_back(where_ + ": " + std::to_string(skippedInvalid_) +
+                                " features with invalid coordinates were skipped");
+    }
+    if (degenerate_ > 0) {
+      loaded.warnings.push_back(where_ + ": " + std::to_string(degenerate_) +
+                                " lines with one vertex or of zero length were not loaded "
+                                "(the first: " + featureWhere_ + "feature " +
+                                std::to_string(firstDegenerate_) +
+                                "; --strict refuses them)");
+    }
+    if (options_.strict && !loaded.warnings.empty()) {
+      const std::string& first = loaded.warnings.front();
+      throw LoadError(LoadError::Kind::kInput,
+                      first + (loaded.warnings.size() > 1 ? " (and more; --strict)" : " (--strict)"));
+    }
     if (crs.HasCrs()) table->SetConverter(std::make_unique<GisConverter>(crs, loaded.frame));
     loaded.table = std::move(table);
     return loaded;
@@ -179,24 +221,71 @@ class LayerReader {
     return frame;
   }
 
-  void ReadFeatures(OGRLayerH layer, std::vector<FieldPlan>& plans, GeometryReader* geometries,
-                    MemTable* table, std::vector<std::string>* warnings) {
+  // Bounds no vertex of a sound layer leaves: longitude and latitude for a
+  // geographic one, a billion metres out for a projected one, 1e15 units
+  // for a plane of unknown units.
+  struct Bounds {
+    double minX, maxX, minY, maxY;
+    std::string what;
+  };
+  static Bounds BoundsOf(const GisCrs& crs) {
+    if (crs.IsGeographic()) {
+      const double k = crs.degreesPerUnit;
+      return {-180.0 / k, 180.0 / k, -90.0 / k, 90.0 / k,
+              "outside longitude -180..180, latitude -90..90"};
+    }
+    const double far = crs.HasCrs() ? 1e9 / crs.metresPerUnit : 1e15;
+    std::ostringstream what;
+    what << "implausibly far out (beyond " << far << " units)";
+    return {-far, far, -far, far, what.str()};
+  }
+
+  // Reads every feature into `table` and `geometries`; the number of
+  // features GDAL handed out (skipped ones too).
+  uint64_t ReadFeatures(OGRLayerH layer, const GisCrs& crs, std::vector<FieldPlan>& plans,
+                        GeometryReader* geometries, MemTable* table,
+                        std::vector<std::string>* warnings) {
     QuietGdalErrors quiet;
     OGR_L_ResetReading(layer);
+    const Bounds bounds = BoundsOf(crs);
+    uint64_t seen = 0;
     for (;;) {
       Feature feature(OGR_L_GetNextFeature(layer));
       if (!feature) break;
-      uint32_t row = table->AppendRow();
-      GIntBig fid = OGR_F_GetFID(feature.get());
-      table->SetFid(row, fid != OGRNullFID ? fid : row);
+      ++seen;
+      const GIntBig fid = OGR_F_GetFID(feature.get());
+      const int64_t shownFid = fid != OGRNullFID ? fid : static_cast<int64_t>(seen - 1);
       geometries->Add(OGR_F_GetGeometryRef(feature.get()));
+      double x = 0.0, y = 0.0;
+      if (geometries->LastHasVertexOutside(bounds.minX, bounds.maxX, bounds.minY, bounds.maxY, &x,
+                                           &y)) {
+        geometries->DropLast();
+        if (options_.skipInvalid) {
+          ++skippedInvalid_;
+          continue;
+        }
+        std::ostringstream message;
+        message << featureWhere_ << "feature " << shownFid << ": vertex (" << x << ", " << y << ") is "
+                << (std::isfinite(x) && std::isfinite(y) ? bounds.what : "not a finite number")
+                << " (--skip-invalid leaves such features out)";
+        Fail(message.str());
+      }
+      if (geometries->LastIsDegenerateLine()) {
+        geometries->DropLast();
+        if (degenerate_++ == 0) firstDegenerate_ = shownFid;
+        continue;
+      }
+      uint32_t row = table->AppendRow();
+      table->SetFid(row, fid != OGRNullFID ? fid : row);
       for (FieldPlan& plan : plans) ReadField(feature.get(), row, &plan, table);
     }
     // GDAL skips features it cannot read and goes on; say so.
     std::string problem = quiet.LastMessage();
     if (CPLGetLastErrorType() >= CE_Failure && !problem.empty()) {
+      gdalProblem_ = problem;
       warnings->push_back(where_ + ": GDAL reported while reading: " + problem);
     }
+    return seen;
   }
 
   static void ReadField(OGRFeatureH feature, uint32_t row, FieldPlan* plan, MemTable* table) {
@@ -231,6 +320,11 @@ class LayerReader {
   const std::string& source_;
   const LayerOptions& options_;
   std::string where_;
+  std::string featureWhere_;  // "layer L, " when where_ does not name it
+  std::string gdalProblem_;
+  uint64_t skippedInvalid_ = 0;
+  uint64_t degenerate_ = 0;
+  int64_t firstDegenerate_ = 0;
 };
 
 }  // namespace

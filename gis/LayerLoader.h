@@ -12,9 +12,19 @@
 //
 // Geometry: a LineString of two vertices is a line, of more a polyline
 // (repeated vertices kept); a MultiLineString a polyline of one section per
-// part, never joined; polygons regions; curves are made linear. A feature
-// without geometry is a row whose geometry cell is empty. Rows keep the
-// layer's order, and each row's fid is GDAL's feature id.
+// line the parts make where their ends meet (the longest first, a warning
+// counting those whose parts do not all join); polygons regions; curves are
+// made linear. A line with one vertex or of zero length is not loaded
+// (counted in a warning). A feature without geometry is a row whose
+// geometry cell is empty. Rows keep the layer's order, and each row's fid
+// is GDAL's feature id.
+//
+// Refused (LoadError naming the file, layer and feature): a vertex that is
+// not finite, outside longitude/latitude bounds in a geographic CRS or
+// implausibly far out (unless skipInvalid); a line that shrinks to a point
+// at the resolution chosen; a Shapefile whose .dbf and .shp disagree on the
+// row count or whose .prj cannot be read; a layer that reads fewer features
+// than it declares.
 //
 // Coordinates: x is always easting or longitude. A projected layer gets a
 // converter measuring in the plane in its unit, a geographic one geodesic
@@ -58,6 +68,13 @@ struct LayerOptions {
   std::vector<std::string> integerFields;  // text fields read as integers (bad text: 0, counted)
   std::string crs;                    // any definition PROJ accepts; empty: the layer's own
   double resolution = 0.0;            // real units per table unit; 0: 1 mm planar, 1e-7 degree geographic
+  // A feature with a coordinate that is not finite, lies outside
+  // longitude/latitude bounds (geographic) or implausibly far out is an
+  // error naming it; with skipInvalid it is left out and counted instead.
+  bool skipInvalid = false;
+  // Every warning of the load (counted faults the load goes on past) is an
+  // error instead.
+  bool strict = false;
 };
 
 struct LoadedLayer {

@@ -196,6 +196,8 @@ LayerSummary DescribeLayer(const std::string& where, OGRLayerH layer, const Laye
 }  // namespace
 
 SourceSummary DescribeSource(const std::string& path, const LayerOptions& options) {
+  // GDAL prints what it cannot parse (a bad .prj, say); the load says it once.
+  QuietGdalErrors quietLoad;
   OpenDataset dataset(path);
   SourceSummary summary;
   summary.source = path;

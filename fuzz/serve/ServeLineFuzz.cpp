@@ -2,10 +2,15 @@
 // town. Input: request lines, one per line, answered in turn by one
 // session whose settings and search state start from the defaults.
 //
+// Each input is also sent once wrapped in nesting far deeper than a line of
+// the corpus can hold: as the id of a request, arrays or objects as deep as
+// the input's bytes say (up to 100,000 levels).
+//
 // Every answer must be one line holding a JSON object with a boolean "ok"
 // (and an "error" text when it is false); a find's code must be plus or
 // minus the sum of its components and positive exactly when found; and no
 // block of the component may be left behind once the search is reset.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -66,6 +71,19 @@ void CheckAnswer(const std::string& line, const std::string& answer) {
   }
 }
 
+// `inner` inside `depth` arrays or objects (by the parity of `shape`), as the
+// id of a get request.
+std::string NestedRequest(const std::string& inner, std::size_t depth, unsigned shape) {
+  std::string open, close;
+  for (std::size_t i = 0; i < depth; ++i) {
+    const bool array = ((shape >> (i % 8)) & 1u) == 0;
+    open += array ? "[" : "{\"a\":";
+    close += array ? "]" : "}";
+  }
+  std::string reversed(close.rbegin(), close.rend());
+  return "{\"op\":\"get\",\"id\":" + open + inner + reversed + "}";
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -83,6 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string line = input.Until('\n');
     CheckAnswer(line, geofind::HandleServeLine(locator, line));
   } while (!input.AtEnd() && ++lines < 64);
+  if (size > 0) {
+    const std::size_t depth = (std::size_t{data[0]} * 401 + size * 97) % 100000;
+    const std::string inner(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 64));
+    const std::string nested = NestedRequest(inner, depth, size > 1 ? data[1] : 0);
+    CheckAnswer(nested, geofind::HandleServeLine(locator, nested));
+  }
   Reset(locator);
   FUZZ_CHECK(falloc_stats::LiveBlocks() == blocks, "%ld blocks left after the session's reset",
              falloc_stats::LiveBlocks() - blocks);

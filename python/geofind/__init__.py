@@ -30,6 +30,7 @@ __all__ = [
     "FindResult",
     "GeocodeWarning",
     "InputError",
+    "LoadWarning",
     "Locator",
     "RESULT_COLUMNS",
     "REVERSE_COLUMNS",
@@ -123,6 +124,8 @@ _SOURCE_KEYWORDS: Tuple[str, ...] = (
     "regions_crs",
     "regions_resolution",
     "dictionary",
+    "skip_invalid",
+    "strict",
     "addresses",
     "addresses_layer",
     "addresses_crs",
@@ -136,6 +139,12 @@ _SOURCE_KEYWORDS: Tuple[str, ...] = (
 
 class GeocodeWarning(UserWarning):
     """Some rows of a geocode could not be searched (a text too long, say)."""
+
+
+class LoadWarning(UserWarning):
+    """A table or dictionary loaded, but with something counted or left out
+    (parts of a street that do not join, lines of zero length, a dictionary
+    rule that feeds on its own output). ``strict=True`` makes it an error."""
 
 
 @dataclass(frozen=True)
@@ -275,7 +284,9 @@ class Locator:
     ``integer_fields`` reads text fields as integers, ``crs`` assigns or
     overrides the coordinate system (``"EPSG:4326"``). The ``regions_*``
     keywords do the same for the optional region table. ``dictionary`` is an
-    abbreviation dictionary file.
+    abbreviation dictionary file. A feature with a non-finite or far-off
+    coordinate is an error, or left out with ``skip_invalid=True``;
+    ``strict=True`` makes every load warning (:class:`LoadWarning`) an error.
 
     Every other keyword is a setting (see :data:`SETTINGS`), also readable
     and settable later as an attribute: ``loc.accept_best_match = True``
@@ -310,6 +321,8 @@ class Locator:
         regions_crs: Optional[str] = None,
         regions_resolution: Optional[float] = None,
         dictionary: "os.PathLike[str] | str | None" = None,
+        skip_invalid: bool = False,
+        strict: bool = False,
         addresses: "os.PathLike[str] | str | None" = None,
         addresses_layer: Optional[str] = None,
         addresses_crs: Optional[str] = None,
@@ -338,6 +351,8 @@ class Locator:
             regions_crs=regions_crs,
             regions_resolution=regions_resolution,
             dictionary=dictionary,
+            skip_invalid=skip_invalid,
+            strict=strict,
             addresses=addresses,
             addresses_layer=addresses_layer,
             addresses_crs=addresses_crs,
@@ -349,6 +364,8 @@ class Locator:
         )
         core = _geofind.Locator(sources, _settings_arg(settings, "Locator()"))
         self._init(core, sources)
+        for line in core.warnings():
+            warnings.warn(line, LoadWarning, stacklevel=2)
 
     def _init(self, core: Any, sources: Dict[str, Any]) -> None:
         object.__setattr__(self, "_core", core)
@@ -528,6 +545,9 @@ class Locator:
         for column in (text_column, region_column):
             if column is not None and column not in df.columns:
                 raise KeyError(f"no column '{column}' in the frame")
+        twice = sorted({str(c) for c in df.columns[df.columns.duplicated()]})
+        if twice:
+            raise UsageError("the frame has more than one column named " + ", ".join(twice))
         clashes = [c for c in RESULT_COLUMNS if c in df.columns]
         if clashes:
             raise UsageError(

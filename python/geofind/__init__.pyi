@@ -12,6 +12,7 @@ RESULT_COLUMNS: Tuple[str, ...]
 REVERSE_COLUMNS: Tuple[str, ...]
 
 class GeocodeWarning(UserWarning): ...
+class LoadWarning(UserWarning): ...
 class Error(Exception): ...
 class InputError(Error): ...
 class SourceNotFoundError(Error, FileNotFoundError): ...
@@ -98,6 +99,8 @@ class Locator:
         regions_crs: Optional[str] = ...,
         regions_resolution: Optional[float] = ...,
         dictionary: Optional[_Path] = ...,
+        skip_invalid: bool = ...,
+        strict: bool = ...,
         literal: bool = ...,
         addresses: Optional[_Path] = ...,
         addresses_layer: Optional[str] = ...,

@@ -102,7 +102,8 @@ PYBIND11_MODULE(_geofind, m) {
       .def("geocode", &PyLocator::Geocode, py::arg("texts"), py::arg("regions"),
            py::arg("threads"))
       .def("table_info", &PyLocator::TableInfo)
-      .def("regions_info", &PyLocator::RegionsInfo);
+      .def("regions_info", &PyLocator::RegionsInfo)
+      .def("warnings", &PyLocator::Warnings);
 
   m.def(
       "score",

@@ -128,7 +128,8 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
                                    "dictionary", "addresses", "find_addresses",
                                    "address_number_field", "address_street_field",
-                                   "address_place_field", "address_postcode_field"};
+                                   "address_place_field", "address_postcode_field",
+                                   "skip_invalid", "strict"};
   if (!sources.contains("table") || sources["table"].is_none()) {
     ThrowUsage("a table source is required");
   }
@@ -146,6 +147,12 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   }
   if (sources.contains("dictionary") && !sources["dictionary"].is_none()) {
     result.dictionary = TextArg(sources["dictionary"], "dictionary");
+  }
+  if (sources.contains("skip_invalid") && !sources["skip_invalid"].is_none()) {
+    result.skipInvalid = BoolArg(sources["skip_invalid"], "skip_invalid");
+  }
+  if (sources.contains("strict") && !sources["strict"].is_none()) {
+    result.strict = BoolArg(sources["strict"], "strict");
   }
   if (sources.contains("addresses") && !sources["addresses"].is_none()) {
     result.addresses = TextArg(sources["addresses"], "addresses");
@@ -643,6 +650,12 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
 // The loaded tables never change after loading: no lock needed.
 py::dict PyLocator::TableInfo() {
   return LayerInfo(locator_->table());
+}
+
+py::list PyLocator::Warnings() {
+  py::list warnings;
+  for (const std::string& warning : locator_->warnings()) warnings.append(DecodeText(warning));
+  return warnings;
 }
 
 py::object PyLocator::RegionsInfo() {

@@ -58,6 +58,8 @@ class PyLocator {
   // Source, layer, CRS, row count and column names of a loaded table.
   py::dict TableInfo();
   py::object RegionsInfo();
+  // Every warning of the load, one line each.
+  py::list Warnings();
 
  private:
   std::unique_ptr<geocoder::Locator> locator_;

@@ -162,6 +162,22 @@ TEST_F(FindDriver, ContinuedFindKeepsTheNumberAlreadyTaken) {
   EXPECT_STREQ(find->searchText, "34 NOPE ST");
 }
 
+// The number of one search must not reach the next: a street text without
+// a number would otherwise be placed by its predecessor's number.
+TEST_F(FindDriver, RestartStartsWithoutAHouseNumber) {
+  CROSSING_STREETS;
+  Session session(streets);
+  FindImpl* find = session.get();
+  ASSERT_NE(find, nullptr);
+  find->SetSearchText("12 MAIN ST");
+  ASSERT_TRUE(find->Find(true));
+  EXPECT_EQ(find->houseNumber, 12);
+  find->SetSearchText("MAIN ST");
+  find->Find(true);
+  EXPECT_FALSE(find->numberTaken);
+  EXPECT_EQ(find->houseNumber, 0);
+}
+
 TEST_F(FindDriver, RestartDropsTheLastResult) {
   CROSSING_STREETS;
   Session session(streets);

@@ -6,20 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/TestFiles.h"
+
 namespace gis_test {
 
 // A fresh folder under the system's temporary folder, removed with
-// everything in it on destruction.
+// everything in it on destruction (the tests' one folder helper).
 class TempDir {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  TempDir() : folder_("gis-test-") {}
+  std::string Path(const std::string& name) const { return folder_.PathOf(name); }
 
  private:
-  std::string path_;
+  fixture::TempFolder folder_;
 };
 
 // Writes `text` into a new file at `path`; a test failure when it cannot.

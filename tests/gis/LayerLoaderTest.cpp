@@ -28,7 +28,7 @@ const std::vector<FieldSpec> kStreetFields = {{"NAME", "String"},   {"RFROM", "I
 // a feature without geometry (null fields).
 const std::vector<FeatureSpec> kStreets = {
     {"LINESTRING (0 0,100 0)", {"Main Street", "1", "99", "2", "98"}},
-    {"LINESTRING (100 0,100 0,200 50)", {"Main Street", "101", "199", "102", "198"}},
+    {"LINESTRING (100 0,100 0,150 50)", {"Main Street", "101", "199", "102", "198"}},
     {"MULTILINESTRING ((0 10,10 10),(20 10,30 10))", {"Split Road", "1", "9", "2", "8"}},
     {"", {"Nowhere", "", "", "", ""}},
 };
@@ -36,7 +36,7 @@ const std::vector<FeatureSpec> kStreets = {
 const char kStreetsCsv[] =
     "NAME,RFROM,RTO,LFROM,LTO,WKT\n"
     "Main Street,1,99,2,98,\"LINESTRING (0 0,100 0)\"\n"
-    "Main Street,101,199,102,198,\"LINESTRING (100 0,100 0,200 50)\"\n"
+    "Main Street,101,199,102,198,\"LINESTRING (100 0,100 0,150 50)\"\n"
     "Split Road,1,9,2,8,\"MULTILINESTRING ((0 10,10 10),(20 10,30 10))\"\n"
     "Nowhere,,,,,\n";
 
@@ -119,10 +119,10 @@ TEST(LayerLoader, StreetsInEveryFormat) {
     auto polyline = RealVertices(layer, 1);
     ASSERT_EQ(polyline.size(), 1u);
     ASSERT_EQ(polyline[0].size(), 3u);
-    EXPECT_DOUBLE_EQ(polyline[0][2].x, 200.0);
+    EXPECT_DOUBLE_EQ(polyline[0][2].x, 150.0);
     EXPECT_DOUBLE_EQ(polyline[0][2].y, 50.0);
 
-    // A multi-line keeps one section per part, not joined.
+    // A multi-line whose parts do not meet keeps one section per part.
     ASSERT_NE(table.GetGeometry(2, 0), nullptr);
     EXPECT_EQ(table.GetGeometry(2, 0)->GetType(), eObjPolyline);
     auto split = RealVertices(layer, 2);
@@ -231,6 +231,63 @@ TEST(LayerLoader, NamedLayerOfManyAndItsErrors) {
       std::string message = error.what();
       EXPECT_NE(message.find(c.mentions), std::string::npos) << message;
       EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The parts of a multi-line street that meet are one line, whichever way
+// round each runs and in whatever order they come; parts that do not meet
+// put the longest line they make first (where addresses are placed), and
+// the load counts them.
+TEST(LayerLoader, MultiLinePartsJoinWhereTheyMeet) {
+  TempDir dir;
+  const struct {
+    const char* wkt;
+    std::vector<std::vector<DPOINT>> sections;
+    bool disjoint;
+  } kCases[] = {
+      {"MULTILINESTRING ((0 0,10 0),(10 0,20 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      // The second part runs backwards: end meets end.
+      {"MULTILINESTRING ((0 0,10 0),(20 0,10 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      // The second part comes before the first; the first keeps its way.
+      {"MULTILINESTRING ((10 0,20 0),(0 0,10 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      {"MULTILINESTRING ((10 0,20 0),(10 0,0 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      // Three parts out of order, one reversed.
+      {"MULTILINESTRING ((20 0,30 0),(0 0,10 0),(20 0,10 0))",
+       {{{0, 0}, {10, 0}, {20, 0}, {30, 0}}},
+       false},
+      // A part of one point joins nothing and goes.
+      {"MULTILINESTRING ((0 0,10 0),(40 40),(10 0,20 0))", {{{0, 0}, {10, 0}, {20, 0}}}, false},
+      // Apart: the longer line first, then the other.
+      {"MULTILINESTRING ((0 10,10 10),(50 10,80 10))", {{{50, 10}, {80, 10}}, {{0, 10}, {10, 10}}},
+       true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.wkt);
+    const std::string path = dir.Path("multi.csv");
+    gis_test::WriteText(path, std::string("NAME,WKT\nRoad,\"") + c.wkt + "\"\n");
+    LoadedLayer layer = gis::LoadLayer(path, LayerOptions());
+    ASSERT_EQ(layer.table->RowCount(), 1u);
+    const auto sections = RealVertices(layer, 0);
+    ASSERT_EQ(sections.size(), c.sections.size());
+    for (std::size_t s = 0; s < sections.size(); ++s) {
+      ASSERT_EQ(sections[s].size(), c.sections[s].size()) << "section " << s;
+      for (std::size_t v = 0; v < sections[s].size(); ++v) {
+        EXPECT_NEAR(sections[s][v].x, c.sections[s][v].x, 1e-9) << s << "/" << v;
+        EXPECT_NEAR(sections[s][v].y, c.sections[s][v].y, 1e-9) << s << "/" << v;
+      }
+    }
+    EXPECT_EQ(layer.warnings.size(), c.disjoint ? 1u : 0u);
+    LayerOptions strict;
+    strict.strict = true;
+    if (c.disjoint) {
+      EXPECT_THROW(gis::LoadLayer(path, strict), LoadError);
+    } else {
+      EXPECT_NO_THROW(gis::LoadLayer(path, strict));
     }
   }
 }

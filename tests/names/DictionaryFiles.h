@@ -18,31 +18,7 @@
 namespace names_test {
 
 // A directory under the system temp directory, removed with its files.
-class TempDir {
- public:
-  TempDir() : path_(fixture::MakeTempFolder("names-test-")) {}
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  bool ok() const { return !path_.empty(); }
-  // Writes `content` byte for byte into the file `name` and returns its path.
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::string file = path_ + "/" + name;
-    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
-      std::fwrite(content.data(), 1, content.size(), out);
-      std::fclose(out);
-    }
-    return file;
-  }
-  std::string PathOf(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = fixture::TempFolder;
 
 // The loaded block, header included, as bytes; empty when none is loaded.
 inline std::string LoadedBlock() {

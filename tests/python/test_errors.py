@@ -191,3 +191,132 @@ def test_interrupt_stops_a_long_geocode():
     timer.join()
     assert time.monotonic() - started < 15  # stopped, not run to the end
     assert loc.find("151 Main Street").found
+
+
+# ---- Bad files: each is refused with one line naming the file (and the
+# feature), or loads with a counted LoadWarning that strict=True refuses;
+# no file is changed.
+
+import math
+import shutil
+import struct
+import warnings as warnings_module
+
+from conftest import SOURCE_DIR
+
+TOOL_DATA = SOURCE_DIR / "tests" / "tools" / "data"
+# The first vertex of the first record of a polyline .shp: the file header
+# (100), the record header (8), type (4), box (32), counts (8), a part (4).
+FIRST_VERTEX = 100 + 8 + 4 + 32 + 8 + 4
+GOOD_CSV = 'NAME,WKT\nMain Street,"LINESTRING (0 0, 100 0)"\n'
+
+
+def _shapefile(folder, stem):
+    for extension in (".shp", ".shx", ".dbf", ".prj"):
+        shutil.copyfile(TOOL_DATA / f"town_lv95{extension}", folder / f"{stem}{extension}")
+    return folder / f"{stem}.shp"
+
+
+def _patch(path, offset, data):
+    raw = bytearray(path.read_bytes())
+    raw[offset:offset + len(data)] = data
+    path.write_bytes(bytes(raw))
+
+
+@pytest.fixture(scope="module")
+def bad_files(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("bad-files")
+    _patch(_shapefile(folder, "nan"), FIRST_VERTEX, struct.pack("<d", math.nan))
+    short = _shapefile(folder, "short").with_suffix(".dbf")
+    raw = bytearray(short.read_bytes())
+    header, record = struct.unpack("<HH", raw[8:12])
+    raw[4:8] = struct.pack("<I", 40)
+    short.write_bytes(bytes(raw[:header + 40 * record]))
+    _shapefile(folder, "badprj").with_suffix(".prj").write_text('PROJCS["x",GARBAGE')
+    gpkg = bytearray((TOOL_DATA / "town.gpkg").read_bytes())
+    middle = len(gpkg) // 2
+    gpkg[middle:middle + 8192] = b"\xab" * 8192
+    (folder / "damaged.gpkg").write_bytes(bytes(gpkg))
+    fgb = (TOOL_DATA / "town.fgb").read_bytes()
+    (folder / "cut.fgb").write_bytes(fgb[:len(fgb) * 6 // 10])
+    (folder / "stray.csv").write_text(GOOD_CSV + 'Far,"LINESTRING (0 0, 1e12 5)"\n')
+    (folder / "huge.csv").write_text(GOOD_CSV + 'Far,"LINESTRING (0 0, 1e300 5)"\n')
+    (folder / "zero.csv").write_text(GOOD_CSV + 'Dot,"LINESTRING (5 5, 5 5)"\n')
+    (folder / "apart.csv").write_text(
+        GOOD_CSV + 'Split,"MULTILINESTRING ((0 10, 10 10), (20 10, 30 10))"\n')
+    (folder / "twofields.csv").write_text(
+        'NAME,NAME,WKT\nMain Street,Other,"LINESTRING (0 0, 100 0)"\n')
+    (folder / "points.csv").write_text('NAME,WKT\nNorth,"POINT (0 0)"\n')
+    (folder / "lv95.geojson").write_text(
+        '{"type":"FeatureCollection","features":[{"type":"Feature","properties":'
+        '{"NAME":"Main Street"},"geometry":{"type":"LineString","coordinates":'
+        '[[2757000,1224600],[2757100,1224600]]}}]}')
+    (folder / "binary.dict").write_bytes(b"ST\x00STREET\x01\x02")
+    (folder / "feeds.dict").write_text('AVE AVENUE\n"ST" "ST JOHN"\n')
+    return folder
+
+
+def _snapshot(folder):
+    return {p.name: p.read_bytes() for p in sorted(folder.iterdir())}
+
+
+BAD_FILE_CASES = [
+    ("nan.shp", {}, geofind.InputError, r"nan\.shp: layer nan, feature 0: vertex \(nan, "),
+    ("huge.csv", {}, geofind.InputError, r"huge\.csv: layer huge, feature 2: .* implausibly far out"),
+    ("stray.csv", {}, geofind.InputError, r"stray\.csv: 1 lines shrink to a point .*layer stray, feature 1"),
+    ("lv95.geojson", {}, geofind.InputError, r"lv95\.geojson: layer lv95, feature 0: .* outside longitude"),
+    ("short.shp", {}, geofind.InputError, r"short\.dbf: holds 40 records where .* 62 shapes"),
+    ("badprj.shp", {}, geofind.InputError, r"badprj\.prj: its coordinate system cannot be read"),
+    ("damaged.gpkg", {}, geofind.InputError, r"damaged\.gpkg"),
+    ("cut.fgb", {}, geofind.InputError, r"cut\.fgb: only 23 of its 62 features"),
+    ("twofields.csv", {}, geofind.InputError, r"twofields\.csv: 'NAME' names 2 fields"),
+    ("zero.csv", dict(strict=True), geofind.InputError, r"zero\.csv: 1 lines with one vertex"),
+    ("apart.csv", dict(strict=True), geofind.InputError, r"apart\.csv: 1 multi-line geometries"),
+    (STREETS, dict(regions="points.csv"), geofind.InputError, r"points.*no row is a polygon"),
+    (STREETS, dict(regions=TOOL_DATA / "districts_wgs84.geojson"), geofind.InputError,
+     r"has no coordinate system while"),
+    (STREETS, dict(dictionary="binary.dict"), geofind.InputError, r"binary\.dict: not a dictionary"),
+    (STREETS, dict(dictionary="feeds.dict", strict=True), geofind.InputError,
+     r"feeds\.dict: line 2: the replacement \"ST JOHN\" holds its own key"),
+]
+
+
+@pytest.mark.parametrize("table,kwargs,error,message", BAD_FILE_CASES,
+                         ids=[f"{c[0] if isinstance(c[0], str) else 'streets'}-{i}"
+                              for i, c in enumerate(BAD_FILE_CASES)])
+def test_bad_files(bad_files, table, kwargs, error, message):
+    kwargs = {k: (bad_files / v if isinstance(v, str) else v) for k, v in kwargs.items()}
+    path = bad_files / table if isinstance(table, str) else table
+    before = _snapshot(bad_files)
+    with pytest.raises(error, match=message) as raised:
+        geofind.Locator(path, **kwargs)
+    assert "\n" not in str(raised.value)
+    assert _snapshot(bad_files) == before
+
+
+@pytest.mark.parametrize(
+    "table,kwargs,warning",
+    [
+        ("zero.csv", {}, r"zero\.csv: 1 lines with one vertex or of zero length"),
+        ("apart.csv", {}, r"apart\.csv: 1 multi-line geometries have parts that do not join"),
+        ("huge.csv", dict(skip_invalid=True), r"huge\.csv: 1 features with invalid coordinates"),
+        (STREETS, dict(dictionary="feeds.dict"), r"feeds\.dict: line 2"),
+    ],
+)
+def test_counted_load_warnings(bad_files, table, kwargs, warning):
+    kwargs = {k: (bad_files / v if isinstance(v, str) else v) for k, v in kwargs.items()}
+    path = bad_files / table if isinstance(table, str) else table
+    with pytest.warns(geofind.LoadWarning, match=warning):
+        loc = geofind.Locator(path, **kwargs)
+    with warnings_module.catch_warnings():
+        warnings_module.simplefilter("ignore")
+        assert loc.find("12 Main Street" if path == STREETS else "Main Street").found
+
+
+def test_frame_with_two_columns_of_one_name():
+    import pandas
+
+    loc = geofind.Locator(STREETS)
+    df = pandas.DataFrame([["12 Main Street", "x"]], columns=["address", "address"])
+    with pytest.raises(geofind.UsageError, match="more than one column named address"):
+        loc.geocode_frame(df, "address")

@@ -31,7 +31,8 @@ class BatchPipeline : public ::testing::Test {
     locator_ = nullptr;
   }
 
-  static Output Run(const std::string& input, unsigned threads, std::size_t chunkRows) {
+  static Output Run(const std::string& input, unsigned threads, std::size_t chunkRows,
+                    geocoder::Locator* locator = nullptr) {
     std::istringstream in(input);
     geofind::CsvReader reader(in);
     geofind::CsvRecord header;
@@ -47,7 +48,8 @@ class BatchPipeline : public ::testing::Test {
       output.lines.push_back(row.line);
     };
     std::ostringstream out, messages;
-    output.summary = geofind::RunBatch(*locator_, header.fields, reader, out, messages, config);
+    output.summary = geofind::RunBatch(locator != nullptr ? *locator : *locator_, header.fields,
+                                       reader, out, messages, config);
     output.csv = out.str();
     output.messages = messages.str();
     return output;
@@ -95,6 +97,32 @@ TEST_F(BatchPipeline, ThreadsKeepInputOrderAndResults) {
   std::getline(csv, line);
   std::getline(csv, line);
   EXPECT_EQ(line, "2,Mian Street,South,false,-3,3,0,0,,,,,,,Mian Street,,South,,,,false");
+}
+
+// A street text without a number, with address-by-region on, is placed
+// by the number 0, not by the number of whatever row its thread searched
+// before: the output is the same on one thread and on many, however the
+// rows fall into chunks.
+TEST_F(BatchPipeline, AnswersDoNotDependOnTheRowBefore) {
+  geocoder::Sources sources;
+  sources.table = SourcePath("data/sample/streets.csv");
+  sources.regions = SourcePath("data/sample/districts.csv");
+  geocoder::Settings settings;
+  settings.addressByRegion = true;
+  geocoder::Locator locator(sources, settings);
+  const char* texts[] = {"1250 Main Street", "Church Street", "250 Main Street",
+                         "Main Street",      "7 Church Street", "Oak Avenue",
+                         "Town Hall",        "399 Main Street", "Church Street"};
+  const char* regions[] = {"North", "South", "Harbour", ""};
+  std::string input = "id,text,region\n";
+  for (int i = 0; i < 2000; ++i) {
+    input += std::to_string(i) + "," + texts[(i * 7 + i / 9) % 9] + "," + regions[i % 4] + "\n";
+  }
+  const Output one = Run(input, 1, 1000, &locator);
+  for (const auto& [threads, chunk] : {std::pair<unsigned, std::size_t>{5, 1}, {3, 2}, {8, 13}}) {
+    SCOPED_TRACE(threads);
+    EXPECT_EQ(Run(input, threads, chunk, &locator).csv, one.csv);
+  }
 }
 
 TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {

@@ -69,3 +69,23 @@ TEST(CsvReader, WrittenFieldsReadBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record beyond the bound (a quote never closed makes the rest of a file
+// one record) is an error naming its line, not a record held whole.
+TEST(CsvReader, RecordBeyondTheBoundIsAnError) {
+  std::istringstream in("a,b\n1,\"never closed\n" + std::string(5000, 'x') + "\n");
+  geofind::CsvReader reader(in, 1000);
+  geofind::CsvRecord record;
+  ASSERT_TRUE(reader.Next(&record));
+  try {
+    reader.Next(&record);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(),
+                 "line 2: a record of more than 1000 bytes (a quote opened and never closed?)");
+  }
+}
+
+}  // namespace

@@ -126,9 +126,19 @@ TEST_F(ServeProtocol, IdIsEchoed) {
 }
 
 struct BadRequest {
-  const char* line;
+  std::string line;
   const char* errorPart;
 };
+
+// `inner` inside `depth` levels of `open` and `close` as the id of a get.
+std::string Nested(std::size_t depth, const std::string& open, const std::string& close,
+                   const std::string& inner = "1") {
+  std::string text;
+  for (std::size_t i = 0; i < depth; ++i) text += open;
+  text += inner;
+  for (std::size_t i = 0; i < depth; ++i) text += close;
+  return text;
+}
 
 class ServeBadRequest : public ServeProtocol, public ::testing::WithParamInterface<BadRequest> {};
 
@@ -167,7 +177,40 @@ INSTANTIATE_TEST_SUITE_P(
                       BadRequest{R"({"op":"find","text":7})", "text"},
                       BadRequest{R"({"op":"find","restart":"yes"})", "restart"},
                       BadRequest{R"({"op":"normalize"})", "text"},
-                      BadRequest{R"({"op":"find","text":"a\u0000b"})", "NUL"}));
+                      BadRequest{R"({"op":"find","text":"a\u0000b"})", "NUL"},
+                      // Nesting: refused before it is parsed, whatever holds it.
+                      BadRequest{R"({"op":"get","id":)" + Nested(100000, "[", "]") + "}",
+                                 "nested deeper than 64"},
+                      BadRequest{R"({"op":"find","text":)" + Nested(100000, "{\"a\":", "}") + "}",
+                                 "nested deeper than 64"},
+                      BadRequest{Nested(65, "[", "]"), "nested deeper than 64"},
+                      BadRequest{R"({"op":"get","id":)" + Nested(100000, "[", "") , "nested"},
+                      // Not JSON at all.
+                      BadRequest{R"({"op":"get","id":NaN})", "malformed"},
+                      BadRequest{"{\"op\":\"get\",\"id\":\"\xff\xfe\"}", "malformed"},
+                      BadRequest{R"({"op":"find","text":"12 Main Street")", "malformed"}));
+
+// Nesting up to the bound is answered, the id echoed as it came; brackets
+// inside a string do not count.
+TEST_F(ServeProtocol, NestingWithinTheBoundIsAnswered) {
+  const std::string id = Nested(62, "[", "]", R"({"a":null})");  // 64 levels with the request
+  const json answer = Send(R"({"op":"get","id":)" + id + "}");
+  EXPECT_EQ(answer["ok"], true) << answer;
+  EXPECT_EQ(answer["id"], json::parse(id));
+  const json text = Send(R"({"op":"normalize","text":")" + std::string(70, '[') + R"("})");
+  EXPECT_EQ(text["ok"], true) << text;
+}
+
+TEST_F(ServeProtocol, IdsOfEveryTypeComeBack) {
+  for (const char* id : {"null", "true", "false", "0", "-7", "1.5", "1e308",
+                         "18446744073709551615", "-9223372036854775808", "\"\"", "\"\\u00e9\"",
+                         "[]", "{}", "[1,{\"a\":[2,null]}]", "{\"k\":{\"l\":[true]}}"}) {
+    SCOPED_TRACE(id);
+    const json answer = Send(std::string(R"({"op":"fly","id":)") + id + "}");
+    EXPECT_EQ(answer["ok"], false);
+    EXPECT_EQ(answer["id"], json::parse(id));
+  }
+}
 
 TEST_F(ServeProtocol, OverlongSearchTextIsRefusedNotCut) {
   const json answer =

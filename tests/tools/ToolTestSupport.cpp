@@ -1,5 +1,7 @@
 #include "tests/tools/ToolTestSupport.h"
 
+#include "tests/fixtures/TestFiles.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,21 +39,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 // The scratch root, removed when the program ends.
-struct ScratchRoot {
-  std::filesystem::path path;
-  ScratchRoot() {
-    char pattern[] = "/tmp/geofind-test-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("no scratch folder");
-    path = pattern;
-  }
-  ~ScratchRoot() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-  }
-};
-
-ScratchRoot& Root() {
-  static ScratchRoot root;
+fixture::TempFolder& Root() {
+  static fixture::TempFolder root("geofind-test-");
   return root;
 }
 
@@ -59,7 +48,7 @@ ScratchRoot& Root() {
 
 std::string ScratchFolder() {
   static int counter = 0;
-  std::filesystem::path folder = Root().path / std::to_string(++counter);
+  std::filesystem::path folder = std::filesystem::path(Root().path()) / std::to_string(++counter);
   std::filesystem::create_directories(folder);
   return folder.string();
 }

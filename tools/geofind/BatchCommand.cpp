@@ -1,15 +1,22 @@
 // geofind batch: a CSV of search texts in, a CSV of results out.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <thread>
 
+#include "tools/geofind/AtomicOutput.h"
 #include "tools/geofind/BatchPipeline.h"
+#include "tools/geofind/BatchResume.h"
+#include "tools/geofind/Interrupt.h"
+#include "tools/geofind/PathGuard.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
 #include "tools/geofind/MapSupport.h"
@@ -27,6 +34,7 @@ struct BatchOptions {
   std::string output;
   unsigned threads = 0;
   std::string map;  // --map FILE.html
+  bool resume = false;
   bool reverse = false;
   ReverseOptions reverseOptions;
   std::string xColumn, yColumn, lonColumn, latColumn;
@@ -58,35 +66,103 @@ void ShowProgress(uint64_t rows, uint64_t bytes, uint64_t total, bool done) {
   std::fflush(stderr);
 }
 
+// A header that names a column twice leaves it open which one is meant,
+// and its output would hold two columns of that name.
+void CheckDistinctColumns(const std::vector<std::string>& header, const std::string& input) {
+  for (std::size_t i = 0; i < header.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (header[i] != header[j]) continue;
+      throw geocoder::Error(geocoder::Error::Kind::kInput,
+                            input + ": the header names column \"" + header[i] + "\" twice (" +
+                                std::to_string(j + 1) + " and " + std::to_string(i + 1) + ")");
+    }
+  }
+}
+
+// A file descriptor closed when the command ends.
+struct ClosedAtEnd {
+  int fd = -1;
+  ClosedAtEnd() = default;
+  ClosedAtEnd(const ClosedAtEnd&) = delete;
+  ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+  ~ClosedAtEnd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+std::string RowsWritten(uint64_t rows, const AtomicOutput& output) {
+  return std::to_string(rows) + " rows written to " + output.writtenPath();
+}
+
 int RunBatchCommand(const BatchOptions& options) {
-  // The input first: a wrong input file or column fails fast, before the
+  const bool toFile = !options.output.empty() && options.output != "-";
+  if (options.resume && options.reverse) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "--resume continues forward batches; run batch --reverse again");
+  }
+  if (options.resume && !toFile) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "--resume continues the partial file of --output FILE; give --output");
+  }
+  // Nothing is opened for writing before every written path is known to
+  // be no input and no other output.
+  PathGuard guard;
+  guard.Read(options.input, "the input file");
+  GuardSources(options.common, &guard);
+  guard.Write(options.output, "--output");
+  if (toFile) guard.Write(AtomicOutput::PartialPath(options.output), "the partial file of --output");
+  guard.Write(options.map, "--map");
+  guard.Check();
+
+  // The input next: a wrong input file or column fails fast, before the
   // tables load.
-  std::ifstream file;
-  std::istream* in = &std::cin;
+  int inputFd = STDIN_FILENO;
   std::string inputName = options.input == "-" ? "standard input" : options.input;
   uint64_t inputSize = 0;
+  ClosedAtEnd inputFile;
   if (options.input != "-") {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(options.input, error)) {
+    if (!std::filesystem::exists(options.input, error)) {
       throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
                             options.input + ": no such input file");
     }
-    file.open(options.input, std::ios::binary);
-    if (!file) {
-      throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
-                            options.input + ": input cannot be read");
+    if (std::filesystem::is_directory(options.input, error)) {
+      throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                            options.input + ": the input is a folder, not a CSV file");
     }
+    // A FIFO without a writer would keep the batch waiting for ever; a pipe
+    // comes in on standard input.
+    if (!std::filesystem::is_regular_file(options.input, error)) {
+      throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                            options.input + ": the input is no regular file (give a pipe as "
+                                            "--input - on standard input)");
+    }
+    inputFd = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
+    if (inputFd < 0) {
+      throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
+                            options.input + ": input cannot be read (" + std::strerror(errno) +
+                                ")");
+    }
+    inputFile.fd = inputFd;
     inputSize = std::filesystem::file_size(options.input, error);
-    in = &file;
   }
-  CsvReader reader(*in);
+  InterruptibleInput inputBuffer(inputFd);
+  std::istream in(&inputBuffer);
+  CsvReader reader(in);
   CsvRecord header;
-  if (!reader.Next(&header)) {
+  bool any = false;
+  try {
+    any = reader.Next(&header);
+  } catch (const std::runtime_error& error) {
+    throw geocoder::Error(geocoder::Error::Kind::kInput, inputName + ": " + error.what());
+  }
+  if (!any) {
     throw geocoder::Error(geocoder::Error::Kind::kInput, inputName + ": empty, no header line");
   }
   if (!header.error.empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kInput, inputName + ": header: " + header.error);
   }
+  CheckDistinctColumns(header.fields, inputName);
   BatchConfig config;
   config.inputName = inputName;
   if (options.reverse) {
@@ -124,24 +200,9 @@ int RunBatchCommand(const BatchOptions& options) {
       ShowProgress(rows, bytes, inputSize, done);
     };
   }
+  config.stopRequested = [] { return InterruptWatch::Caught() != 0; };
 
   std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
-  std::ofstream outputFile;
-  std::ostream* out = &std::cout;
-  if (!options.output.empty() && options.output != "-") {
-    // Writing over the input would destroy the rows still to be read.
-    std::error_code same;
-    if (options.input != "-" && std::filesystem::equivalent(options.input, options.output, same)) {
-      throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                            options.output + ": --output is the input file");
-    }
-    outputFile.open(options.output, std::ios::binary | std::ios::trunc);
-    if (!outputFile) {
-      throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
-                            options.output + ": output cannot be written");
-    }
-    out = &outputFile;
-  }
   std::unique_ptr<BatchMapOutput> map;
   if (!options.map.empty()) {
     map = std::make_unique<BatchMapOutput>(*locator, options.map, inputName);
@@ -149,16 +210,68 @@ int RunBatchCommand(const BatchOptions& options) {
       map->Add(row.result.found, row.result.locationResult, row.result.point);
     };
   }
-  const BatchSummary summary = RunBatch(*locator, header.fields, reader, *out, std::cerr, config);
-  if (map) map->Write();
-  if (outputFile.is_open()) {
-    outputFile.close();
-    if (!outputFile) {
+  ResumePoint resumed;
+  if (options.resume) {
+    const std::string partial = AtomicOutput::PartialPath(options.output);
+    try {
+      resumed = ReadPartial(partial, BatchHeaderLine(header.fields), header.fields.size(), reader,
+                            inputName, config.onRow);
+    } catch (const geocoder::Error&) {
+      throw;
+    } catch (const std::runtime_error& error) {
       throw geocoder::Error(geocoder::Error::Kind::kInput,
-                            options.output + ": output cannot be written");
+                            partial + ": --resume: " + error.what());
     }
+    CheckPartialTail(resumed, partial, *locator, header.fields, config);
+    config.writeHeader = false;
   }
-  const double rate = summary.seconds > 0 ? double(summary.rows) / summary.seconds : 0.0;
+  // From here on Ctrl-C stops the batch after its last whole chunk (while
+  // the tables load it ends the process, which has written nothing yet).
+  InterruptWatch interrupts;
+  AtomicOutput output(toFile ? options.output : "-", AtomicOutput::Side::kPartial, options.resume,
+                      resumed.bytes);
+  AtomicOutputBuffer buffer(output);
+  std::ostream out(&buffer);
+  BatchSummary summary = RunBatch(*locator, header.fields, reader, out, std::cerr, config);
+  const uint64_t rows = resumed.rows + summary.rows;
+  const uint64_t kept = resumed.bytes + summary.bytesWritten;
+  if (!summary.failure.empty() || summary.interrupted) {
+    // Only whole rows stay in the partial file: cut back what a failed
+    // write left half done.
+    output.Abandon(kept);
+    std::string why = summary.failure;
+    if (buffer.error()) {
+      try {
+        std::rethrow_exception(buffer.error());
+      } catch (const std::exception& error) {
+        why = error.what();
+      }
+    }
+    const std::string resume = output.direct() ? "" : "; geofind batch --resume continues it";
+    if (summary.interrupted) {
+      std::fprintf(stderr, "geofind: batch: interrupted by %s: %s%s\n",
+                   InterruptWatch::Caught() == SIGINT ? "SIGINT" : "SIGTERM",
+                   RowsWritten(rows, output).c_str(), resume.c_str());
+      std::fflush(stderr);
+      return 128 + InterruptWatch::Caught();
+    }
+    throw geocoder::Error(geocoder::Error::Kind::kInput,
+                          why + "; " + RowsWritten(rows, output) + resume);
+  }
+  // The page first, then the rows: each whole before it takes its place.
+  std::unique_ptr<AtomicOutput> page = map ? map->Write() : nullptr;
+  try {
+    output.Commit();
+  } catch (const geocoder::Error& error) {
+    throw geocoder::Error(geocoder::Error::Kind::kInput,
+                          std::string(error.what()) + "; " + RowsWritten(rows, output));
+  }
+  if (page) page->Commit();
+  summary.rows = rows;
+  summary.found += resumed.found;
+  summary.bad += resumed.bad;
+  const double rate = summary.seconds > 0 ? double(summary.rows - resumed.rows) / summary.seconds
+                                          : 0.0;
   std::fprintf(
       stderr, "geofind: batch: %llu rows, %llu found (%.1f%%), %llu bad, %.2f s (%.0f rows/s)\n",
       static_cast<unsigned long long>(summary.rows), static_cast<unsigned long long>(summary.found),
@@ -199,6 +312,9 @@ void AddBatchCommand(CLI::App& app) {
                       "also draw every result on one web page (FILE.html), coloured by outcome");
   command->add_option("--threads", options->threads, "worker threads (default: all cores)")
       ->check(CLI::Range(1u, 1024u));
+  command->add_flag("--resume", options->resume,
+                    "continue an interrupted batch from its partial file (FILE.partial of "
+                    "--output FILE), with the same input and options");
   command->callback([options] { ExitWith(RunBatchCommand(*options)); });
 }
 

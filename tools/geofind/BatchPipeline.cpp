@@ -78,6 +78,7 @@ class Pipeline {
            std::ostream& out, std::ostream& messages, const BatchConfig& config)
       : locator_(locator),
         width_(header.size()),
+        header_(BatchHeaderLine(header, config.reverse.has_value())),
         reader_(reader),
         out_(out),
         messages_(messages),
@@ -104,6 +105,9 @@ class Pipeline {
       Write();
     } catch (...) {
       writeError = std::current_exception();
+    }
+    {
+      // However the writer ended, the reader stops at its next chunk.
       std::lock_guard<std::mutex> lock(mutex_);
       abort_ = true;
     }
@@ -115,9 +119,16 @@ class Pipeline {
     }
     workReady_.notify_all();
     for (std::thread& worker : workers) worker.join();
-    if (writeError) std::rethrow_exception(writeError);
-    if (!readError_.empty()) {
-      throw geocoder::Error(geocoder::Error::Kind::kInput, readError_);
+    if (writeError) {
+      try {
+        std::rethrow_exception(writeError);
+      } catch (const std::exception& error) {
+        summary_.failure = error.what();
+      } catch (...) {
+        summary_.failure = "the batch failed";
+      }
+    } else if (!readError_.empty() && !summary_.interrupted) {
+      summary_.failure = readError_;
     }
     summary_.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -178,9 +189,7 @@ class Pipeline {
     CsvRecord record;
     for (std::size_t i = 0; i < chunk->input.size(); ++i) {
       ParseCsvRecord(chunk->input.Record(i), chunk->input.lines[i], &record);
-      if (record.fields.size() == 1 && record.fields[0].empty() && record.error.empty()) {
-        continue;  // a blank line is no row
-      }
+      if (IsBlankRecord(record)) continue;  // a blank line is no row
       ++chunk->rows;
       BatchRowResult row;
       row.line = record.line;
@@ -263,23 +272,7 @@ class Pipeline {
   }
 
   void AppendFields(CsvRecord* record, std::string* out) const {
-    std::vector<std::string>& fields = record->fields;
-    // Keep every input byte and the header's shape: pad short records,
-    // join the surplus of long ones into the last column.
-    if (fields.size() > width_ && width_ > 0) {
-      std::string joined;
-      for (std::size_t i = width_ - 1; i < fields.size(); ++i) {
-        if (i > width_ - 1) joined.push_back(',');
-        joined += fields[i];
-      }
-      fields.resize(width_);
-      fields.back() = std::move(joined);
-    }
-    fields.resize(width_);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-      if (i > 0) out->push_back(',');
-      AppendCsvField(fields[i], out);
-    }
+    AppendInputFields(record, width_, out);
   }
 
   static void AppendResult(bool noFields, const BatchRowResult& row, std::string* out) {
@@ -310,8 +303,20 @@ class Pipeline {
     out->push_back('\n');
   }
 
+  bool StopRequested() const { return config_.stopRequested && config_.stopRequested(); }
+
+  // Writes `bytes` and flushes them, so that what counts as written is in
+  // the output; throws when the output fails.
+  void Emit(const std::string& bytes) {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out_.flush();
+    if (!out_) throw geocoder::Error(geocoder::Error::Kind::kInput, "output cannot be written");
+    summary_.bytesWritten += bytes.size();
+  }
+
   // Main thread: chunks in their order to the output.
   void Write() {
+    if (config_.writeHeader) Emit(header_);
     uint64_t next = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     for (;;) {
@@ -319,15 +324,24 @@ class Pipeline {
       uint64_t bytes = 0;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        doneReady_.wait(
-            lock, [&] { return done_.count(next) != 0 || (readDone_ && next >= chunksTotal_); });
+        const auto ready = [&] {
+          return done_.count(next) != 0 || (readDone_ && next >= chunksTotal_);
+        };
+        while (!ready()) {
+          if (StopRequested()) break;
+          doneReady_.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        if (StopRequested()) {
+          summary_.interrupted = true;
+          break;
+        }
         auto it = done_.find(next);
         if (it == done_.end()) break;
         chunk = std::move(it->second);
         done_.erase(it);
         bytes = bytesRead_;
       }
-      out_.write(chunk->output.data(), static_cast<std::streamsize>(chunk->output.size()));
+      Emit(chunk->output);
       for (const std::string& message : chunk->messages)
         messages_ << "geofind: " << message << '\n';
       if (config_.onRow) {
@@ -343,19 +357,18 @@ class Pipeline {
       }
       spaceFree_.notify_one();
       ++next;
-      if (!out_) throw geocoder::Error(geocoder::Error::Kind::kInput, "output cannot be written");
       const auto now = std::chrono::steady_clock::now();
       if (config_.onProgress && now - lastProgress > std::chrono::milliseconds(250)) {
         lastProgress = now;
         config_.onProgress(summary_.rows, bytes, false);
       }
     }
-    out_.flush();
     if (config_.onProgress) config_.onProgress(summary_.rows, reader_.bytesRead(), true);
   }
 
   geocoder::Locator& locator_;
   const std::size_t width_;
+  const std::string header_;
   CsvReader& reader_;
   std::ostream& out_;
   std::ostream& messages_;
@@ -374,20 +387,47 @@ class Pipeline {
 
 }  // namespace
 
-BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>& header,
-                      CsvReader& reader, std::ostream& out, std::ostream& messages,
-                      const BatchConfig& config) {
+std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse) {
   std::string line;
   for (std::size_t i = 0; i < header.size(); ++i) {
     if (i > 0) line.push_back(',');
     AppendCsvField(header[i], &line);
   }
-  for (const std::string& column : config.reverse ? kReverseResultColumns : kBatchResultColumns) {
+  for (const std::string& column : reverse ? kReverseResultColumns : kBatchResultColumns) {
     if (!line.empty()) line.push_back(',');
     line.append(column);
   }
   line.push_back('\n');
-  out << line;
+  return line;
+}
+
+void AppendInputFields(CsvRecord* record, std::size_t width, std::string* out) {
+  std::vector<std::string>& fields = record->fields;
+  // Keep every input byte and the header's shape: pad short records, join
+  // the surplus of long ones into the last column.
+  if (fields.size() > width && width > 0) {
+    std::string joined;
+    for (std::size_t i = width - 1; i < fields.size(); ++i) {
+      if (i > width - 1) joined.push_back(',');
+      joined += fields[i];
+    }
+    fields.resize(width);
+    fields.back() = std::move(joined);
+  }
+  fields.resize(width);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) out->push_back(',');
+    AppendCsvField(fields[i], out);
+  }
+}
+
+bool IsBlankRecord(const CsvRecord& record) {
+  return record.fields.size() == 1 && record.fields[0].empty() && record.error.empty();
+}
+
+BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>& header,
+                      CsvReader& reader, std::ostream& out, std::ostream& messages,
+                      const BatchConfig& config) {
   Pipeline pipeline(locator, header, reader, out, messages, config);
   return pipeline.Run();
 }

@@ -44,22 +44,46 @@ struct BatchConfig {
   std::function<void(const BatchRowResult&)> onRow;
   // Called on the writing thread now and then, and once at the end.
   std::function<void(uint64_t rows, uint64_t bytesRead, bool done)> onProgress;
+  // Polled by the writing thread (about ten times a second while it waits):
+  // true stops the batch after the last whole chunk written.
+  std::function<bool()> stopRequested;
+  // False when the header is already in the output (a resumed batch).
+  bool writeHeader = true;
 };
 
+// What was written. Only whole chunks count, each flushed to the output
+// before it does: after a failure or a stop the output holds exactly
+// `bytesWritten` bytes of `rows` whole rows.
 struct BatchSummary {
   uint64_t rows = 0;
   uint64_t found = 0;
   uint64_t bad = 0;
+  uint64_t bytesWritten = 0;
   double seconds = 0.0;
+  bool interrupted = false;  // stopped by config.stopRequested
+  // Set when the input could not be read further or the output not be
+  // written; the batch stopped there.
+  std::string failure;
 };
+
+// The header line batch writes: `header`'s fields, then the result columns
+// (of a reverse batch with `reverse`).
+std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse = false);
+
+// The input part of a result line for `record` (the fields, padded or
+// joined to `width` as RunBatch writes them), without the comma after it.
+void AppendInputFields(CsvRecord* record, std::size_t width, std::string* out);
+
+// True for a record that is a blank line: no row, nothing written for it.
+bool IsBlankRecord(const CsvRecord& record);
 
 // Writes `header` plus the result columns, then one line per record of
 // `reader` (which stands after the header). A bad record (wrong field count,
 // open quote) or a text the component cannot take is reported on `messages`
 // as "NAME: line N: ..." and written with found=false and empty results;
 // fields beyond the header's are joined back into its last field, so that
-// nothing is lost and every line has the header's columns. Throws
-// geocoder::Error when the input cannot be read further.
+// nothing is lost and every line has the header's columns. A read or write
+// failure ends the batch with summary.failure set (it does not throw).
 BatchSummary RunBatch(geocoder::Locator& locator, const std::vector<std::string>& header,
                       CsvReader& reader, std::ostream& out, std::ostream& messages,
                       const BatchConfig& config);

@@ -72,6 +72,8 @@ geocoder::Sources CommonOptions::MakeSources() const {
   sources.regionsLayer = MakeLayer(regionsLayer);
   sources.regionColumn = regionColumn;
   sources.dictionary = dictionary;
+  sources.skipInvalid = skipInvalid;
+  sources.strict = strict;
   sources.addresses = addresses;
   sources.addressesLayer = MakeLayer(addressesLayer);
   sources.addressFields = addressFields;
@@ -93,6 +95,12 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
       ->capture_default_str();
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
+  command.add_flag("--skip-invalid", options.skipInvalid,
+                   "leave out (and count) features with a non-finite or far-off coordinate "
+                   "rather than refuse the table");
+  command.add_flag("--strict", options.strict,
+                   "refuse the tables on any load warning (parts that do not join, lines of "
+                   "zero length, numbers that are no numbers, ...)");
   command.add_option("--addresses", options.addresses,
                      "real address points (a point layer; default: the layer 'addresses' of a "
                      "GeoPackage --table)");
@@ -144,16 +152,18 @@ void AddSettingOptions(CLI::App& command, CommonOptions& options) {
   }
 }
 
+void GuardSources(const CommonOptions& options, PathGuard* guard) {
+  guard->Source(options.table, "the street table");
+  guard->Source(options.regions, "the region table");
+  guard->Read(options.dictionary, "the dictionary");
+  guard->Source(options.addresses, "the address points");
+}
+
 std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
   auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings,
                                                      geocoder::SettingNaming::kFlag);
-  for (const std::string& warning : locator->table().warnings) {
+  for (const std::string& warning : locator->warnings()) {
     std::cerr << "geofind: warning: " << warning << '\n';
-  }
-  if (const gis::LoadedLayer* regions = locator->regions()) {
-    for (const std::string& warning : regions->warnings) {
-      std::cerr << "geofind: warning: " << warning << '\n';
-    }
   }
   return locator;
 }

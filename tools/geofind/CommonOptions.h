@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geocoder/Locator.h"
+#include "tools/geofind/PathGuard.h"
 
 namespace geofind {
 
@@ -29,6 +30,8 @@ struct CommonOptions {
   LayerArguments regionsLayer;
   uint32_t regionColumn = 1;
   std::string dictionary;
+  bool skipInvalid = false;  // --skip-invalid
+  bool strict = false;       // --strict
   std::string addresses;
   LayerArguments addressesLayer;
   geocoder::AddressFields addressFields;
@@ -52,6 +55,9 @@ void AddTableOptions(CLI::App& command, CommonOptions& options);
 // --FLAG VALUE, or --FLAG and --no-FLAG for a switch. Their ranges are
 // checked when OpenLocator applies them.
 void AddSettingOptions(CLI::App& command, CommonOptions& options);
+
+// The files the sources name, as read paths of `guard`.
+void GuardSources(const CommonOptions& options, PathGuard* guard);
 
 // A session over the options' sources with their settings; prints the
 // loader's warnings on standard error. Throws geocoder::Error.

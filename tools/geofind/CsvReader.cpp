@@ -1,5 +1,8 @@
 #include "tools/geofind/CsvReader.h"
 
+#include <stdexcept>
+#include <string>
+
 namespace geofind {
 
 namespace {
@@ -14,7 +17,8 @@ enum class Scan { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
 }  // namespace
 
-CsvReader::CsvReader(std::istream& in) : in_(in), buffer_(new char[kBlock]) {}
+CsvReader::CsvReader(std::istream& in, std::size_t maxRecordBytes)
+    : in_(in), maxRecordBytes_(maxRecordBytes), buffer_(new char[kBlock]) {}
 
 // The next block of input, straight from the stream buffer: istream::get
 // builds a sentry per character, which dominates reading a large file.
@@ -74,6 +78,11 @@ bool CsvReader::AppendRecord(CsvChunk* chunk) {
     chunk->bytes.append(from, p);
     pos_ += static_cast<std::size_t>(p - from);
     bytes_ += static_cast<uint64_t>(p - from);
+    if (chunk->bytes.size() - begin > maxRecordBytes_) {
+      throw std::runtime_error("line " + std::to_string(line) + ": a record of more than " +
+                               std::to_string(maxRecordBytes_) + " bytes" +
+                               (scan == Scan::kQuoted ? " (a quote opened and never closed?)" : ""));
+    }
   }
   if (chunk->bytes.size() == begin) return false;
   chunk->ends.push_back(chunk->bytes.size());

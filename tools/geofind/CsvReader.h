@@ -38,7 +38,13 @@ struct CsvChunk {
 
 class CsvReader {
  public:
-  explicit CsvReader(std::istream& in);
+  // No address file holds a record this long; most likely a quote opened
+  // and never closed, which makes the rest of the input one record.
+  static constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
+
+  // A record longer than `maxRecordBytes` throws std::runtime_error (line
+  // and length), rather than being held in memory whole.
+  explicit CsvReader(std::istream& in, std::size_t maxRecordBytes = kMaxRecordBytes);
 
   // The next record into `record`; false at the end of the input. A quote
   // left open at the end of the input gives a last record with `error` set;
@@ -58,6 +64,7 @@ class CsvReader {
   bool Fill();
 
   std::istream& in_;
+  std::size_t maxRecordBytes_;
   std::unique_ptr<char[]> buffer_;
   std::size_t pos_ = 0, size_ = 0;
   bool started_ = false, atEnd_ = false;

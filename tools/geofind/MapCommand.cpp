@@ -11,6 +11,7 @@
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
 #include "tools/geofind/MapSupport.h"
+#include "tools/geofind/PathGuard.h"
 #include "tools/geofind/ReverseMap.h"
 #include "tools/geofind/ReverseOptions.h"
 
@@ -43,10 +44,17 @@ double Coordinate(const std::string& text, const char* what) {
 
 void WriteMap(const mapview::MapScene& scene, const MapOptions& options) {
   const mapview::SvgDrawing drawing = mapview::DrawScene(scene);
+  // Both files are written whole before either takes its place.
+  std::unique_ptr<AtomicOutput> svg, page;
   if (!options.svg.empty()) {
-    WriteTextFile(options.svg, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + drawing.svg);
+    svg = WriteUncommitted(options.svg,
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + drawing.svg);
   }
-  if (!options.output.empty()) WriteTextFile(options.output, mapview::FindPage(scene, drawing));
+  if (!options.output.empty()) {
+    page = WriteUncommitted(options.output, mapview::FindPage(scene, drawing));
+  }
+  if (svg) svg->Commit();
+  if (page) page->Commit();
 }
 
 int RunReverseMap(const MapOptions& options) {
@@ -71,6 +79,12 @@ int RunMap(const MapOptions& options) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "map: give --output FILE.html or --svg FILE.svg");
   }
+  // Nothing is written over what the map reads or over each other.
+  PathGuard guard;
+  GuardSources(options.common, &guard);
+  guard.Write(options.output, "--output");
+  guard.Write(options.svg, "--svg");
+  guard.Check();
   if (options.reverse) return RunReverseMap(options);
   if (options.positional.size() != 1) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage, "map: give one search text");

@@ -1,7 +1,6 @@
 #include "tools/geofind/MapSupport.h"
 
 #include <cstdio>
-#include <fstream>
 
 #include "memhost/MemTable.h"
 
@@ -76,13 +75,16 @@ mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindR
   return outcome;
 }
 
+std::unique_ptr<AtomicOutput> WriteUncommitted(const std::string& path,
+                                               const std::string& content) {
+  auto file = std::make_unique<AtomicOutput>(path, AtomicOutput::Side::kScratch);
+  file->Write(content);
+  file->Flush();
+  return file;
+}
+
 void WriteTextFile(const std::string& path, const std::string& content) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(content.data(), static_cast<std::streamsize>(content.size()));
-  if (file) file.close();
-  if (!file) {
-    throw geocoder::Error(geocoder::Error::Kind::kFileNotFound, path + ": cannot be written");
-  }
+  WriteUncommitted(path, content)->Commit();
 }
 
 BatchMapOutput::BatchMapOutput(const geocoder::Locator& locator, std::string path,
@@ -98,6 +100,8 @@ void BatchMapOutput::Add(bool found, int locationResult,
   map_.Add(found, locationResult, at);
 }
 
-void BatchMapOutput::Write() const { WriteTextFile(path_, map_.Page(title_)); }
+std::unique_ptr<AtomicOutput> BatchMapOutput::Write() const {
+  return WriteUncommitted(path_, map_.Page(title_));
+}
 
 }  // namespace geofind

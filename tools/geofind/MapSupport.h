@@ -6,6 +6,7 @@
 #include <string>
 
 #include "geocoder/Locator.h"
+#include "tools/geofind/AtomicOutput.h"
 #include "mapview/BatchMap.h"
 #include "mapview/MapTypes.h"
 #include "mapview/SceneBuilder.h"
@@ -22,6 +23,10 @@ mapview::TableView TableViewOf(const gis::LoadedLayer& layer, uint32_t nameColum
 mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindResult& result,
                                const std::string& text, const std::string& region);
 
+// `content` written beside `path`, not yet in its place (Commit puts it
+// there); throws geocoder::Error naming the file.
+std::unique_ptr<AtomicOutput> WriteUncommitted(const std::string& path,
+                                               const std::string& content);
 // Writes `content` to `path` whole; throws geocoder::Error naming the file.
 void WriteTextFile(const std::string& path, const std::string& content);
 
@@ -30,8 +35,9 @@ class BatchMapOutput {
  public:
   BatchMapOutput(const geocoder::Locator& locator, std::string path, std::string title);
   void Add(bool found, int locationResult, const std::optional<geocoder::Point>& point);
-  // Throws geocoder::Error when the file cannot be written.
-  void Write() const;
+  // The page, written beside its path but not yet in its place. Throws
+  // geocoder::Error when the file cannot be written.
+  std::unique_ptr<AtomicOutput> Write() const;
 
  private:
   mapview::BatchMap map_;

@@ -1,4 +1,6 @@
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <new>
@@ -12,14 +14,38 @@ void ExitWith(int status) {
   if (status != 0) throw CLI::RuntimeError(status);
 }
 
+namespace {
+
+// What a command printed must have reached its reader: a full disk or a
+// closed pipe is an error, not a success.
+void CheckStandardOutput() {
+  std::cout.flush();
+  const bool streamFailed = !std::cout;
+  errno = 0;
+  const bool stdioFailed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  if (streamFailed || stdioFailed) {
+    const int error = errno;
+    std::cout.clear();
+    throw geocoder::Error(geocoder::Error::Kind::kInput,
+                          std::string("standard output cannot be written") +
+                              (error != 0 ? std::string(" (") + std::strerror(error) + ")" : ""));
+  }
+}
+
+}  // namespace
+
 int RunGeofind(CLI::App& app, int argc, const char* const* argv) {
   app.require_subcommand(1, 1);
   app.fallthrough(false);
   try {
-    app.parse(argc, argv);
-    return kExitFound;
-  } catch (const CLI::RuntimeError& e) {
-    return e.get_exit_code();
+    int status = kExitFound;
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+      status = e.get_exit_code();
+    }
+    CheckStandardOutput();
+    return status;
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::CallForAllHelp& e) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "geocoder/JsonDepth.h"
 #include "geocoder/ResultJson.h"
 
 namespace geofind {
@@ -178,6 +179,10 @@ std::string HandleServeLine(geocoder::Locator& locator, const std::string& line)
   bool hasId = false;
   Json answer;
   try {
+    if (!geocoder::JsonDepthWithin(line)) {
+      return geocoder::JsonLine(geocoder::ErrorJson(
+          "request nested deeper than " + std::to_string(geocoder::kMaxJsonDepth) + " levels"));
+    }
     const Json request = Json::parse(line, nullptr, false);
     if (request.is_discarded()) {
       answer = geocoder::ErrorJson("malformed JSON");

@@ -31,8 +31,10 @@ void AddNormalizeCommand(CLI::App& app) {
       ->required();
   command->add_option("text", options->text, "the name to rewrite (at most 79 bytes)")->required();
   command->callback([options] {
+    std::vector<std::string> warnings;
     const std::pair<bool, std::string> rewritten =
-        geocoder::NormalizeWithDictionary(options->dictionary, options->text);
+        geocoder::NormalizeWithDictionary(options->dictionary, options->text, &warnings);
+    for (const std::string& warning : warnings) std::cerr << "geofind: warning: " << warning << '\n';
     nlohmann::ordered_json json;
     json["text"] = rewritten.second;
     json["changed"] = rewritten.first;

@@ -1,0 +1,114 @@
+// An output is whole or absent: the target changes only on Commit, a
+// scratch side file goes when the output is dropped, a partial one stays
+// (cut back to whole rows on Abandon), and writes that fail say so.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "geocoder/Locator.h"
+#include "tests/tools/ToolTestSupport.h"
+#include "tools/geofind/AtomicOutput.h"
+
+namespace {
+
+using geofind::AtomicOutput;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+std::size_t FilesIn(const std::string& folder) {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+TEST(AtomicOutput, TheTargetChangesOnlyOnCommit) {
+  for (AtomicOutput::Side side : {AtomicOutput::Side::kScratch, AtomicOutput::Side::kPartial}) {
+    const std::string folder = tool_test::ScratchFolder();
+    const std::string target = folder + "/out.csv";
+    std::ofstream(target, std::ios::binary) << "old\n";
+    {
+      AtomicOutput output(target, side);
+      output.Write("new ");
+      output.Write(std::string(100000, 'x'));  // beyond the buffer
+      output.Flush();
+      EXPECT_EQ(ReadFile(target), "old\n");
+      output.Commit();
+    }
+    EXPECT_EQ(ReadFile(target), "new " + std::string(100000, 'x'));
+    EXPECT_EQ(FilesIn(folder), 1u) << "a side file stayed";
+  }
+}
+
+TEST(AtomicOutput, DroppedScratchGoesAndPartialStays) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string target = folder + "/page.html";
+  std::ofstream(target, std::ios::binary) << "old";
+  { AtomicOutput(target, AtomicOutput::Side::kScratch).Write("half a page"); }
+  EXPECT_EQ(ReadFile(target), "old");
+  EXPECT_EQ(FilesIn(folder), 1u);
+
+  const std::string rows = folder + "/rows.csv";
+  {
+    AtomicOutput output(rows, AtomicOutput::Side::kPartial);
+    output.Write("h\n1\n2\n3");
+    output.Flush();
+    output.Abandon(6);  // "h\n1\n2\n": the torn "3" goes
+  }
+  EXPECT_FALSE(std::filesystem::exists(rows));
+  EXPECT_EQ(ReadFile(AtomicOutput::PartialPath(rows)), "h\n1\n2\n");
+  {
+    // Resumed: keeps the first 4 bytes, writes after them.
+    AtomicOutput output(rows, AtomicOutput::Side::kPartial, true, 4);
+    EXPECT_EQ(output.size(), 4u);
+    output.Write("two\n");
+    output.Commit();
+  }
+  EXPECT_EQ(ReadFile(rows), "h\n1\ntwo\n");
+}
+
+// A link left at the partial file's name is replaced, never written
+// through; appending to one is refused.
+TEST(AtomicOutput, APartialFileNeverWritesThroughALink) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string other = folder + "/precious.txt";
+  std::ofstream(other, std::ios::binary) << "keep me";
+  const std::string target = folder + "/out.csv";
+  std::filesystem::create_symlink(other, AtomicOutput::PartialPath(target));
+  EXPECT_THROW(AtomicOutput(target, AtomicOutput::Side::kPartial, true, 0), geocoder::Error);
+  {
+    AtomicOutput output(target, AtomicOutput::Side::kPartial);
+    output.Write("rows\n");
+    output.Commit();
+  }
+  EXPECT_EQ(ReadFile(other), "keep me");
+  EXPECT_EQ(ReadFile(target), "rows\n");
+}
+
+TEST(AtomicOutput, FailuresNameTheFile) {
+  const std::string folder = tool_test::ScratchFolder();
+  EXPECT_THROW(AtomicOutput(folder, AtomicOutput::Side::kScratch), geocoder::Error);
+  EXPECT_THROW(AtomicOutput(folder + "/no/such/out.csv", AtomicOutput::Side::kPartial),
+               geocoder::Error);
+  AtomicOutput full("/dev/full", AtomicOutput::Side::kPartial);
+  EXPECT_TRUE(full.direct());
+  full.Write("x");
+  try {
+    full.Commit();
+    ADD_FAILURE() << "a full disk took the write";
+  } catch (const geocoder::Error& error) {
+    EXPECT_EQ(std::string(error.what()), "/dev/full: cannot be written (No space left on device)");
+  }
+}
+
+}  // namespace
