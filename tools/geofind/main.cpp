@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   geofind::AddNormalizeCommand(app);
   geofind::AddScoreCommand(app);
   geofind::AddMapCommand(app);
+  geofind::AddPrepareCommand(app);
   geofind::AddWebCommand(app);
   return geofind::RunGeofind(app, argc, argv);
 }
