@@ -60,7 +60,8 @@ void ExpectSameAnswer(const json& find, const json& collection, const std::strin
   const json& p = result["properties"];
   EXPECT_EQ(p["role"], "result") << label;
   for (const char* key : {"found", "code", "nameResult", "locationResult", "regionResult", "exact",
-                          "normalized", "numberOutOfRange", "noIntersection", "ambiguous"}) {
+                          "normalized", "numberOutOfRange", "noIntersection", "ambiguous",
+                          "reason"}) {
     EXPECT_EQ(p[key], find[key]) << label << ": " << key;
   }
   if (find["found"].get<bool>()) {

@@ -80,36 +80,60 @@ async function main() {
     const at = "at " + expected.point[0] + ", " + expected.point[1];
     if (!details.includes(at)) fail("answer details " + details + " lack " + at);
     if ((await page.inputValue("#search-text")) !== "12 Main Street") fail("the box holds another text");
+    const reason = await result.locator(".reason").textContent();
+    if (reason !== expected.reason) fail("the reason shown is " + reason + ", find says " + expected.reason);
 
     const dot = page.locator("#map-view svg #result-point");
     await dot.waitFor();
-    const fill = (await dot.getAttribute("fill")) || "";
-    if (fill.toLowerCase() !== RESULT_COLOUR) fail("the result point is drawn in " + fill);
+    // A dot, or a ring where it would cover the mark of the place on the
+    // line beneath it: either way drawn in the result colour.
+    const fill = ((await dot.getAttribute("fill")) || "").toLowerCase();
+    const stroke = ((await dot.getAttribute("stroke")) || "").toLowerCase();
+    if (fill !== RESULT_COLOUR && !(fill === "none" && stroke === RESULT_COLOUR)) {
+      fail("the result point is drawn in fill " + fill + ", stroke " + stroke);
+    }
     const box = await dot.boundingBox();
     const frame = await page.locator("#map-view svg").boundingBox();
     if (!box || !frame || box.width <= 0 || box.x < frame.x || box.y < frame.y ||
         box.x + box.width > frame.x + frame.width || box.y + box.height > frame.y + frame.height) {
       fail("the red dot is not inside the map: " + JSON.stringify({ box, frame }));
     } else {
-      // Its centre pixel is red on screen.
-      const centre = { x: Math.round(box.x + box.width / 2), y: Math.round(box.y + box.height / 2) };
-      const png = await page.screenshot({ clip: { x: centre.x, y: centre.y, width: 1, height: 1 } });
-      const colour = await page.evaluate(async (data) => {
+      // On screen, the red pixels of its box gather around its centre.
+      const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+      const clip = { x: Math.floor(box.x), y: Math.floor(box.y),
+                     width: Math.ceil(box.width) + 1, height: Math.ceil(box.height) + 1 };
+      const png = await page.screenshot({ clip });
+      const red = await page.evaluate(async ({ data, width, height }) => {
         const image = new Image();
         image.src = "data:image/png;base64," + data;
         await image.decode();
-        const canvas = new OffscreenCanvas(1, 1);
+        const canvas = new OffscreenCanvas(width, height);
         const context = canvas.getContext("2d");
         context.drawImage(image, 0, 0);
-        return Array.from(context.getImageData(0, 0, 1, 1).data.slice(0, 3));
-      }, png.toString("base64"));
-      const want = [0xe3, 0x1a, 0x1c];
-      if (colour.some((c, i) => Math.abs(c - want[i]) > 40)) fail("the dot's pixel is " + colour);
+        const pixels = context.getImageData(0, 0, width, height).data;
+        let count = 0, sx = 0, sy = 0;
+        for (let y = 0; y < height; y++) {
+          for (let x = 0; x < width; x++) {
+            const i = 4 * (y * width + x);
+            if (Math.abs(pixels[i] - 0xe3) < 40 && Math.abs(pixels[i + 1] - 0x1a) < 40 &&
+                Math.abs(pixels[i + 2] - 0x1c) < 40) {
+              count++;
+              sx += x + 0.5;
+              sy += y + 0.5;
+            }
+          }
+        }
+        return { count, x: sx / count, y: sy / count };
+      }, { data: png.toString("base64"), width: clip.width, height: clip.height });
+      if (red.count < 10 || Math.hypot(clip.x + red.x - centre.x, clip.y + red.y - centre.y) > 1.5) {
+        fail("the red pixels of the dot: " + JSON.stringify(red) + ", its centre " +
+             JSON.stringify(centre));
+      }
       // A click on the dot lands on the answer's point, within a pixel of
       // the map (a few metres at this scale), and asks what stands there:
       // Main Street, the number within the step of a pixel (even numbers
       // 2 to 98 along 200 m: about 4 m apart) of the 12 typed.
-      await page.mouse.click(centre.x, centre.y);
+      await page.mouse.click(Math.round(centre.x), Math.round(centre.y));
       const status = await page.locator("#status").filter({ hasText: /^At / }).textContent();
       const [x, y] = status.match(/-?\d+\.\d+/g).map(Number);
       if (Math.hypot(x - expected.point[0], y - expected.point[1]) > 5) {

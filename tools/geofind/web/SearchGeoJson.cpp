@@ -65,6 +65,7 @@ Json ResultFeature(const geocoder::Locator& locator, const geocoder::FindResult&
   properties["numberOutOfRange"] = r.numberOutOfRange;
   properties["noIntersection"] = r.noIntersection;
   properties["ambiguous"] = r.ambiguous;
+  properties["reason"] = r.reason;
   properties["fields"] = FieldsOf(r.row);
   // What the typed front end read and corrected; absent with --literal.
   if (r.typed) {

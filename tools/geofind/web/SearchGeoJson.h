@@ -2,8 +2,9 @@
 // latitude, WGS 84): the result always first (a null geometry when nothing
 // was found), then the candidates in the order the find handed them out. Each feature's
 // properties carry the columns geofind batch writes (found, code, the three
-// result components, x, y, lon, lat, fid, name), the predicates, and the
-// matched row's fields; a table without a coordinate system gives null
+// result components, x, y, lon, lat, fid, name), the predicates, the reason
+// in words, what the typed front end read and corrected, and the matched
+// row's fields; a table without a coordinate system gives null
 // geometries (x and y still hold the table's coordinates).
 #pragma once
 
