@@ -361,6 +361,75 @@ def us_forms(a, rng):
     return forms
 
 
+def one_sided_addresses(rng):
+    """Numbers of the other parity on edges numbered on one side only, each
+    with the number below it, which the numbered side holds."""
+    ds = ogr.Open(TIGER)
+    out = []
+    for f in ds.GetLayer(0):
+        name = f.GetField("FULLNAME")
+        g = f.GetGeometryRef()
+        if not name or g is None or g.GetGeometryType() not in (ogr.wkbLineString, ogr.wkbLineString25D):
+            continue
+        sides = [(f.GetField(k + "FROMHN"), f.GetField(k + "TOHN")) for k in "LR"]
+        numbered = [(int(a), int(b)) for a, b in sides if a and b and a.isdigit() and b.isdigit()]
+        if len(numbered) != 1:
+            continue
+        a, b = numbered[0]
+        lo, hi = sorted((a, b))
+        if hi - lo < 2:
+            continue
+        n = rng.randrange(lo, hi)
+        if n % 2 == a % 2:
+            n += 1
+        out.append({"street": name, "number": n, "neighbour": n - 1,
+                    "line": [g.GetPoint_2D(i) for i in range(g.GetPointCount())]})
+    return out
+
+
+def side_of(line, point, piece):
+    (x1, y1), (x2, y2) = line[piece], line[piece + 1]
+    cross = (x2 - x1) * (point[1] - y1) - (y2 - y1) * (point[0] - x1)
+    return (cross > 0) - (cross < 0)
+
+
+def nearest_piece(line, point):
+    def distance(i):
+        (x1, y1), (x2, y2) = line[i], line[i + 1]
+        dx, dy = x2 - x1, y2 - y1
+        t = 0.0 if dx == dy == 0 else max(0.0, min(1.0, ((point[0] - x1) * dx + (point[1] - y1) * dy) /
+                                                   (dx * dx + dy * dy)))
+        return math.hypot(x1 + t * dx - point[0], y1 + t * dy - point[1])
+    return min(range(len(line) - 1), key=distance)
+
+
+def evaluate_us_other_side(args, serve, stats):
+    # Right: the typed street, on the other side of the line than the
+    # neighbour's exact find, within about 100 m of it (degrees).
+    rng = random.Random(args.seed + 1)
+    s = stats.setdefault("other parity on a one-sided edge", {"n": 0, "right": 0, "wrong": 0})
+    for a in one_sided_addresses(rng)[: args.limit or None]:
+        serve.ask({"op": "set", "literal": True})
+        near = serve.find(f"{a['neighbour']} {a['street']}")
+        itself = serve.find(f"{a['number']} {a['street']}")
+        serve.ask({"op": "set", "literal": False})
+        # Another edge of the street holding the number exactly answers it.
+        if not near.get("found") or near.get("code") != 1 or itself.get("code") == 1:
+            continue
+        r = serve.find(f"{a['number']} {a['street']}")
+        s["n"] += 1
+        if not r.get("found"):
+            continue
+        piece = nearest_piece(a["line"], near["point"])
+        own = side_of(a["line"], near["point"], piece)
+        ok = r["row"]["fields"]["FULLNAME"] == a["street"] and own != 0 and \
+            side_of(a["line"], r["point"], piece) == -own and \
+            math.hypot(r["point"][0] - near["point"][0], r["point"][1] - near["point"][1]) < 1e-3
+        s["right" if ok else "wrong"] += 1
+        if not ok and args.show_wrong:
+            print(f"WRONG other side: {a['number']} {a['street']} -> code {r.get('code')}", file=sys.stderr)
+
+
 def evaluate_us(args, rng):
     serve = Serve(args.geofind, ["--table", TIGER, "--fields", "FULLNAME,RFROMHN,RTOHN,LFROMHN,LTOHN",
                                  "--integer-fields", "RFROMHN,RTOHN,LFROMHN,LTOHN"])
@@ -389,6 +458,7 @@ def evaluate_us(args, rng):
                     print(f"WRONG {form}: {text!r} -> {r['row']['fields']['FULLNAME']}", file=sys.stderr)
             elif args.show_missed:
                 print(f"MISSED {form}: {text!r} -> {r.get('code')}", file=sys.stderr)
+    evaluate_us_other_side(args, serve, stats)
     serve.close()
     return len(addresses), stats
 
