@@ -186,6 +186,13 @@ def german_forms(a, rng):
         "postcode place, no comma": (f"{s} {n} {p} {c}" if p else None, None),
         "tabs and double spaces": (f"{s}\t{n},\t {c}".replace(" ", "  "), None),
     })
+    if "ss" in s:
+        forms["ß for ss"] = (f"{s.replace('ss', 'ß')} {n}", c)
+    if any(ch in s for ch in "äöüÄÖÜ"):
+        folded_lower = s.lower()
+        for x, y in (("ä", "ae"), ("ö", "oe"), ("ü", "ue")):
+            folded_lower = folded_lower.replace(x, y)
+        forms["lower case, ae/oe/ue, place in text"] = (f"{folded_lower} {n}, {c.lower()}", None)
     if s.endswith("strasse") and len(s) > 8:
         forms["-str. glued"] = (f"{s[:-7]}-str. {n}", c)
     elif s.endswith(" Strasse"):
