@@ -111,6 +111,8 @@ std::string BareVowelForm(std::string_view text) {
 
 // Names this long or longer take the one-edit rule.
 constexpr std::size_t kOneEditLength = 4;
+// Names up to this length (blanks aside) have each deleted letter looked up.
+constexpr std::size_t kInsertLookupLength = 12;
 
 // Candidates scored with the name similarity per close-match search.
 constexpr std::size_t kScored = 10;
@@ -307,6 +309,22 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
       }
       const std::string variant = WithoutBlanks(CanonicalName(swapped));
       if (variant.size() >= kOneEditLength) lookUp(variant);
+    }
+  }
+  // A letter deleted from a short name leaves few trigrams, and those it
+  // leaves may be too common to carry postings (AUF BRG for Auf Berg):
+  // each letter put back at each place is looked up.
+  if (scored.empty() && oneEdit.empty() && joined.size() + 1 >= kOneEditLength &&
+      joined.size() <= kInsertLookupLength) {
+    std::string variant;
+    for (std::size_t at = 0; at <= joined.size(); ++at) {
+      for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (at > 0 && joined[at - 1] == letter) continue;  // the same as putting it one later
+        variant.assign(joined, 0, at);
+        variant += letter;
+        variant.append(joined, at, std::string::npos);
+        lookUp(variant);
+      }
     }
   }
   // An umlaut is two letters in the canonical form, so a deleted or
