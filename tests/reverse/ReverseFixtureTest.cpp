@@ -119,6 +119,37 @@ TEST(ReverseFixture, CandidatesAreTheNearestStreetsEachOnce) {
   EXPECT_EQ(result.candidates[1].side, "L");
 }
 
+// Short Lane runs east from the corner with Cross Road, 100 m long, its
+// first side (south) numbered 2 to 4: two houses, which stand about a
+// third of the length in from each end, so a place along it before 33.3 m
+// weighs 0.2 m per metre more. Cross Road runs north through the corner,
+// 1..99 on its east side (50 numbers: 3.9 m free at each end).
+TEST(ReverseFixture, PointNearACornerWeighsWhereTheHousesStand) {
+  geocoder::Sources sources;
+  sources.table = Fixture("corner.csv");
+  Locator locator(sources);
+  const Expected cases[] = {
+      // 8 m from Short Lane 10 m along it (23.3 m short of its houses:
+      // 8 + 4.67), 10 m from Cross Road at 46 %: 1 + 31/70 * 98 = 44.4,
+      // odd: 45.
+      {"beside the corner, short of the houses", 10, -8, "Cross Road", "45", "R", 10},
+      // 4 m from Short Lane: 4 + 4.67 still weighs less than 10; 10 % lies
+      // in the placement's inset: the range's start.
+      {"close beside the short side", 10, -4, "Short Lane", "2", "R", 4},
+      // Among Short Lane's houses, 60 %: 2 + 45/70 * 2 = 3.3, even: 4.
+      {"among the houses", 60, -8, "Short Lane", "4", "R", 8},
+  };
+  for (const Expected& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReverseResult result = locator.Reverse(At(c.x, c.y));
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.best.street, c.street);
+    EXPECT_EQ(result.best.number, c.number);
+    EXPECT_EQ(result.best.side, c.side);
+    EXPECT_NEAR(result.best.distance, c.distance, 1e-6);
+  }
+}
+
 TEST(ReverseFixture, AddressPointAnswersExactlyWhenNearEnough) {
   geocoder::Sources sources = Streets();
   sources.addresses = Fixture("addresses.csv");
