@@ -31,9 +31,14 @@ constexpr double kPlacementTolerance = 0.05;
 // and sides that carry numbers, beside a segment rather than beyond its
 // end. A real country's address points put the right street first most
 // often with about these weights (scripts/evaluate-reverse.py).
-constexpr double kSidePenalty = 25.0;        // the side facing the point has no numbers
-constexpr double kUnnumberedPenalty = 10.0;  // nor has the other side
+// Fitted on each half of the points alone, the weights came out alike
+// and carried to the other half.
+constexpr double kSidePenalty = 35.0;        // the side facing the point has no numbers
+constexpr double kUnnumberedPenalty = 14.0;  // nor has the other side
 constexpr double kEndPenalty = 5.0;          // the point lies beyond an end of the segment
+// Per metre the point lies past that end: the farther, the likelier it
+// stands on the next segment or a crossing street.
+constexpr double kBeyondEndPenalty = 0.4;
 // Per metre that the point's place along the segment lies outside the
 // stretch where the facing side's houses stand (see OutsideHouses).
 constexpr double kOutsideHousesPenalty = 0.2;
@@ -178,7 +183,7 @@ double Weight(const ReverseTables& tables, const SegmentHit& hit) {
   if (!RangeOf(tables, hit, hit.side).Numbered()) weight += kSidePenalty;
   weight += kOutsideHousesPenalty * OutsideHouses(tables, hit);
   if (!RowNumbered(tables, hit)) weight += kUnnumberedPenalty;
-  if (tables.segments->AtEnd(hit)) weight += kEndPenalty;
+  if (tables.segments->AtEnd(hit)) weight += kEndPenalty + kBeyondEndPenalty * hit.beyond;
   return weight;
 }
 
