@@ -5,12 +5,15 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geocoder/AddressPoints.h"
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/Locator.h"
 #include "geocoder/reverse/StreetSegments.h"
+#include "geocoder/ReasonFacts.h"
+#include "geocoder/ReasonNames.h"
 #include "geocoder/frontend/NameIndex.h"
 
 namespace geocoder {
@@ -23,6 +26,9 @@ struct Locator::Shared {
   std::unique_ptr<DictionaryHold> dictionary;
   std::vector<std::string> warnings;  // the session's own (geocoder/SourceChecks.h)
   std::unique_ptr<AddressPoints> addresses;
+  // The REGION of every segment by fid, when the table has that column
+  // (a prepared table): a point answers only for its own region's street.
+  std::unordered_map<int64_t, std::string> segmentRegions;
   std::once_flag segmentsBuilt;
   std::unique_ptr<StreetSegments> segments;
   std::once_flag limitsMade;
@@ -31,6 +37,12 @@ struct Locator::Shared {
   // at load.
   std::unique_ptr<NameIndex> streetNames;
   std::unique_ptr<NameIndex> regionNames;
+  // For reasons, built on first use: every row by its name, the region
+  // areas.
+  std::once_flag indexed;
+  std::once_flag regionsRead;
+  std::unique_ptr<ReasonNames> names;
+  std::unique_ptr<RegionAreas> regionAreas;
 };
 
 }  // namespace geocoder

@@ -40,6 +40,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
   out.nameResult[i] = result.nameResult;
   out.locationResult[i] = result.locationResult;
   out.regionResult[i] = result.regionResult;
+  out.reason[i] = result.reason;
   if (result.point) {
     out.x[i] = result.point->x;
     out.y[i] = result.point->y;
@@ -67,6 +68,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
     out.corrections[i] = std::move(corrections);
   }
   out.guess[i] = result.guess ? 1 : 0;
+  if (result.found) out.source[i] = result.close ? result.source + " close" : result.source;
 }
 
 }  // namespace
@@ -90,7 +92,9 @@ BatchColumns::BatchColumns(std::size_t rows)
       postcode(rows),
       unit(rows),
       corrections(rows),
-      guess(rows, 0) {}
+      guess(rows, 0),
+      source(rows),
+      reason(rows) {}
 
 void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing) {
@@ -106,6 +110,7 @@ void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInpu
       geocoder::FindRequest request;
       request.restart = true;
       request.drainCandidates = false;
+      request.drainForReason = true;
       request.region = std::string();
       while (!stop.load(std::memory_order_relaxed)) {
         const std::size_t begin = next.fetch_add(kChunkRows, std::memory_order_relaxed);

@@ -16,5 +16,12 @@ int main(int argc, char** argv) {
   geofind::AddNormalizeCommand(app);
   geofind::AddScoreCommand(app);
   geofind::AddMapCommand(app);
+  geofind::AddPrepareCommand(app);
+  // --version on the tool and on every command, as the ecosystem expects.
+  const std::string version = "geofind " GEOFIND_VERSION;
+  app.set_version_flag("--version", version, "print the version and exit");
+  for (CLI::App* command : app.get_subcommands({})) {
+    command->set_version_flag("--version", version, "print the version and exit");
+  }
   return geofind::RunGeofind(app, argc, argv);
 }
