@@ -82,9 +82,15 @@ TEST(Conventions, ShapefilePartsAreNamed) {
                                folder + "/town" + extension);
   }
   const std::string shp = folder + "/town.shp";
-  // An unreadable .prj is named; with --crs the layer loads.
+  // An unreadable .prj is named in a warning and the layer loads without a
+  // CRS (no lon/lat); --strict refuses it; with --crs the layer loads.
   std::ofstream(folder + "/town.prj", std::ios::trunc) << "not a coordinate system {{";
-  const tool_test::Run refused = Geofind({"find", "--table", shp, "150 Main Street"});
+  const tool_test::Run warned = Geofind({"find", "--table", shp, "150 Main Street"});
+  EXPECT_EQ(warned.status, 0) << warned.err;
+  EXPECT_NE(warned.err.find("warning: " + folder + "/town.prj"), std::string::npos) << warned.err;
+  EXPECT_TRUE(warned.Json()["lonlat"].is_null()) << warned.out;
+  const tool_test::Run refused =
+      Geofind({"find", "--table", shp, "--strict", "150 Main Street"});
   EXPECT_EQ(refused.status, 2) << refused.err;
   EXPECT_NE(refused.err.find("town.prj"), std::string::npos) << refused.err;
   const tool_test::Run given =
