@@ -26,5 +26,3 @@ if ! command -v npm >/dev/null 2>&1; then
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq npm
 fi
-# The page test's browser driver (tests/web), exactly as its lock file says.
-(cd "$(dirname "$0")/../tests/web" && npm ci --no-audit --no-fund --loglevel=error)

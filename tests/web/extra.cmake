@@ -1,7 +1,7 @@
 # geofind web: the API over loopback in the process (test_web), the
 # command's stop on a signal (a Python script), and the page in headless
-# Chromium driven by playwright-core (node; installed by scripts/setup.sh
-# with npm ci in tests/web).
+# Chromium driven by playwright-core (node; installed by scripts/setup-web-test.sh,
+# which scripts/test.sh runs: npm ci in tests/web).
 if(TARGET geofind_web)
   target_sources(test_web PRIVATE ${PROJECT_SOURCE_DIR}/tests/tools/ToolTestSupport.cpp)
   target_link_libraries(test_web PRIVATE geofind_web)

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs page_check.mjs in node. Exit 77 (skipped) only when node or chromium
 # is not installed; a missing node_modules is a failure, since
-# scripts/setup.sh installs it (npm ci in tests/web).
+# scripts/setup-web-test.sh installs it (npm ci in tests/web).
 here=$(dirname "$0")
 if ! command -v node >/dev/null 2>&1; then
   echo "SKIP: node is not installed (scripts/setup.sh installs it)"
@@ -17,7 +17,7 @@ if [ -z "$CHROMIUM" ] || [ ! -x "$CHROMIUM" ]; then
   exit 77
 fi
 if [ ! -d "$here/node_modules/playwright-core" ]; then
-  echo "FAIL: $here/node_modules lacks playwright-core: run scripts/setup.sh (npm ci in tests/web)"
+  echo "FAIL: $here/node_modules lacks playwright-core: run scripts/setup-web-test.sh (npm ci in tests/web)"
   exit 1
 fi
 export CHROMIUM
