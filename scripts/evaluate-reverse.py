@@ -10,7 +10,9 @@ addr:street and addr:housenumber. Of the points within 50 m of a segment
 named as their street it prints the share whose answer names that street,
 and whose number lies within 2 and within 4 of theirs (of all those points
 and of the ones given the right street) (letters dropped:
-4a counts as 4). Needs GDAL's Python bindings (python3-gdal).
+4a counts as 4). `--half 0` or `--half 1` takes every other point only,
+the first or the second of each pair, so that a rule found on one half can
+be checked on the other. Needs GDAL's Python bindings (python3-gdal).
 """
 
 import argparse
@@ -59,13 +61,16 @@ def main():
     parser.add_argument("table")
     parser.add_argument("--regions")
     parser.add_argument("--limit", type=int, default=0)
+    parser.add_argument("--half", type=int, choices=(0, 1))
     args = parser.parse_args()
 
     locator = geofind.Locator(args.table, regions=args.regions, number_after_name=True,
                               find_addresses=False)
     near = right = within2 = within4 = numbered = total = 0
     started = time.perf_counter()
-    for street, number, lon, lat in address_points(args.extract):
+    for index, (street, number, lon, lat) in enumerate(address_points(args.extract)):
+        if args.half is not None and index % 2 != args.half:
+            continue
         total += 1
         if args.limit and total > args.limit:
             break

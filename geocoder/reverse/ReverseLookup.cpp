@@ -9,6 +9,7 @@
 #include "geocoder/reverse/RangeInverse.h"
 #include "geocoder/reverse/RegionOfPoint.h"
 #include "host/DistanceUnits.h"
+#include "locate/HouseNumbers.h"
 #include "locate/SegmentPlacement.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
@@ -30,9 +31,17 @@ constexpr double kPlacementTolerance = 0.05;
 // and sides that carry numbers, beside a segment rather than beyond its
 // end. A real country's address points put the right street first most
 // often with about these weights (scripts/evaluate-reverse.py).
-constexpr double kSidePenalty = 25.0;        // the side facing the point has no numbers
-constexpr double kUnnumberedPenalty = 10.0;  // nor has the other side
+// Fitted on each half of the points alone, the weights came out alike
+// and carried to the other half.
+constexpr double kSidePenalty = 35.0;        // the side facing the point has no numbers
+constexpr double kUnnumberedPenalty = 14.0;  // nor has the other side
 constexpr double kEndPenalty = 5.0;          // the point lies beyond an end of the segment
+// Per metre the point lies past that end: the farther, the likelier it
+// stands on the next segment or a crossing street.
+constexpr double kBeyondEndPenalty = 0.4;
+// Per metre that the point's place along the segment lies outside the
+// stretch where the facing side's houses stand (see OutsideHouses).
+constexpr double kOutsideHousesPenalty = 0.2;
 // Beyond the table's extent by this much more than its own size, a point
 // is taken for one in another coordinate system.
 constexpr double kFarOutsideMetres = 10000.0;
@@ -146,13 +155,35 @@ std::optional<SegmentHit> PlacedAddress(const ReverseTables& tables, DPOINT poin
   return std::nullopt;
 }
 
+// How far (metres) the hit's place along its segment lies outside the
+// stretch where the houses of the side it faces stand. A range runs from
+// the first house of a side to its last, which do not stand at the
+// segment's ends: k numbers spread evenly leave about 1/(k+1) of the
+// length free at each end, so a side of few numbers has its houses in the
+// middle, and a point near a corner beside such a side most often belongs
+// to the crossing street.
+double OutsideHouses(const ReverseTables& tables, const SegmentHit& hit) {
+  const SideRange range = RangeOf(tables, hit, hit.side);
+  if (!range.Numbered()) return 0.0;
+  const double percent = tables.segments->PercentAlong(hit);
+  if (percent < 0.0) return 0.0;
+  const int64_t span = std::llabs(int64_t{range.to} - range.from);
+  const int64_t step = SameParity(range.from, range.to) ? 2 : 1;
+  const double numbers = static_cast<double>(span / step + 1);
+  const double metres = tables.segments->FirstPartMetres(hit.entry);
+  const double free = metres / (numbers + 1.0);
+  const double along = percent / 100.0 * metres;
+  return std::max({0.0, free - along, along - (metres - free)});
+}
+
 // A hit's distance plus what it lacks for an address to stand there.
 double Weight(const ReverseTables& tables, const SegmentHit& hit) {
   double weight = hit.distance;
   if (!tables.addressColumns) return weight;
   if (!RangeOf(tables, hit, hit.side).Numbered()) weight += kSidePenalty;
+  weight += kOutsideHousesPenalty * OutsideHouses(tables, hit);
   if (!RowNumbered(tables, hit)) weight += kUnnumberedPenalty;
-  if (tables.segments->AtEnd(hit)) weight += kEndPenalty;
+  if (tables.segments->AtEnd(hit)) weight += kEndPenalty + kBeyondEndPenalty * hit.beyond;
   return weight;
 }
 

@@ -97,7 +97,8 @@ SegmentHit StreetSegments::Measure(uint32_t entry, DPOINT point, GroundScale sca
       const double ax = (a.x - point.x) * scale.x, ay = (a.y - point.y) * scale.y;
       const double ex = (double(b.x) - a.x) * scale.x, ey = (double(b.y) - a.y) * scale.y;
       const double length2 = ex * ex + ey * ey;
-      const double t = length2 > 0.0 ? std::clamp(-(ax * ex + ay * ey) / length2, 0.0, 1.0) : 0.0;
+      const double along = length2 > 0.0 ? -(ax * ex + ay * ey) / length2 : 0.0;
+      const double t = std::clamp(along, 0.0, 1.0);
       const double fx = ax + t * ex, fy = ay + t * ey;
       const double d2 = fx * fx + fy * fy;
       if (d2 < best2) {
@@ -105,6 +106,11 @@ SegmentHit StreetSegments::Measure(uint32_t entry, DPOINT point, GroundScale sca
         best.section = p;
         best.piece = i;
         best.t = t;
+        best.beyond = 0.0;
+        if (along < 0.0 && p == 0 && i == 0) best.beyond = -along * std::sqrt(length2);
+        if (along > 1.0 && p == e.moreParts && i + 1 == pieces) {
+          best.beyond = (along - 1.0) * std::sqrt(length2);
+        }
         best.foot = DPOINT{a.x + t * (double(b.x) - a.x), a.y + t * (double(b.y) - a.y)};
         best.side = SideOf(ax, ay, ex, ey, yDown_);
       }

@@ -27,6 +27,9 @@ struct SegmentHit {
   // 1: right of the way the segment is drawn (the first range's side), 2:
   // left, 0: on the line.
   int side = 0;
+  // Where that place is the segment's first or last vertex: metres the
+  // point lies past it, along the piece that ends there; else 0.
+  double beyond = 0.0;
 };
 
 // The four range numbers of a segment: first side from, to; second side

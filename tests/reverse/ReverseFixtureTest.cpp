@@ -49,13 +49,15 @@ TEST(ReverseFixture, StreetSideAndNumber) {
       // Oak Avenue's first side runs down from 120 to 100: at 25 %,
       // 120 - 10/70 * 20 = 117.1, even: 118.
       {"descending range", 50, 94, "Oak Avenue", "118", "R", 6},
-      // Field Path carries no numbers: an answer there weighs 35 m more
-      // than its distance. 40 m from it, Hill Street lies 100 m away.
+      // Field Path carries no numbers: an answer there weighs 35 + 14 m
+      // more than its distance. 40 m from it, Hill Street lies 100 m away.
       {"segment without numbers", 100, 260, "Field Path", "", "R", 40},
-      // 10 m from Field Path, 50 m from Hill Street: still Field Path.
-      {"numbered street much farther", 100, 310, "Field Path", "", "L", 10},
-      // 20 m from Field Path, 40 m from Hill Street, whose first side faces
-      // the point: the numbered street. 50 %: 1 + 35/70 * 8 = 5.
+      // 2 m from Field Path (51), 58 m from Hill Street: still Field Path.
+      {"numbered street much farther", 100, 302, "Field Path", "", "L", 2},
+      // 20 m from Field Path (69), 40 m from Hill Street, whose first side
+      // faces the point (its 5 numbers leave 33.3 m free at each end: 100 m
+      // along stands among them): the numbered street. 50 %:
+      // 1 + 35/70 * 8 = 5.
       {"numbered street a little farther", 100, 320, "Hill Street", "5", "R", 40},
       // 8 m from Twin Lane and from Twin Road: the first in table order.
       // Twin Lane runs north, its first side (10..20) east; 60 %:
@@ -117,6 +119,42 @@ TEST(ReverseFixture, CandidatesAreTheNearestStreetsEachOnce) {
   EXPECT_EQ(result.candidates[1].street, "Twin Road");
   EXPECT_EQ(result.candidates[1].number, "37");
   EXPECT_EQ(result.candidates[1].side, "L");
+}
+
+// Short Lane runs east from the corner with Cross Road, 100 m long, its
+// first side (south) numbered 2 to 4: two houses, which stand about a
+// third of the length in from each end, so a place along it before 33.3 m
+// weighs 0.2 m per metre more. Cross Road runs north through the corner,
+// 1..99 on its east side (50 numbers: 3.9 m free at each end), and ends
+// 32 m short of Far Street, which runs east (1..99 on its south side).
+TEST(ReverseFixture, PointNearACornerWeighsWhereTheHousesStand) {
+  geocoder::Sources sources;
+  sources.table = Fixture("corner.csv");
+  Locator locator(sources);
+  const Expected cases[] = {
+      // 8 m from Short Lane 10 m along it (23.3 m short of its houses:
+      // 8 + 4.67), 10 m from Cross Road at 46 %: 1 + 31/70 * 98 = 44.4,
+      // odd: 45.
+      {"beside the corner, short of the houses", 10, -8, "Cross Road", "45", "R", 10},
+      // 4 m from Short Lane: 4 + 4.67 still weighs less than 10; 10 % lies
+      // in the placement's inset: the range's start.
+      {"close beside the short side", 10, -4, "Short Lane", "2", "R", 4},
+      // Among Short Lane's houses, 60 %: 2 + 45/70 * 2 = 3.3, even: 4.
+      {"among the houses", 60, -8, "Short Lane", "4", "R", 8},
+      // 12 m past Cross Road's end (12.17 away, 3.9 m outside its houses:
+      // 12.17 + 0.78 + 5 + 0.4 * 12 = 22.75), 20 m from Far Street, 51 %
+      // along it: 1 + 36/70 * 98 = 51.4, odd: 51.
+      {"past the end of a street", 2, 112, "Far Street", "51", "R", 20},
+  };
+  for (const Expected& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ReverseResult result = locator.Reverse(At(c.x, c.y));
+    ASSERT_TRUE(result.found);
+    EXPECT_EQ(result.best.street, c.street);
+    EXPECT_EQ(result.best.number, c.number);
+    EXPECT_EQ(result.best.side, c.side);
+    EXPECT_NEAR(result.best.distance, c.distance, 1e-6);
+  }
 }
 
 TEST(ReverseFixture, AddressPointAnswersExactlyWhenNearEnough) {
