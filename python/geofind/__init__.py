@@ -241,11 +241,22 @@ def _texts(values: Iterable[Any], what: str) -> List[str]:
     for value in values:
         if isinstance(value, str):
             append(value)
+        elif isinstance(value, (bytes, bytearray)):
+            # str() would search "b'...'"; the encoding is the caller's to say.
+            raise TypeError(f"{what} must be texts (str), not bytes: decode them first")
         elif value is None or value is na or (isinstance(value, float) and math.isnan(value)):
             append("")
         else:
             append(str(value))
     return out
+
+
+def _coordinate(value: Any, what: str) -> float:
+    """A coordinate as a float: a text ("100") or a bool is refused rather
+    than read as a number."""
+    if isinstance(value, (str, bytes, bytearray, bool)):
+        raise TypeError(f"{what} must be a number, not {type(value).__name__}")
+    return float(value)
 
 
 def _pandas_na() -> Any:
@@ -586,7 +597,7 @@ class Locator:
             address_distance=address_distance,
             candidates=candidates,
         )
-        return ReverseResult(**self._core.reverse(float(x), float(y), options))
+        return ReverseResult(**self._core.reverse(_coordinate(x, "x"), _coordinate(y, "y"), options))
 
     def reverse_frame(
         self,

@@ -106,6 +106,10 @@ def test_bad_attribute_values_leave_the_settings_alone():
         (lambda loc: loc.find(None), ValueError),  # a restart needs a text
         (lambda loc: loc.find("12 Main Street", region=b"North"), TypeError),
         (lambda loc: loc.normalize("x" * 80), ValueError),
+        # Read as "b'12 Main Street'" or as the number 100 (1) before.
+        (lambda loc: loc.geocode([b"12 Main Street"]), TypeError),
+        (lambda loc: loc.reverse("100", 5), TypeError),
+        (lambda loc: loc.reverse(100, True), TypeError),
     ],
 )
 def test_bad_search_input(call, error):

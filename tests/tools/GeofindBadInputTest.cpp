@@ -119,6 +119,8 @@ const std::string& BadFolder() {
     WriteFile(at + "/twice.csv", "id,address,address\n1,12 Main Street,x\n");
     WriteFile(at + "/noheader.csv", "");
     WriteFile(at + "/out.csv", "an earlier output\n");
+    WriteFile(at + "/readonly.csv", "a file nobody may write\n");
+    chmod((at + "/readonly.csv").c_str(), 0444);
     std::filesystem::create_directory(at + "/folder");
     mkfifo((at + "/in.fifo").c_str(), 0600);   // no writer: it must not be waited on
     mkfifo((at + "/out.fifo").c_str(), 0600);  // no reader: the same
@@ -403,14 +405,46 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"resume_without_output", Batch({"--resume"}), 2, "--resume"},
         BadCase{"resume_without_partial_file", Batch({"--output", Bad("out.csv"), "--resume"}),
                 2, "out.csv.partial: --resume: no partial file"},
+        BadCase{"output_is_read_only", Batch({"--output", Bad("readonly.csv")}), 2,
+                "readonly.csv: is read-only; it is not replaced"},
+        BadCase{"map_page_is_read_only",
+                {"map", "--table", kStreets, "--output", Bad("readonly.csv"), "Main Street"}, 2,
+                "readonly.csv: is read-only; it is not replaced"},
+        // Options of the other kind of batch, ignored before without a word.
+        BadCase{"point_columns_without_reverse", Batch({"--x-column", "id"}), 2,
+                "are for batch --reverse"},
+        BadCase{"reverse_batch_with_a_text_column",
+                {"batch", "--reverse", "--table", kStreets, "--input", Bad("in.csv"),
+                 "--x-column", "id", "--y-column", "id", "--region-text-column", "address"},
+                2, "--region-text-column are for a forward batch"},
+        BadCase{"reverse_batch_of_lonlat_on_a_table_without_crs",
+                {"batch", "--reverse", "--table", kStreets, "--input", Bad("in.csv"),
+                 "--lon-column", "id", "--lat-column", "id"},
+                2, "streets.csv: the table has no coordinate system"},
+        // Coordinates that are no numbers: a blank one is not 0, and a line
+        // break in one stays on the message's line.
+        BadCase{"reverse_blank_coordinate", {"reverse", "--table", kStreets, "--", "", "5"}, 2,
+                "x: \"\" is not a number"},
+        BadCase{"map_reverse_coordinate_with_a_line_break",
+                {"map", "--reverse", "--table", kStreets, "--output", Bad("map.html"), "1\n2",
+                 "5"},
+                2, "x \"1\\n2\" is not a number"},
+        // info runs the loader's checks as find does (--no-check skips them).
+        BadCase{"info_nan_vertex", {"info", Bad("nan.shp")}, 2, "feature 0: vertex (nan, "},
+        BadCase{"info_dbf_shorter_than_shp", {"info", Bad("short.shp")}, 2,
+                "short.dbf: holds 40 records"},
+        BadCase{"info_truncated_flatgeobuf", {"info", "--json", Bad("cut.fgb")}, 2,
+                "cut.fgb layer town_lv95: only 23 of its 62 features could be read"},
         // Numbers out of range.
         BadCase{"no_threads", Batch({"--threads", "0"}), 2, "--threads"},
         BadCase{"too_many_threads", Batch({"--threads", "5000"}), 2, "--threads"},
         BadCase{"negative_threads", Batch({"--threads", "-2"}), 2, "--threads"},
         BadCase{"negative_resolution", {"find", "--table", kStreets, "--resolution", "-1", "x"},
                 2, "--resolution"},
+        BadCase{"zero_resolution", {"find", "--table", kStreets, "--resolution", "0", "x"}, 2,
+                "--resolution: must be a positive number, not \"0\""},
         BadCase{"nan_resolution", {"find", "--table", kStreets, "--resolution", "nan", "x"}, 2,
-                "resolution must be a positive number"},
+                "--resolution: must be a positive number, not \"nan\""},
         BadCase{"negative_name_column", {"find", "--table", kStreets, "--name-column", "-1", "x"},
                 2, "--name-column"},
         BadCase{"huge_candidate_count",

@@ -1,5 +1,7 @@
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/OneLine.h"
 
+#include <cstdlib>
 #include <iostream>
 
 namespace geofind {
@@ -46,7 +48,16 @@ void AddLayerOptions(CLI::App& command, LayerArguments& layer, const std::string
       .add_option("--" + prefix + "resolution", layer.resolution,
                   "real units per table unit of the " + what +
                       " (default 0.001 planar, 1e-7 degree geographic)")
-      ->check(CLI::PositiveNumber);
+      ->check(CLI::Validator(
+          [](std::string& text) -> std::string {
+            char* end = nullptr;
+            const double value = std::strtod(text.c_str(), &end);
+            if (text.empty() || *end != '\0' || !(value > 0)) {
+              return "must be a positive number, not \"" + text + "\"";
+            }
+            return "";
+          },
+          "NUMBER > 0"));
 }
 
 // --NAME sets the setting on, --no-NAME off; neither leaves it as it is.
@@ -163,7 +174,7 @@ std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
   auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings,
                                                      geocoder::SettingNaming::kFlag);
   for (const std::string& warning : locator->warnings()) {
-    std::cerr << "geofind: warning: " << warning << '\n';
+    std::cerr << "geofind: warning: " << OneLine(warning) << '\n';
   }
   return locator;
 }
