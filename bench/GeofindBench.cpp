@@ -35,6 +35,9 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(FIND_BENCH_PREPARE)
+#include "bench/PrepareBench.h"
+#endif
 #include "bench/Scenarios.h"
 #include "bench/SyntheticCity.h"
 #if defined(FIND_BENCH_REVERSE)
@@ -466,7 +469,11 @@ int main(int argc, char** argv) {
 #if defined(FIND_BENCH_REVERSE)
   bench::PrintReverseReport(perFind, sizeNames);
 #endif
-  const int gis = RunGisMeasurements(options);
+  int gis = RunGisMeasurements(options);
+#if defined(FIND_BENCH_PREPARE)
+  // geofind prepare at as many address points as the sizes name.
+  if (bench::RunPrepareMeasurement(options.sizes, options.seed) != 0) gis = 1;
+#endif
   benchmark::Shutdown();
   return gis;
 }

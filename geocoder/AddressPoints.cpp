@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "geocoder/Locator.h"
+#include "geocoder/frontend/CanonicalName.h"
 #include "memhost/MemTable.h"
 #include "platform/Geometry.h"
 
@@ -12,6 +13,26 @@ namespace geocoder {
 namespace {
 
 constexpr uint32_t kGeometryColumn = 0;
+
+std::string NumberKey(std::string_view text) {
+  std::string key;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  return key;
+}
+
+// The leading digits of a number key ("18" of "18a").
+std::string LeadingNumber(const std::string& key) {
+  std::size_t end = 0;
+  while (end < key.size() && key[end] >= '0' && key[end] <= '9') ++end;
+  return key.substr(0, end);
+}
+
+std::string NumberIndexKey(std::string_view street, const std::string& number) {
+  return CanonicalName(street) + '\n' + number;
+}
 
 int32_t Column(const MemTable& table, const std::string& given, const char* fallback,
                const char* alternative = nullptr) {
@@ -123,6 +144,82 @@ std::optional<AddressPoints::Hit> AddressPoints::Nearest(DPOINT real, double max
                   return distance2;
                 });
   return best;
+}
+
+void AddressPoints::BuildNumberIndex() const {
+  for (uint32_t row = 0; row < size(); ++row) {
+    const std::string number = NumberKey(Text(row, columns_.number));
+    const std::string street = Text(row, columns_.street);
+    if (number.empty() || street.empty() || !PointOf(row)) continue;
+    byNumber_[NumberIndexKey(street, number)].push_back(row);
+  }
+}
+
+std::optional<AddressPoints::NumberMatch> AddressPoints::FindNumber(
+    std::string_view street, std::string_view number, int64_t segmentFid,
+    std::optional<DPOINT> near, double maxDistance,
+    const std::function<bool(const AddressRecord&)>& accept) const {
+  std::call_once(numberIndexBuilt_, [this] { BuildNumberIndex(); });
+  const std::string written = NumberKey(number);
+  const std::string plain = LeadingNumber(written);
+  for (const std::string& key : {written, plain}) {
+    if (key.empty()) continue;
+    const auto found = byNumber_.find(NumberIndexKey(street, key));
+    if (found == byNumber_.end()) continue;
+    std::optional<NumberMatch> match;
+    double best = std::numeric_limits<double>::infinity();
+    for (const uint32_t row : found->second) {
+      const AddressRecord record = Record(row);
+      const std::optional<DPOINT> at = PointOf(row);
+      if (!at) continue;
+      const NumberMatch candidate{row, *at, key != written};
+      if (near && segmentFid != 0 && record.segmentFid == segmentFid) return candidate;
+      if (accept && !accept(record)) continue;
+      if (!near) {
+        // No place to be near: only a point that is the one of its kind.
+        if (!match) {
+          match = candidate;
+        } else if (std::hypot(at->x - match->point.x, at->y - match->point.y) > maxDistance / 5) {
+          return std::nullopt;
+        }
+        continue;
+      }
+      const double distance = std::hypot(at->x - near->x, at->y - near->y);
+      if (distance <= maxDistance && distance < best) {
+        best = distance;
+        match = candidate;
+      }
+    }
+    if (match) return match;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> HouseNumberOfText(std::string_view text, bool numberAfterName) {
+  if (text.find("&&") != std::string_view::npos) return std::nullopt;
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == ',')) ++at;
+    const std::size_t start = at;
+    while (at < text.size() && text[at] != ' ' && text[at] != '\t' && text[at] != ',') ++at;
+    if (at > start) words.push_back(text.substr(start, at - start));
+  }
+  if (words.size() < 2) return std::nullopt;
+  auto isNumber = [](std::string_view w) { return !w.empty() && w[0] >= '0' && w[0] <= '9'; };
+  auto isLetter = [](std::string_view w) {
+    return w.size() == 1 && ((w[0] >= 'a' && w[0] <= 'z') || (w[0] >= 'A' && w[0] <= 'Z'));
+  };
+  if (numberAfterName) {
+    const std::size_t n = words.size();
+    if (isNumber(words[n - 1])) return std::string(words[n - 1]);
+    if (n >= 3 && isLetter(words[n - 1]) && isNumber(words[n - 2])) {
+      return std::string(words[n - 2]) + std::string(words[n - 1]);
+    }
+    return std::nullopt;
+  }
+  if (isNumber(words[0])) return std::string(words[0]);
+  return std::nullopt;
 }
 
 }  // namespace geocoder

@@ -11,9 +11,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "geocoder/reverse/BoxTree.h"
 #include "geocoder/reverse/TableGround.h"
@@ -61,6 +66,25 @@ class AddressPoints {
   // `scratch`; safe from several threads with a scratch each.
   std::optional<Hit> Nearest(DPOINT real, double maxMetres, BoxTree::Scratch* scratch) const;
 
+  // Forward look-up, for finds: the point of `street` (compared in
+  // canonical form) and `number` ("18a" and "18 A" alike). Of several, the
+  // one matched to `segmentFid`, else the nearest to `near` (real
+  // coordinates of this layer) within `maxDistance` (its real units) that
+  // `accept` (when set) takes. Without `near`: the point only when all that
+  // `accept` takes lie within a fifth of `maxDistance` of each other.
+  // Without the number as written, the number without its suffix, marked
+  // close (18 for 18a). The index is built on the first call; safe from
+  // several threads.
+  struct NumberMatch {
+    uint32_t row = 0;
+    DPOINT point{0.0, 0.0};
+    bool close = false;
+  };
+  std::optional<NumberMatch> FindNumber(
+      std::string_view street, std::string_view number, int64_t segmentFid,
+      std::optional<DPOINT> near, double maxDistance,
+      const std::function<bool(const AddressRecord&)>& accept = {}) const;
+
  private:
   struct Columns {
     int32_t number = -1, street = -1, place = -1, postcode = -1, segmentFid = -1, side = -1,
@@ -68,10 +92,20 @@ class AddressPoints {
   };
   std::string Text(uint32_t row, int32_t column) const;
 
+  void BuildNumberIndex() const;
+
   gis::LoadedLayer layer_;
   Columns columns_;
+  mutable std::once_flag numberIndexBuilt_;
+  mutable std::unordered_map<std::string, std::vector<uint32_t>> byNumber_;  // street '\n' number
   std::unique_ptr<TableGround> ground_;
   BoxTree tree_;
 };
+
+// The house number of a search text: its last word with the number after
+// the name, else its first, when it starts with a digit ("18", "18a"); a
+// lone letter after the number joins it ("Landstrasse 18 a"). Unset for
+// none and for crossings ("A && B").
+std::optional<std::string> HouseNumberOfText(std::string_view text, bool numberAfterName);
 
 }  // namespace geocoder

@@ -5,14 +5,17 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/LocatorShared.h"
+#include "geocoder/frontend/CanonicalName.h"
 #include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
 #include "geocoder/SourceChecks.h"
@@ -246,6 +249,19 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     gis::LayerOptions regionsLayer = sources.regionsLayer;
     regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
     regionsLayer.strict = regionsLayer.strict || sources.strict;
+    // A table `geofind prepare` wrote holds its regions as the layer
+    // `regions` beside its streets.
+    if (regionsLayer.layer.empty()) {
+      try {
+        std::string driver;
+        const std::vector<std::string> names = gis::LayerNames(sources.regions, &driver);
+        if (driver == "GPKG" && std::find(names.begin(), names.end(), "regions") != names.end()) {
+          regionsLayer.layer = "regions";
+        }
+      } catch (const gis::LoadError&) {
+        // Load below says what is wrong with the source.
+      }
+    }
     shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
     CheckColumn(*shared->regions, sources.regionColumn, "region column");
     CheckGeometry(*shared->regions);
@@ -260,6 +276,16 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
                                                           sources.addressFields);
+      const MemTableStore& store = shared->table.table->store();
+      for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
+        if (store.ColumnName(column) != std::string("REGION")) continue;
+        for (uint32_t row = 0; row < shared->table.table->RowCount(); ++row) {
+          const CellView cell = store.Cell(row, column);
+          if (cell.kind != CellView::eText) continue;
+          shared->segmentRegions.emplace(shared->table.table->GetFid(row),
+                                         std::string(cell.text, cell.length));
+        }
+      }
     }
   } catch (const gis::LoadError& error) {
     throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
@@ -369,7 +395,11 @@ FindResult Locator::Find(const FindRequest& request) {
   if (session_.literal || !request.restart || !request.text) return FindLiteral(request);
   if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
-  return FindTyped(request);
+  FindResult result = FindTyped(request);
+  // Literal finds (serve's and Python's literal included) never come here:
+  // they reach the component untouched and take no address point.
+  AnswerFromAddressPoint(request, &result);
+  return result;
 }
 
 FindResult Locator::FindLiteral(const FindRequest& request) {
@@ -398,6 +428,78 @@ FindResult Locator::FindLiteral(const FindRequest& request) {
   }
   if (request.drainCandidates) result.candidates = DrainCandidates();
   return result;
+}
+
+void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {
+  const AddressPoints* points = shared_->addresses.get();
+  if (points == nullptr || !request.text || !find_->HasAddressColumns()) return;
+  // The points' coordinates must be the table's to stand in for its answers.
+  const GisCrs& crs = shared_->table.crs;
+  if (points->layer().crs.hash != crs.hash) return;
+  // The number as the typed front end read it ("18 a"), else as the text has it.
+  std::optional<std::string> number;
+  if (result->typed) {
+    if (!result->typed->numberText.empty()) number = result->typed->numberText;
+  } else {
+    number = HouseNumberOfText(*request.text, find_->GetNumberAfterName());
+  }
+  if (!number) return;
+  // A point stands for its street within about 500 m of where the ranges
+  // put the number; farther, it is another street of that name.
+  const double nearby =
+      crs.IsGeographic() ? 0.005 / crs.degreesPerUnit : 500.0 / crs.metresPerUnit;
+  const auto& regions = shared_->segmentRegions;
+  std::optional<AddressPoints::NumberMatch> match;
+  if (result->found && result->row && result->point) {
+    const uint32_t column = shared_->nameColumn;
+    if (column == 0 || column > result->row->fields.size()) return;
+    const auto* street = std::get_if<std::string>(&result->row->fields[column - 1].second);
+    if (street == nullptr) return;
+    const auto own = regions.find(result->row->fid);
+    std::function<bool(const AddressRecord&)> sameRegion;
+    if (own != regions.end()) {
+      sameRegion = [&regions, &own](const AddressRecord& p) {
+        const auto region = regions.find(p.segmentFid);
+        return region != regions.end() && region->second == own->second;
+      };
+    }
+    match = points->FindNumber(*street, *number, result->row->fid,
+                               DPOINT{result->point->x, result->point->y}, nearby, sameRegion);
+    result->source = "interpolated";
+  } else if (!result->found && result->nameResult > 0 && result->nameResult < 3) {
+    // The street was found but no range holds the number: the typed
+    // street, when its point is the only one of that name and number
+    // (in the region asked for, whose segment must lie in it).
+    std::string street = result->typed ? result->typed->text : *request.text;
+    if (!result->typed) {
+      const std::size_t at = street.rfind(*number);
+      if (find_->GetNumberAfterName() && at != std::string::npos) {
+        street.erase(at);
+      } else if (street.find(*number) == 0) {
+        street.erase(0, number->size());
+      }
+    }
+    std::function<bool(const AddressRecord&)> inRegion;
+    const std::string regionText =
+        result->typed ? result->typed->place : (request.region ? *request.region : std::string());
+    const std::string region = CanonicalName(regionText);
+    if (!region.empty()) {
+      if (regions.empty()) return;
+      inRegion = [&regions, &region](const AddressRecord& p) {
+        const auto found = regions.find(p.segmentFid);
+        return found != regions.end() && CanonicalName(found->second) == region;
+      };
+    }
+    match = points->FindNumber(street, *number, 0, std::nullopt, nearby, inRegion);
+  }
+  if (!match) return;
+  result->found = true;
+  const int decimals = DecimalsOf(shared_->table.frame.resolution);
+  result->point =
+      Point{RoundToDecimals(match->point.x, decimals), RoundToDecimals(match->point.y, decimals)};
+  result->lonlat = LonLatOf(*result->point);
+  result->source = "address point";
+  result->close = match->close;
 }
 
 std::optional<Point> Locator::LonLatOf(const Point& real) const {

@@ -120,6 +120,12 @@ struct FindResult {
   std::optional<TypedReading> typed;
   std::vector<Correction> corrections;
   bool guess = false;
+  // For a find with a house number on a table with address points:
+  // "address point" when the point is the house's own, "interpolated" when
+  // it was placed along the ranges; empty otherwise. `close`: the point is
+  // of the number without its suffix (18 for 18a).
+  std::string source;
+  bool close = false;
 };
 
 struct FindRequest {
@@ -209,6 +215,8 @@ class Locator {
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
   FindResult FindTyped(const FindRequest& request);  // frontend/TypedFind.cpp
+  // Answers `result` from the address point of its street and number.
+  void AnswerFromAddressPoint(const FindRequest& request, FindResult* result);
 
   const StreetSegments& Segments() const;
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geocoder/AddressPoints.h"
@@ -23,6 +24,9 @@ struct Locator::Shared {
   std::unique_ptr<DictionaryHold> dictionary;
   std::vector<std::string> warnings;  // the session's own (geocoder/SourceChecks.h)
   std::unique_ptr<AddressPoints> addresses;
+  // The REGION of every segment by fid, when the table has that column
+  // (a prepared table): a point answers only for its own region's street.
+  std::unordered_map<int64_t, std::string> segmentRegions;
   std::once_flag segmentsBuilt;
   std::unique_ptr<StreetSegments> segments;
   std::once_flag limitsMade;

@@ -73,6 +73,8 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
   json["point"] = PointJson(result.found ? result.point : std::nullopt);
   json["lonlat"] = PointJson(result.found ? result.lonlat : std::nullopt);
   json["row"] = result.found ? RowJson(result.row) : Json(nullptr);
+  json["source"] = result.source.empty() ? Json(nullptr) : Json(result.source);
+  json["close"] = result.close;
   if (result.typed) {
     json["guess"] = result.guess;
     json["typed"] = TypedJson(*result.typed);

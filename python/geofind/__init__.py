@@ -90,6 +90,7 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "unit",
     "corrections",
     "guess",
+    "source",
 )
 
 # Columns reverse_frame adds, as ``geofind batch --reverse`` writes them.
@@ -188,6 +189,10 @@ class FindResult:
     typed: Optional[Dict[str, Any]] = None
     corrections: List[Dict[str, str]] = field(default_factory=list)
     guess: bool = False
+    # "address point" (the house's own point), "interpolated" (placed along
+    # the ranges) or None; close: the point of the number without its suffix.
+    source: Optional[str] = None
+    close: bool = False
 
 
 @dataclass(frozen=True)
@@ -526,7 +531,7 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections")
+        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "source")
         columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
         for key in texts:

@@ -79,6 +79,7 @@ def result_meta(meta: pandas.DataFrame) -> pandas.DataFrame:
         "unit": numpy.array([], dtype=object),
         "corrections": numpy.array([], dtype=object),
         "guess": numpy.array([], dtype=bool),
+        "source": numpy.array([], dtype=object),
     }
     result = pandas.DataFrame(empty, index=meta.index[:0], columns=list(geofind.RESULT_COLUMNS))
     return pandas.concat([meta.iloc[:0], result], axis=1)

@@ -67,6 +67,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
     out.corrections[i] = std::move(corrections);
   }
   out.guess[i] = result.guess ? 1 : 0;
+  if (result.found) out.source[i] = result.close ? result.source + " close" : result.source;
 }
 
 }  // namespace
@@ -90,7 +91,8 @@ BatchColumns::BatchColumns(std::size_t rows)
       postcode(rows),
       unit(rows),
       corrections(rows),
-      guess(rows, 0) {}
+      guess(rows, 0),
+      source(rows) {}
 
 void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing) {

@@ -27,6 +27,7 @@ struct BatchColumns {
   // ("kind:before>after" joined by "; ").
   std::vector<std::string> street, number, place, postcode, unit, corrections;
   std::vector<uint8_t> guess;
+  std::vector<std::string> source;  // "address point", "interpolated" or empty
   // Rows the session refused (a text too long for the component, say): they
   // stay not found with code 0, and the run goes on. The first such row and
   // its message, for a warning.

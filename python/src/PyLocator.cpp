@@ -229,6 +229,8 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   d["point"] = PointToPython(result.point);
   d["lonlat"] = PointToPython(result.lonlat);
   d["row"] = RowToPython(result.row);
+  d["source"] = result.source.empty() ? py::object(py::none()) : py::object(py::str(result.source));
+  d["close"] = result.close;
   py::list candidates;
   for (const geocoder::Candidate& c : result.candidates) candidates.append(CandidateToPython(c));
   d["candidates"] = candidates;
@@ -641,6 +643,12 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
   result["unit"] = textList(columns.unit);
   result["corrections"] = textList(columns.corrections);
   result["guess"] = ToArray(columns.guess).attr("astype")("bool");
+  py::list sources(textRows.size());
+  for (std::size_t i = 0; i < textRows.size(); ++i) {
+    sources[i] = columns.source[i].empty() ? py::object(py::none())
+                                           : py::object(py::str(columns.source[i]));
+  }
+  result["source"] = sources;
   result["refused_rows"] = columns.refusedRows;
   result["first_refused_row"] = columns.firstRefusedRow;
   result["first_refusal"] = DecodeText(columns.firstRefusal);

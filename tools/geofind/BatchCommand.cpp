@@ -235,7 +235,9 @@ int RunBatchCommand(const BatchOptions& options) {
   if (options.resume) {
     const std::string partial = AtomicOutput::PartialPath(options.output);
     try {
-      resumed = ReadPartial(partial, BatchHeaderLine(header.fields), header.fields.size(), reader,
+      resumed = ReadPartial(partial,
+                            BatchHeaderLine(header.fields, false, locator->addressPoints() != nullptr),
+                            header.fields.size(), reader,
                             inputName, config.onRow);
     } catch (const geocoder::Error&) {
       throw;

@@ -80,11 +80,13 @@ class Pipeline {
            std::ostream& out, std::ostream& messages, const BatchConfig& config)
       : locator_(locator),
         width_(header.size()),
-        header_(BatchHeaderLine(header, config.reverse.has_value())),
+        header_(BatchHeaderLine(header, config.reverse.has_value(),
+                                locator.addressPoints() != nullptr)),
         reader_(reader),
         out_(out),
         messages_(messages),
-        config_(config) {}
+        config_(config),
+        withSource_(!config.reverse && locator.addressPoints() != nullptr) {}
 
   BatchSummary Run() {
     const auto start = std::chrono::steady_clock::now();
@@ -277,12 +279,13 @@ class Pipeline {
     AppendInputFields(record, width_, out);
   }
 
-  static void AppendResult(bool noFields, const BatchRowResult& row, std::string* out) {
+  void AppendResult(bool noFields, const BatchRowResult& row, std::string* out) const {
     const geocoder::FindResult& r = row.result;
     out->append(noFields ? "" : ",");
     out->append(r.found ? "true" : "false");
     if (row.bad) {
       out->append(",,,,,,,,,,,,,,,,,");
+      if (withSource_) out->push_back(',');
     } else {
       for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
         out->push_back(',');
@@ -301,6 +304,10 @@ class Pipeline {
       out->push_back(',');
       if (r.found) AppendCsvField(row.name, out);
       AppendTyped(r, out);
+      if (withSource_) {
+        out->push_back(',');
+        if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
+      }
     }
     out->push_back('\n');
   }
@@ -385,11 +392,13 @@ class Pipeline {
   bool readDone_ = false, stopWorkers_ = false, abort_ = false;
   std::string readError_;
   BatchSummary summary_;
+  bool withSource_;  // a "source" column: the table has address points
 };
 
 }  // namespace
 
-std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse) {
+std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse,
+                            bool withSource) {
   std::string line;
   for (std::size_t i = 0; i < header.size(); ++i) {
     if (i > 0) line.push_back(',');
@@ -399,6 +408,7 @@ std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse
     if (!line.empty()) line.push_back(',');
     line.append(column);
   }
+  if (withSource && !reverse) line.append(",source");
   line.push_back('\n');
   return line;
 }

@@ -67,8 +67,10 @@ struct BatchSummary {
 };
 
 // The header line batch writes: `header`'s fields, then the result columns
-// (of a reverse batch with `reverse`).
-std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse = false);
+// (of a reverse batch with `reverse`); with `withSource` (a table with
+// address points) forward rows end with the "source" column.
+std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse = false,
+                            bool withSource = false);
 
 // The input part of a result line for `record` (the fields, padded or
 // joined to `width` as RunBatch writes them), without the comma after it.

@@ -25,6 +25,7 @@ void AddServeCommand(CLI::App& app);
 void AddNormalizeCommand(CLI::App& app);
 void AddScoreCommand(CLI::App& app);
 void AddMapCommand(CLI::App& app);
+void AddPrepareCommand(CLI::App& app);
 
 // Ends a command's callback with `status` (nothing happens for 0).
 void ExitWith(int status);

@@ -16,5 +16,6 @@ int main(int argc, char** argv) {
   geofind::AddNormalizeCommand(app);
   geofind::AddScoreCommand(app);
   geofind::AddMapCommand(app);
+  geofind::AddPrepareCommand(app);
   return geofind::RunGeofind(app, argc, argv);
 }
