@@ -107,6 +107,12 @@ const std::string& BadFolder() {
     WriteFile(at + "/twofields.csv",
               "NAME,NAME,WKT\nMain Street,Other,\"LINESTRING (0 0, 100 0)\"\n");
     WriteFile(at + "/point_regions.csv", "NAME,WKT\nNorth,\"POINT (0 0)\"\n");
+    // Address points that are lines: each would answer as an exact address.
+    WriteFile(at + "/address_lines.csv",
+              "NUMBER,STREET,WKT\n1,Main Street,\"LINESTRING (0 5, 40 5)\"\n");
+    WriteFile(at + "/address_mixed.csv",
+              "NUMBER,STREET,WKT\n12,Main Street,\"POINT (10 5)\"\n"
+              "1,Main Street,\"LINESTRING (0 5, 40 5)\"\n");
     WriteFile(at + "/empty.csv", "");
     WriteFile(at + "/lv95.geojson",
               "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
@@ -325,7 +331,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "binary.dict: not a dictionary: byte 2"},
         BadCase{"binary_dictionary_normalize",
                 {"normalize", "--dictionary", Bad("binary.dict"), "x"}, 2, "binary.dict"},
+        BadCase{"address_points_that_are_lines",
+                {"reverse", "--table", kStreets, "--addresses", Bad("address_lines.csv"), "20",
+                 "5"},
+                2, "address_lines.csv (layer address_lines): no row is a point"},
         // Counted warnings, errors with --strict.
+        BadCase{"strict_address_rows_that_are_no_points",
+                {"reverse", "--table", kStreets, "--addresses", Bad("address_mixed.csv"),
+                 "--strict", "20", "5"},
+                2, "address_mixed.csv (layer address_mixed): 1 address rows that are no points"},
         BadCase{"strict_zero_length_street",
                 {"find", "--table", Bad("zero.csv"), "--strict", "Main Street"}, 2,
                 "zero.csv: 1 lines with one vertex or of zero length"},

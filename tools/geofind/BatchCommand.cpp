@@ -270,7 +270,9 @@ int RunBatchCommand(const BatchOptions& options) {
         why = error.what();
       }
     }
-    const std::string resume = output.direct() ? "" : "; geofind batch --resume continues it";
+    // A reverse batch is run again, not resumed.
+    const std::string resume =
+        output.direct() || options.reverse ? "" : "; geofind batch --resume continues it";
     if (summary.interrupted) {
       std::fprintf(stderr, "geofind: batch: interrupted by %s: %s%s\n",
                    InterruptWatch::Caught() == SIGINT ? "SIGINT" : "SIGTERM",
