@@ -621,6 +621,11 @@ class Locator:
         import numpy
         import pandas
 
+        # A distance no lookup can use is the caller's, not each row's, fault.
+        for name, value in (("max_distance", max_distance), ("address_distance", address_distance)):
+            if value is not None and not (isinstance(value, (int, float)) and not isinstance(value, bool)
+                                          and math.isfinite(value) and value >= 0):
+                raise UsageError(f"{name} must be a finite number of 0 or more, not {value!r}")
         clashes = [c for c in REVERSE_COLUMNS if c in gdf.columns]
         if clashes:
             raise UsageError(
@@ -636,8 +641,14 @@ class Locator:
             geometry = geometry.to_crs(table_crs)
         usable = geometry.notna() & ~geometry.is_empty
         points = usable & (geometry.geom_type == "Point")
-        xs = numpy.where(points, geometry.x.where(points), numpy.nan)
-        ys = numpy.where(points, geometry.y.where(points), numpy.nan)
+        # .x and .y refuse a series holding any line or polygon: read the
+        # points alone, the other rows stay NaN (not found, reason below).
+        mask = points.to_numpy()
+        xs = numpy.full(len(geometry), numpy.nan)
+        ys = numpy.full(len(geometry), numpy.nan)
+        if mask.any():
+            xs[mask] = geometry[mask].x.to_numpy(dtype=float)
+            ys[mask] = geometry[mask].y.to_numpy(dtype=float)
         options = dict(max_distance=max_distance, address_distance=address_distance)
         raw = self._core.reverse_many(xs, ys, options)
         reasons = raw["reason"]
