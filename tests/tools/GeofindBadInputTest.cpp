@@ -424,6 +424,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"map_page_is_read_only",
                 {"map", "--table", kStreets, "--output", Bad("readonly.csv"), "Main Street"}, 2,
                 "readonly.csv: is read-only; it is not replaced"},
+        BadCase{"prepare_output_is_read_only",
+                {"prepare", "--streets", TestData("town.gpkg"), "--streets-layer", "streets",
+                 "--output", Bad("readonly.csv")},
+                2, "readonly.csv: is read-only; it is not replaced"},
+        // prepare: a NaN vertex is refused, and PROJ's own printing stays off
+        // standard error.
+        BadCase{"prepare_nan_vertex",
+                {"prepare", "--streets", Bad("nan.shp"), "--output", Bad("prepared.gpkg")}, 2,
+                "nan.shp (layer nan), feature 0: a vertex is not a finite number"},
+        BadCase{"prepare_unknown_crs",
+                {"prepare", "--streets", TestData("town.gpkg"), "--streets-layer", "streets",
+                 "--crs", "EPSG:1", "--output", Bad("prepared.gpkg")},
+                2, "--crs EPSG:1: not a coordinate system"},
         // Options of the other kind of batch, ignored before without a word.
         BadCase{"point_columns_without_reverse", Batch({"--x-column", "id"}), 2,
                 "are for batch --reverse"},

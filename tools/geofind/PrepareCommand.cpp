@@ -1,5 +1,7 @@
 // geofind prepare: an address table (GeoPackage) from street lines and
 // address points, with a summary on standard output.
+#include <sys/stat.h>
+
 #include <iostream>
 #include <memory>
 
@@ -7,6 +9,7 @@
 #include "prepare/Prepare.h"
 #include "prepare/TableWriter.h"
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/AtomicOutput.h"
 #include "tools/geofind/PathGuard.h"
 
 namespace geofind {
@@ -33,6 +36,18 @@ int RunPrepare(PrepareArguments& arguments) {
   guard.Write(options.output, "--output");
   if (!options.report.empty()) guard.Write(options.report, "--report");
   guard.Check();
+  // Written as AtomicOutput writes: through a link at the name, never over
+  // a file nobody may write.
+  for (std::string* path : {&options.output, &options.report}) {
+    if (path->empty()) continue;
+    *path = AtomicOutput::FollowLinks(*path);
+    struct stat status;
+    if (stat(path->c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & 0222) == 0) {
+      throw geocoder::Error(geocoder::Error::Kind::kInput,
+                            *path + ": is read-only; it is not replaced");
+    }
+  }
   prepare::PrepareSummary summary;
   try {
     summary = prepare::RunPrepare(options);
