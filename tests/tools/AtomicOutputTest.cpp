@@ -136,6 +136,15 @@ TEST(AtomicOutput, ALinkAsTheTargetIsWrittenThrough) {
   EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.csv"));
   EXPECT_EQ(ReadFile(folder + "/real/out.csv"), "new\n");
   EXPECT_EQ(FilesIn(folder + "/real"), 1u);
+  // A link to what is no file is written directly at its name:
+  // /dev/stdout leads on to /proc/self/fd/1 and "pipe:[...]", no path.
+  std::filesystem::create_symlink("/dev/null", folder + "/null-link");
+  EXPECT_EQ(AtomicOutput::FollowLinks(folder + "/null-link"), folder + "/null-link");
+  AtomicOutput output(folder + "/null-link", AtomicOutput::Side::kPartial);
+  EXPECT_TRUE(output.direct());
+  output.Write("gone\n");
+  output.Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/null-link"));
 }
 
 // A file nobody may write is refused, not replaced by a rename.

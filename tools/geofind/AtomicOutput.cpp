@@ -33,6 +33,10 @@ std::string NameOf(const std::string& path) {
 }  // namespace
 
 std::string AtomicOutput::FollowLinks(const std::string& target) {
+  // What is no regular file (/dev/stdout, a pipe) is written directly at
+  // its name: /proc/self/fd/1 leads to "pipe:[...]", no path at all.
+  struct stat given;
+  if (stat(target.c_str(), &given) == 0 && !S_ISREG(given.st_mode)) return target;
   std::string path = target;
   // As many links as the system follows; a loop is refused before (PathGuard).
   for (int hop = 0; hop < 40; ++hop) {
