@@ -623,8 +623,11 @@ class Locator:
 
         # A distance no lookup can use is the caller's, not each row's, fault.
         for name, value in (("max_distance", max_distance), ("address_distance", address_distance)):
-            if value is not None and not (isinstance(value, (int, float)) and not isinstance(value, bool)
-                                          and math.isfinite(value) and value >= 0):
+            if value is None:
+                continue
+            if isinstance(value, bool) or not isinstance(value, (int, float)):
+                raise TypeError(f"{name} must be a number")
+            if not (math.isfinite(value) and value >= 0):
                 raise UsageError(f"{name} must be a finite number of 0 or more, not {value!r}")
         clashes = [c for c in REVERSE_COLUMNS if c in gdf.columns]
         if clashes:

@@ -81,9 +81,11 @@ def test_reverse_frame_of_lines_and_bad_distances():
         out = loc.reverse_frame(frame)
     assert list(out["found"]) == [True, False]
     assert out["address"][0] == "50 Main Street"
-    for bad in (math.nan, -1.0, "10"):
+    for bad in (math.nan, -1.0):
         with pytest.raises(geofind.UsageError, match="max_distance must be"):
             loc.reverse_frame(frame, max_distance=bad)
+    with pytest.raises(TypeError, match="address_distance must be a number"):
+        loc.reverse_frame(frame, address_distance="10")
 
 
 def test_reverse_frame_converts_the_frame_into_the_table_crs(liechtenstein):
