@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "find/FindObject.h"
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/LocatorShared.h"
+#include "geocoder/ReasonFacts.h"
+#include "geocoder/ReasonNames.h"
 #include "geocoder/frontend/CanonicalName.h"
 #include "geocoder/ReverseTypes.h"
 #include "geocoder/RowReader.h"
@@ -401,6 +404,12 @@ FindResult Locator::Find(const FindRequest& request) {
   // Literal finds (serve's and Python's literal included) never come here:
   // they reach the component untouched and take no address point.
   AnswerFromAddressPoint(request, &result);
+  if (request.withReason && result.source == "address point") {
+    // The ranges' account stays: it says what the segments hold.
+    result.reason = std::string("answered by the house's own address point") +
+                    (result.close ? " (of the number without its suffix)" : "") + "; " +
+                    result.reason;
+  }
   return result;
 }
 
@@ -409,6 +418,8 @@ FindResult Locator::FindLiteral(const FindRequest& request) {
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
   if (request.text) find_->SetSearchText(request.text->c_str());
   if (request.region) find_->SetRegionText(request.region->c_str());
+  if (request.text) text_ = *request.text;
+  if (request.region) region_ = *request.region;
 
   FindResult result;
   result.found = find_->Find(request.restart);
@@ -429,7 +440,64 @@ FindResult Locator::FindLiteral(const FindRequest& request) {
     if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
   }
   if (request.drainCandidates) result.candidates = DrainCandidates();
+  AddReason(request, &result);
   return result;
+}
+
+void Locator::AddReason(const FindRequest& request, FindResult* result) {
+  if (!request.withReason) return;
+  const bool reasonReadsCandidates =
+      !result->found &&
+      (result->nameResult == eNameNotFound || result->regionResult != eRegionClear);
+  if (!request.drainCandidates && request.drainForReason && reasonReadsCandidates) {
+    result->candidates = DrainCandidates();
+  }
+  result->reason = Explain(*result);
+}
+
+std::string Locator::Explain(const FindResult& result) const {
+  Shared& shared = *shared_;
+  // The region areas are few and most reasons of a region find use them;
+  // the name index only misses need.
+  std::call_once(shared.regionsRead, [&shared] {
+    if (shared.regions != nullptr) {
+      shared.regionAreas = std::make_unique<RegionAreas>(*shared.regions, shared.regionColumn);
+    }
+  });
+  ReasonTables tables;
+  tables.table = &shared.table;
+  tables.nameColumn = shared.nameColumn;
+  tables.regions = shared.regions.get();
+  tables.regionColumn = shared.regionColumn;
+  tables.names = [&shared]() -> const ReasonNames* {
+    std::call_once(shared.indexed, [&shared] {
+      shared.names = std::make_unique<ReasonNames>(*shared.table.table, shared.nameColumn);
+    });
+    return shared.names.get();
+  };
+  tables.regionAreas = shared.regionAreas.get();
+  ReasonAsked asked;
+  for (const Correction& correction : result.corrections) {
+    if (correction.kind == "fallback-number") {
+      // Told with the location: the number asked, the end taken.
+      char* end = nullptr;
+      const long placed = std::strtol(correction.after.c_str(), &end, 10);
+      if (end != correction.after.c_str()) asked.fallbackEnd = static_cast<int>(placed);
+      continue;
+    }
+    if (correction.kind == "spelling" || correction.kind == "close-match") {
+      asked.nameCorrected = true;
+    }
+    asked.corrections.push_back(
+        DescribeCorrection(correction.kind, correction.before, correction.after));
+  }
+  if (result.typed) asked.typedNumber = result.typed->number;
+  asked.text = text_;
+  asked.regionText = region_;
+  asked.settings = settings();
+  asked.addressColumns = find_->HasAddressColumns();
+  asked.regionTable = find_->HasRegionTable();
+  return ComposeReason(result, GatherReasonFacts(tables, asked, result));
 }
 
 void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {

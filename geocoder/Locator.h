@@ -113,6 +113,9 @@ struct FindResult {
   std::optional<Point> lonlat;        // WGS 84 longitude, latitude; unset when no CRS or not found
   std::optional<RowData> row;         // set only when found
   std::vector<Candidate> candidates;  // drained candidates, when asked for
+  // Why, in one sentence built from the codes and the tables (see
+  // geocoder/Reason.h); empty when not asked for.
+  std::string reason;
   // Set by the typed front end (not with literal): what it read, what it
   // corrected, and whether the answer rests on a guess (a close match of
   // the street or the region, or the one candidate lying in another region
@@ -133,6 +136,11 @@ struct FindRequest {
   std::optional<std::string> region;  // unset: the region text stays as it is
   bool restart = true;
   bool drainCandidates = true;  // hand out the whole candidate list into the result
+  bool withReason = true;       // fill FindResult::reason
+  // Without drainCandidates: still drain the list into the result when the
+  // find failed and the reason tells where the candidates lie (a list the
+  // caller reads on is left alone otherwise).
+  bool drainForReason = false;
 };
 
 struct ReverseRequest;
@@ -218,11 +226,17 @@ class Locator {
   // Answers `result` from the address point of its street and number.
   void AnswerFromAddressPoint(const FindRequest& request, FindResult* result);
 
+  std::string Explain(const FindResult& result) const;
+  // The reason, when the request wants one, with the candidates it reads
+  // drained when the request allows.
+  void AddReason(const FindRequest& request, FindResult* result);
   const StreetSegments& Segments() const;
 
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;
   std::unique_ptr<ReverseScratch> reverseScratch_;
+  // The texts the Find object holds, for the reason.
+  std::string text_, region_;
   SettingValues session_;  // the settings the session keeps itself
 };
 

@@ -12,6 +12,8 @@
 #include "geocoder/DictionaryHold.h"
 #include "geocoder/Locator.h"
 #include "geocoder/reverse/StreetSegments.h"
+#include "geocoder/ReasonFacts.h"
+#include "geocoder/ReasonNames.h"
 #include "geocoder/frontend/NameIndex.h"
 
 namespace geocoder {
@@ -35,6 +37,12 @@ struct Locator::Shared {
   // at load.
   std::unique_ptr<NameIndex> streetNames;
   std::unique_ptr<NameIndex> regionNames;
+  // For reasons, built on first use: every row by its name, the region
+  // areas.
+  std::once_flag indexed;
+  std::once_flag regionsRead;
+  std::unique_ptr<ReasonNames> names;
+  std::unique_ptr<RegionAreas> regionAreas;
 };
 
 }  // namespace geocoder

@@ -70,6 +70,7 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
   json["numberOutOfRange"] = result.numberOutOfRange;
   json["noIntersection"] = result.noIntersection;
   json["ambiguous"] = result.ambiguous;
+  json["reason"] = result.reason;
   json["point"] = PointJson(result.found ? result.point : std::nullopt);
   json["lonlat"] = PointJson(result.found ? result.lonlat : std::nullopt);
   json["row"] = result.found ? RowJson(result.row) : Json(nullptr);
@@ -92,6 +93,38 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
     json["candidates"] = std::move(candidates);
   }
   return json;
+}
+
+Json FindResultFeature(const FindResult& result) {
+  const Json find = FindResultJson(result, false);
+  Json properties = Json::object();
+  for (const char* key : {"found", "code", "nameResult", "locationResult", "regionResult",
+                          "exact", "normalized", "numberOutOfRange", "noIntersection",
+                          "ambiguous", "reason"}) {
+    properties[key] = find[key];
+  }
+  const bool found = result.found && result.point.has_value();
+  properties["x"] = found ? Json(result.point->x) : Json(nullptr);
+  properties["y"] = found ? Json(result.point->y) : Json(nullptr);
+  properties["fid"] = result.found && result.row ? Json(result.row->fid) : Json(nullptr);
+  if (result.found && result.row) {
+    for (const auto& [name, value] : result.row->fields) {
+      const std::string key = properties.contains(name) ? "row_" + name : name;
+      properties[key] = FieldJson(value);
+    }
+  }
+  Json geometry = nullptr;
+  if (found) {
+    const Point& at = result.lonlat ? *result.lonlat : *result.point;
+    geometry = Json::object();
+    geometry["type"] = "Point";
+    geometry["coordinates"] = Json::array({at.x, at.y});
+  }
+  Json feature;
+  feature["type"] = "Feature";
+  feature["geometry"] = std::move(geometry);
+  feature["properties"] = std::move(properties);
+  return feature;
 }
 
 namespace {

@@ -23,6 +23,12 @@ nlohmann::ordered_json TypedJson(const TypedReading& typed);
 // "corrections" ([{"kind", "before", "after"}]); with `withCandidates` also the
 // "candidates" array in the order they were handed out.
 nlohmann::ordered_json FindResultJson(const FindResult& result, bool withCandidates);
+// The result as a GeoJSON Feature: a Point at "lonlat" (WGS 84, as GeoJSON
+// wants) or, for a table without a CRS, at the table's own "point"; null
+// geometry when nothing was found. Properties: the find JSON's scalars, the
+// reason, the table's x, y, and the matched row's fid and fields (a field
+// named like one of those is prefixed "row_").
+nlohmann::ordered_json FindResultFeature(const FindResult& result);
 // "ok", "found", "method", the address and its parts ("street",
 // "number", "houseNumber", "side", "distance", "position"), "region",
 // "point", "lonlat", "onStreet", "row", "addressPoint"; with

@@ -9,6 +9,7 @@
 #include <ogr_api.h>
 
 #include "gis/LayerLoader.h"
+#include "gis/ShapefileParts.h"
 
 namespace gis {
 
@@ -48,6 +49,11 @@ OpenDataset::OpenDataset(const std::string& path) : path_(path) {
   if (!IsVirtualPath(path) && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
     throw LoadError(LoadError::Kind::kInput,
                     path + ": not a file or folder (a FIFO or a device), so no vector source");
+  }
+  if (const std::optional<std::string> dbf = MissingShapefileDbf(path)) {
+    throw LoadError(LoadError::Kind::kFileNotFound,
+                    path + ": its attribute file " + *dbf +
+                        " is missing (a Shapefile needs its .shp, .shx and .dbf side by side)");
   }
   QuietGdalErrors quiet;
   const unsigned flags = GDAL_OF_VECTOR | GDAL_OF_READONLY;

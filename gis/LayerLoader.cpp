@@ -86,8 +86,10 @@ class LayerReader {
     const std::string shp =
         loaded.driver == "ESRI Shapefile" ? ShapefilePath(source_, loaded.layerName) : "";
     if (!shp.empty()) {
-      const std::string problem = ShapefileProblem(shp, loaded.crs.HasCrs());
+      const std::string problem = ShapefileProblem(shp);
       if (!problem.empty()) throw LoadError(LoadError::Kind::kInput, problem);
+      const std::string crsWarning = ShapefileCrsWarning(shp, loaded.crs.HasCrs());
+      if (!crsWarning.empty()) loaded.warnings.push_back(crsWarning);
     }
     std::vector<FieldPlan> plans = PlanFields(layer, options_, where_);
     IgnoreUnusedFields(layer, plans);

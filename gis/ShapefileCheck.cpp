@@ -64,7 +64,7 @@ std::string ShapefilePath(const std::string& source, const std::string& layerNam
   return std::string();
 }
 
-std::string ShapefileProblem(const std::string& shp, bool hasCrs) {
+std::string ShapefileProblem(const std::string& shp) {
   const std::string shx = SideFile(shp, "shx");
   const std::string dbf = SideFile(shp, "dbf");
   uint64_t shapes = 0, records = 0;
@@ -73,9 +73,14 @@ std::string ShapefileProblem(const std::string& shp, bool hasCrs) {
     return dbf + ": holds " + std::to_string(records) + " records where " + shp + " holds " +
            std::to_string(shapes) + " shapes, so rows would be dropped or given the wrong shape";
   }
+  return std::string();
+}
+
+std::string ShapefileCrsWarning(const std::string& shp, bool hasCrs) {
   const std::string prj = SideFile(shp, "prj");
   if (!hasCrs && !prj.empty()) {
-    return prj + ": its coordinate system cannot be read (give the layer's one with --crs)";
+    return prj + ": its coordinate system cannot be read; the layer is loaded without one "
+                 "(give it with --crs; --strict refuses it)";
   }
   return std::string();
 }

@@ -13,7 +13,13 @@ namespace gis {
 std::string ShapefilePath(const std::string& source, const std::string& layerName);
 
 // A one-line problem of the Shapefile at `shp` naming the file at fault, or
-// empty. `hasCrs`: whether GDAL found a coordinate system for the layer.
-std::string ShapefileProblem(const std::string& shp, bool hasCrs);
+// empty: a .dbf whose record count differs from the shapes'.
+std::string ShapefileProblem(const std::string& shp);
+
+// A one-line warning naming a .prj beside `shp` that GDAL could not read
+// (`hasCrs` false: no coordinate system was found), or empty. The layer
+// still loads, in its own coordinates without a CRS, as a user who only
+// wants table coordinates would expect; --strict makes it an error.
+std::string ShapefileCrsWarning(const std::string& shp, bool hasCrs);
 
 }  // namespace gis

@@ -19,6 +19,11 @@ constexpr double kHeight = 760.0;
 // Street vertices drawn at most under the points; a larger table would make
 // the page heavy and slow for little to see at this scale.
 constexpr size_t kMaxBackgroundVertices = 600000;
+// Points with a tooltip (line, text, code, reason) at most: each costs a
+// hundred bytes or more, the rest are drawn as bare dots.
+constexpr size_t kMaxTooltips = 20000;
+// Rows not found listed by the panel with their reasons.
+constexpr size_t kMaxMissedListed = 50;
 
 // Appends "M x y" / "L x y" with coordinates rounded to half pixels,
 // skipping vertices that fall on the one before.
@@ -44,30 +49,36 @@ class PathBuilder {
 
 }  // namespace
 
-Outcome ClassifyOutcome(bool found, int locationResult) {
-  if (!found) return Outcome::kNotFound;
-  switch (locationResult) {
-    case eLocationExact:
-      return Outcome::kExact;
-    case eLocationParityMiss:
-      return Outcome::kParityMiss;
-    case eLocationNearestInRange:
-    case eLocationNearestOutOfRange:
-    case eLocationNoNumber:
-      return Outcome::kNearest;
-    default:
-      return Outcome::kNotFound;
+Outcome ClassifyOutcome(const BatchRow& row, bool addressColumns) {
+  if (!row.found) return Outcome::kNotFound;
+  const int location = row.locationResult;
+  if ((location == eLocationParityMiss && addressColumns) || location == eLocationNearestInRange ||
+      location == eLocationNearestOutOfRange || location == eLocationNoNumber) {
+    return Outcome::kFallback;
   }
+  if (row.regionResult == eRegionAmbiguous) return Outcome::kAmbiguousTaken;
+  if (row.regionResult == eRegionOneOutside || row.regionResult == eRegionOneNoText) {
+    return Outcome::kOutsideRegion;
+  }
+  if (row.nameResult == eNameBestMatch) return Outcome::kCloseMatch;
+  if (row.nameResult == eNameNormalized) return Outcome::kNormalised;
+  return Outcome::kExact;
 }
 
 const char* OutcomeName(Outcome outcome) {
   switch (outcome) {
     case Outcome::kExact:
       return "exact";
-    case Outcome::kParityMiss:
-      return "parity miss";
-    case Outcome::kNearest:
-      return "nearest segment";
+    case Outcome::kNormalised:
+      return "normalised";
+    case Outcome::kCloseMatch:
+      return "close match";
+    case Outcome::kOutsideRegion:
+      return "outside the region";
+    case Outcome::kAmbiguousTaken:
+      return "ambiguous but taken";
+    case Outcome::kFallback:
+      return "fallback";
     case Outcome::kNotFound:
       return "not found";
   }
@@ -78,9 +89,15 @@ const char* OutcomeColour(Outcome outcome) {
   switch (outcome) {
     case Outcome::kExact:
       return "#1a9641";
-    case Outcome::kParityMiss:
+    case Outcome::kNormalised:
+      return "#66bd63";
+    case Outcome::kCloseMatch:
+      return "#984ea3";
+    case Outcome::kOutsideRegion:
+      return "#a6611a";
+    case Outcome::kAmbiguousTaken:
       return "#fdae61";
-    case Outcome::kNearest:
+    case Outcome::kFallback:
       return "#2b83ba";
     case Outcome::kNotFound:
       return "#d7191c";
@@ -88,12 +105,41 @@ const char* OutcomeColour(Outcome outcome) {
   return "#000000";
 }
 
-void BatchMap::Add(bool found, int locationResult, std::optional<RealPoint> point) {
-  const Outcome outcome = ClassifyOutcome(found, locationResult);
+const char* OutcomeMeaning(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kExact:
+      return "the name as typed, the number on a side that holds it";
+    case Outcome::kNormalised:
+      return "found after the abbreviation dictionary rewrote the name";
+    case Outcome::kCloseMatch:
+      return "the name is not in the table; the closest one (score 85 or more) was taken";
+    case Outcome::kOutsideRegion:
+      return "no candidate lay in the named region; the only one was taken";
+    case Outcome::kAmbiguousTaken:
+      return "another candidate lay in the named region too; the first was taken";
+    case Outcome::kFallback:
+      return "no side holds the number with its parity: placed on a near segment, not at the "
+             "address";
+    case Outcome::kNotFound:
+      return "nothing was taken; no point";
+  }
+  return "";
+}
+
+void BatchMap::Add(const BatchRow& row) {
+  const Outcome outcome = ClassifyOutcome(row, addressColumns_);
   ++rows_;
   ++counts_[static_cast<size_t>(outcome)];
-  if (point && std::isfinite(point->x) && std::isfinite(point->y)) {
-    marks_.push_back({point->x, point->y, outcome});
+  if (outcome == Outcome::kNotFound && missed_.size() < kMaxMissedListed) {
+    missed_.push_back({row.line, row.text, row.reason});
+  }
+  if (row.point && std::isfinite(row.point->x) && std::isfinite(row.point->y)) {
+    std::string tip;
+    if (marks_.size() < kMaxTooltips) {
+      tip = "line " + std::to_string(row.line) + ": " + row.text + "\ncode " +
+            std::to_string(row.code) + " (" + OutcomeName(outcome) + "): " + row.reason;
+    }
+    marks_.push_back({row.point->x, row.point->y, outcome, std::move(tip)});
   }
 }
 
@@ -171,30 +217,46 @@ std::string BatchMap::Page(const std::string& title) const {
                        {"stroke", "#b8b8b8"},
                        {"stroke-width", "0.8"}});
   }
-  // One path per outcome: zero-length pieces with round caps draw as dots
-  // and keep the page at a few bytes per point.
+  // Per outcome: a group of dots that carry their tooltip, then one path of
+  // bare dots (zero-length pieces with round caps) for the rest, so that
+  // the page stays small over any number of rows.
   for (size_t k = 0; k < kOutcomeCount; ++k) {
     const Outcome outcome = static_cast<Outcome>(k);
-    std::string d;
-    d.reserve(marks_.size() * 4);
+    if (counts_[k] == 0) continue;
+    std::string bare;
+    bool opened = false;
     for (const Mark& mark : marks_) {
       if (mark.outcome != outcome) continue;
       const RealPoint p = view.ToPixel({mark.x, mark.y});
-      d += 'M';
-      d += Num(p.x, 1);
-      d += ' ';
-      d += Num(p.y, 1);
-      d += "h0";
-    }
-    if (d.empty()) continue;
-    svg.Empty("path", {{"class", "points"},
+      const std::string d = "M" + Num(p.x, 1) + " " + Num(p.y, 1) + "h0";
+      if (mark.tip.empty()) {
+        bare += d;
+        continue;
+      }
+      if (!opened) {
+        svg.Open("g", {{"class", "points"},
                        {"id", std::string("points-") + std::to_string(k)},
                        {"data-outcome", OutcomeName(outcome)},
-                       {"d", d},
                        {"fill", "none"},
                        {"stroke", OutcomeColour(outcome)},
-                       {"stroke-width", "4"},
+                       {"stroke-width", "5"},
                        {"stroke-linecap", "round"}});
+        opened = true;
+      }
+      svg.Open("path", {{"class", "point"}, {"d", d}});
+      svg.Text("title", {}, mark.tip);
+      svg.Close();
+    }
+    if (opened) svg.Close();
+    if (!bare.empty()) {
+      svg.Empty("path", {{"class", "points-bare"},
+                         {"data-outcome", OutcomeName(outcome)},
+                         {"d", bare},
+                         {"fill", "none"},
+                         {"stroke", OutcomeColour(outcome)},
+                         {"stroke-width", "4"},
+                         {"stroke-linecap", "round"}});
+    }
   }
   // Scale bar and north arrow.
   const ScaleBarLength length = RoundScaleLength(kWidth * 0.25 / view.PixelsPerMetre());
@@ -237,12 +299,31 @@ std::string BatchMap::Page(const std::string& title) const {
         std::to_string(counts_[k]) + "</td><td>" + Num(share, 1) + " %</td></tr>\n";
   }
   body += "<tr><th></th><th>all rows</th><th>" + std::to_string(rows_) +
-          "</th><th></th></tr>\n</table>\n";
+          "</th><th></th></tr>\n</table>\n<table id=\"outcome-meaning\" class=\"small\">\n";
+  for (size_t k = 0; k < kOutcomeCount; ++k) {
+    const Outcome outcome = static_cast<Outcome>(k);
+    body += std::string("<tr><th>") + OutcomeName(outcome) + "</th><td>" +
+            XmlEscape(OutcomeMeaning(outcome)) + "</td></tr>\n";
+  }
   body +=
-      "<p class=\"small\">Rows not found have no point; they are counted here only. "
-      "Exact: a side of a segment holds the number with its parity. Parity miss: a range holds "
-      "the number, no side has its parity (or the table has no address ranges). Nearest segment: "
-      "no segment holds the number, the street's nearest segment was taken.</p>\n";
+      "</table>\n<p class=\"small\">Every point tells its line, text, code and reason "
+      "when the pointer rests on it";
+  if (marks_.size() > kMaxTooltips) {
+    body += " (the first " + std::to_string(kMaxTooltips) + " points; the rest are bare dots)";
+  }
+  body += ". Rows not found have no point.</p>\n";
+  if (!missed_.empty()) {
+    body += "<h2>Not found" +
+            std::string(counts_[static_cast<size_t>(Outcome::kNotFound)] > missed_.size()
+                            ? " (the first " + std::to_string(missed_.size()) + ")"
+                            : "") +
+            "</h2>\n<table id=\"not-found\">\n<tr><th>line</th><th>text</th><th>reason</th></tr>\n";
+    for (const Missed& missed : missed_) {
+      body += "<tr><td>" + std::to_string(missed.line) + "</td><td>" + XmlEscape(missed.text) +
+              "</td><td>" + XmlEscape(missed.reason) + "</td></tr>\n";
+    }
+    body += "</table>\n";
+  }
   if (table != nullptr && !drawStreets) {
     body += "<p class=\"small\">The street network is too large to draw under the points.</p>\n";
   }

@@ -15,21 +15,42 @@
 
 namespace mapview {
 
-enum class Outcome : uint8_t { kExact, kParityMiss, kNearest, kNotFound };
-constexpr size_t kOutcomeCount = 4;
+enum class Outcome : uint8_t {
+  kExact,
+  kNormalised,
+  kCloseMatch,
+  kOutsideRegion,
+  kAmbiguousTaken,
+  kFallback,
+  kNotFound
+};
+constexpr size_t kOutcomeCount = 7;
 
-// exact: found with location 0; parity miss: found with 10; nearest
-// segment: found with 20, 30 or 40; not found: everything else.
-Outcome ClassifyOutcome(bool found, int locationResult);
+// One row's result as the batch map classes it.
+struct BatchRow {
+  bool found = false;
+  int code = 0, nameResult = 0, locationResult = 0, regionResult = 0;
+  std::optional<RealPoint> point;  // the street table's real coordinates
+  uint64_t line = 0;               // input line
+  std::string text;                // search text
+  std::string reason;
+};
+
+// The weakest part of a found result names its outcome: fallback (location
+// 10, 20, 30 or 40 on an address table: no side holds the number with its
+// parity), then ambiguous but taken (region 500), outside the region (100,
+// 300: the single candidate taken), close match (name 6), normalised (name
+// 2), else exact. Not found: nothing was taken.
+Outcome ClassifyOutcome(const BatchRow& row, bool addressColumns);
 const char* OutcomeName(Outcome outcome);
 const char* OutcomeColour(Outcome outcome);
 
 class BatchMap {
  public:
-  explicit BatchMap(const MapCrs& crs) : crs_(crs) {}
+  explicit BatchMap(const MapCrs& crs, bool addressColumns = true)
+      : crs_(crs), addressColumns_(addressColumns) {}
 
-  // One row's result; `point` in the street table's real coordinates.
-  void Add(bool found, int locationResult, std::optional<RealPoint> point);
+  void Add(const BatchRow& row);
   // Draws the streets of `streets` under the points (skipped, and said so
   // on the page, when the table is too large to draw on one page).
   void SetBackground(const TableView& streets) { background_ = streets; }
@@ -44,8 +65,15 @@ class BatchMap {
   struct Mark {
     double x, y;
     Outcome outcome;
+    std::string tip;  // empty beyond kMaxTooltips
+  };
+  struct Missed {
+    uint64_t line;
+    std::string text, reason;
   };
   MapCrs crs_;
+  bool addressColumns_ = true;
+  std::vector<Missed> missed_;  // the first rows not found, for the panel
   std::optional<TableView> background_;
   std::vector<Mark> marks_;
   std::array<size_t, kOutcomeCount> counts_{};

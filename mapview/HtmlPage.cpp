@@ -40,7 +40,10 @@ std::string FindPage(const MapScene& scene, const SvgDrawing& drawing) {
           "</h1>\n";
   body += scene.parts.failed ? "<p class=\"failed\" id=\"outcome\">Not found</p>\n"
                              : "<p class=\"found\" id=\"outcome\">Found</p>\n";
-  const std::string why = ExplainNotFound(scene.parts, scene.context);
+  // The session's reason, the same sentence the find JSON and batch give;
+  // without one (a drawing made from the Find object alone), the code told.
+  const std::string why =
+      !scene.reason.empty() ? scene.reason : ExplainNotFound(scene.parts, scene.context);
   if (!why.empty()) body += "<p class=\"why\" id=\"why\">" + XmlEscape(why) + "</p>\n";
 
   body += "<h2>Search</h2>\n<table>\n";

@@ -50,6 +50,8 @@ struct CandidateMark {
   std::string name;
   int score = 0;
   std::optional<RealPoint> at;  // unset when the candidate has no row or object
+  bool closeMatch = false;      // a name offered for a name not found (a street)
+  std::string region;           // the region a located candidate lies in; empty: none
 };
 
 struct MapScene {
@@ -67,10 +69,15 @@ struct MapScene {
   // address table), found by their name.
   std::vector<StreetMark> candidateStreets;
   std::optional<RealPoint> result;
+  // For an address not found in the asked region: that region framed and
+  // the street's segments there, with their ranges.
+  std::vector<MatchedMark> askedStreet;
+  std::string askedRegion;
 
   // The panel.
   std::string searchText;
   std::string regionText;
+  std::string reason;  // the session's reason in words, when it gave one
   int code = 0;
   ResultCodeParts parts;
   FindContext context;

@@ -15,12 +15,43 @@
 #include "mapview/MapWindow.h"
 #include "mapview/RegionMarks.h"
 #include "mapview/TableGeometry.h"
+#include "find/FindObject.h"
 #include "memhost/MemTable.h"
 #include "platform/Geometry.h"
 
 namespace mapview {
 
 namespace {
+
+double DistanceToSegment(RealPoint p, RealPoint a, RealPoint b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double length = dx * dx + dy * dy;
+  double t = length > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+double DistanceToLines(const std::vector<Path>& lines, RealPoint p) {
+  double best = INFINITY;
+  for (const Path& line : lines) {
+    for (size_t i = 1; i < line.size(); ++i) best = std::min(best, DistanceToSegment(p, line[i - 1], line[i]));
+    if (line.size() == 1) best = std::min(best, std::hypot(line[0].x - p.x, line[0].y - p.y));
+  }
+  return best;
+}
+
+bool InsideRings(const std::vector<Path>& rings, RealPoint p) {
+  bool inside = false;
+  for (const Path& ring : rings) {
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+      const RealPoint a = ring[i], b = ring[j];
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
+        inside = !inside;
+      }
+    }
+  }
+  return inside;
+}
 
 // Rows drawn around a find at most; a window over a huge table shows the
 // first ones found in row order.
@@ -87,6 +118,10 @@ class SceneAssembly {
   // Around the result; the whole table when nothing else gave a window.
   void FinishWindow();
   void AddStreetsAround();
+  // An address not found in the asked region: the region framed, the
+  // street's segments there with their ranges.
+  void FrameAskedRegion();
+  void MarkCandidateRegions();
 
  private:
   std::optional<PlacementMark> Placement(const VnGeometry& geometry,
@@ -197,6 +232,22 @@ void SceneAssembly::AddMatched(uint32_t row) {
 // row's ranges take, else at the row's representative point.
 LPOINT SceneAssembly::CandidatePoint(const VnGeometry& geometry,
                                      const FindOutcome::Candidate& candidate) const {
+  // A crossing's candidate stands at the crossing on its row's line.
+  if (scene_.context.intersection && !scene_.crossings.empty()) {
+    const std::vector<Path> lines = LinesOf(converter_, geometry);
+    const RealPoint* best = nullptr;
+    double bestDistance = INFINITY;
+    for (const RealPoint& crossing : scene_.crossings) {
+      const double distance = DistanceToLines(lines, crossing);
+      if (distance < bestDistance) bestDistance = distance, best = &crossing;
+    }
+    if (best != nullptr) {
+      const DPOINT real{best->x, best->y};
+      LPOINT point{0, 0};
+      converter_.RealToTable(&real, &point, 1);
+      return point;
+    }
+  }
   if (outcome_.addressColumns && !scene_.context.intersection && candidate.row) {
     const std::optional<SideNumbers> sides = NumbersOf(table_, *candidate.row);
     for (int n : numbers_) {
@@ -227,7 +278,12 @@ void SceneAssembly::AddCandidates() {
   }
   RealBox candidateBox;
   for (const FindOutcome::Candidate& candidate : outcome_.candidates) {
-    CandidateMark mark{candidate.name, candidate.score, std::nullopt};
+    CandidateMark mark;
+    mark.name = candidate.name;
+    mark.score = candidate.score;
+    // A candidate without a row, or any of a name not found, is a name
+    // offered in the place of the one searched.
+    mark.closeMatch = !candidate.row || outcome_.nameResult == eNameNotFound;
     const VnGeometry* geometry = candidate.row && *candidate.row < table_.RowCount()
                                      ? table_.GetGeometry(*candidate.row, kGeometryColumn)
                                      : nullptr;
@@ -255,6 +311,54 @@ void SceneAssembly::AddCandidates() {
   // Every candidate in view.
   if (!candidateBox.IsEmpty())
     window_.Add(Grow(crs_, candidateBox, 0.15, window_.IsEmpty() ? 400.0 : 0.0));
+}
+
+void SceneAssembly::FrameAskedRegion() {
+  // Only for an address that was not found, asked in a region that exists.
+  const std::string region = Trim(outcome_.regionText);
+  if (outcome_.found || region.empty() || outcome_.street.empty() || !outcome_.addressColumns ||
+      scene_.context.intersection) {
+    return;
+  }
+  const RegionMark* asked = nullptr;
+  for (const RegionMark& mark : scene_.regions) {
+    if (SameName(mark.name.c_str(), region)) asked = &mark;
+  }
+  if (asked == nullptr) return;
+  RealBox box;
+  for (const Path& ring : asked->rings) box.Add(ring);
+  if (box.IsEmpty()) return;
+  scene_.askedRegion = asked->name;
+  for (uint32_t row = 0; row < table_.RowCount(); ++row) {
+    const char* name = table_.GetText(row, streets_.nameColumn);
+    const VnGeometry* geometry = table_.GetGeometry(row, kGeometryColumn);
+    if (geometry == nullptr || !SameName(name, outcome_.street)) continue;
+    MatchedMark segment;
+    segment.street.name = name;
+    segment.street.parts = LinesOf(converter_, *geometry);
+    if (segment.street.parts.empty()) continue;
+    const RealPoint middle = ToReal(converter_, geometry->GetRepresentativePoint());
+    if (!InsideRings(asked->rings, middle)) continue;
+    segment.numbers = NumbersOf(table_, row);
+    scene_.askedStreet.push_back(std::move(segment));
+  }
+  // The street's segments there, where the gap shows; the region whole
+  // when the street has none in it. Candidates elsewhere are in the panel.
+  RealBox segments;
+  for (const MatchedMark& segment : scene_.askedStreet) segments.Add(BoxOf(segment.street.parts));
+  window_ = segments.IsEmpty() ? Grow(crs_, box, 0.05, 100.0) : Grow(crs_, segments, 0.15, 200.0);
+}
+
+void SceneAssembly::MarkCandidateRegions() {
+  for (CandidateMark& candidate : scene_.candidates) {
+    if (!candidate.at || candidate.closeMatch) continue;
+    for (const RegionMark& region : scene_.regions) {
+      if (InsideRings(region.rings, *candidate.at)) {
+        candidate.region = region.name;
+        break;
+      }
+    }
+  }
 }
 
 void SceneAssembly::FinishWindow() {
@@ -298,6 +402,7 @@ MapScene BuildScene(const TableView& streets, const TableView* regions,
   scene.crs = streets.crs;
   scene.searchText = outcome.searchText;
   scene.regionText = outcome.regionText;
+  scene.reason = outcome.reason;
   scene.code = outcome.code;
   scene.parts = {outcome.nameResult, outcome.locationResult, outcome.regionResult, !outcome.found};
   scene.tableName = streets.name;
@@ -324,10 +429,13 @@ MapScene BuildScene(const TableView& streets, const TableView* regions,
     assembly.AddMatched(*matchedRow);
   }
   assembly.AddCandidates();
+  if (regions != nullptr && regions->table != nullptr) {
+    AddRegions(*regions, *converter, outcome, &scene);
+    assembly.MarkCandidateRegions();
+    assembly.FrameAskedRegion();
+  }
   assembly.FinishWindow();
   assembly.AddStreetsAround();
-  if (regions != nullptr && regions->table != nullptr)
-    AddRegions(*regions, *converter, outcome, &scene);
   return scene;
 }
 

@@ -53,7 +53,7 @@ double DrawLegend(SvgWriter& svg, const MapScene& scene, const SvgLayout& layout
     entries.push_back({"offset line", line("#000000", 1.5, "4 3")});
   }
   if (!scene.candidates.empty())
-    entries.push_back({"candidate (score)", dot(colour::kCandidate, 5)});
+    entries.push_back({"candidate (street: score; else its region)", dot(colour::kCandidate, 5)});
   if (!scene.candidateStreets.empty())
     entries.push_back({"candidate street", line(colour::kCandidate, 3)});
   if (!scene.regions.empty()) {
@@ -65,6 +65,14 @@ double DrawLegend(SvgWriter& svg, const MapScene& scene, const SvgLayout& layout
                          "fill=\"" +
                              std::string(colour::kRegionChosen) + "\"/>"});
     }
+  }
+  if (!scene.askedRegion.empty()) {
+    entries.push_back({"asked region (no candidate there)",
+                       "<rect x=\"-12\" y=\"-6\" width=\"24\" height=\"12\" fill=\"" +
+                           std::string(colour::kRegionAsked) + "\"/>"});
+  }
+  if (!scene.askedStreet.empty()) {
+    entries.push_back({"the street there, with its ranges", line(colour::kMatched, 3, "8 3")});
   }
   if (scene.result) entries.push_back({"result point", dot(colour::kResult, 7)});
 

@@ -35,6 +35,7 @@ constexpr const char* kCandidate = "#ff7f00";
 constexpr const char* kCrossing = "#33a02c";
 constexpr const char* kRegion = "#8c6bb1";
 constexpr const char* kRegionChosen = "#cbc9e2";
+constexpr const char* kRegionAsked = "#fde0c5";
 }  // namespace colour
 
 SvgDrawing DrawScene(const MapScene& scene, const SvgLayout& layout = SvgLayout());

@@ -100,7 +100,7 @@ bool InFrame(RealPoint p, const SvgLayout& layout) {
 }
 
 void DrawNumbers(SvgWriter& svg, const ViewTransform& view, const MatchedMark& matched,
-                 const std::string& prefix) {
+                 const std::string& prefix, LabelPlacer* placer) {
   if (!matched.numbers || matched.street.parts.empty()) return;
   const Path& part = matched.street.parts.front();
   const SideNumbers& n = *matched.numbers;
@@ -116,17 +116,45 @@ void DrawNumbers(SvgWriter& svg, const ViewTransform& view, const MatchedMark& m
                           {0.94, -1, n.secondTo, "number-second-to"}};
   svg.Open("g", {{"class", "range-numbers"},
                  {"font-size", "11"},
+                 {"stroke", "#ffffff"},
+                 {"stroke-width", "3"},
+                 {"paint-order", "stroke"},
                  {"fill", colour::kMatched},
                  {"text-anchor", "middle"},
                  {"font-family", "sans-serif"}});
   for (const Label& label : labels) {
-    const std::optional<Station> station = StationAlong(view, part, label.fraction);
-    if (!station) continue;
-    const double gap = 13.0 * label.side;
-    const RealPoint at{station->at.x + station->right.x * gap,
-                       station->at.y + station->right.y * gap + 4.0};
-    svg.Text("text", {{"id", prefix + label.id}, {"x", Num(at.x, 1)}, {"y", Num(at.y, 1)}},
-             std::to_string(label.number));
+    // From the end inwards; without a placer only the first place.
+    const double steps[] = {0.0, 0.08, 0.16, 0.24, 0.32};
+    std::vector<RealPoint> places;
+    std::vector<PixelBox> boxes;
+    const std::string text = std::to_string(label.number);
+    for (double step : steps) {
+      const double fraction = label.fraction < 0.5 ? label.fraction + step : label.fraction - step;
+      const std::optional<Station> station = StationAlong(view, part, fraction);
+      if (!station) continue;
+      const double gap = 13.0 * label.side;
+      const RealPoint at{station->at.x + station->right.x * gap,
+                         station->at.y + station->right.y * gap + 4.0};
+      places.push_back(at);
+      boxes.push_back(TextBox(text, 11, at, 0));
+      if (placer == nullptr) break;
+    }
+    if (places.empty()) continue;
+    const int chosen = placer != nullptr ? placer->Place(boxes) : 0;
+    if (chosen < 0) continue;
+    const RealPoint at = places[static_cast<std::size_t>(chosen)];
+    if (placer != nullptr) {
+      svg.Text("text",
+               {{"id", prefix + label.id},
+                {"class", "label"},
+                {"data-box", BoxAttribute(boxes[static_cast<std::size_t>(chosen)])},
+                {"x", Num(at.x, 1)},
+                {"y", Num(at.y, 1)}},
+               text);
+    } else {
+      svg.Text("text", {{"id", prefix + label.id}, {"x", Num(at.x, 1)}, {"y", Num(at.y, 1)}},
+               text);
+    }
   }
   svg.Close();
   // The way the segment is drawn, which decides right and left.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "mapview/LabelPlacer.h"
 #include "mapview/MapScene.h"
 #include "mapview/MapTypes.h"
 #include "mapview/SvgMap.h"
@@ -36,8 +37,10 @@ bool InFrame(RealPoint p, const SvgLayout& layout);
 // The four range numbers beside the ends of the matched segment, on their
 // sides, and an arrow for the way it is drawn. `prefix` keeps the ids of
 // the close-up apart from the map's.
+// With a placer, each number takes the first free place along its side
+// (stepping in from the end) and is left out when it finds none.
 void DrawNumbers(SvgWriter& svg, const ViewTransform& view, const MatchedMark& matched,
-                 const std::string& prefix);
+                 const std::string& prefix, LabelPlacer* placer = nullptr);
 
 void DrawScaleBar(SvgWriter& svg, const ViewTransform& view, const SvgLayout& layout);
 void DrawNorthArrow(SvgWriter& svg, const SvgLayout& layout);

@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev python3 binutils
           libbenchmark-dev libclang-rt-14-dev valgrind
           pybind11-dev python3-dev python3-pytest python3-numpy python3-pandas
           python3-geopandas python3-dask python3-distributed chromium libxml2-dev time python3-gdal
-          libicu-dev)
+          libicu-dev libcpp-httplib-dev nodejs)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -18,4 +18,11 @@ if ((${#missing[@]})); then
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   $sudo_cmd apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}"
+fi
+
+# Debian splits npm out of nodejs; other node packages bring it along.
+if ! command -v npm >/dev/null 2>&1; then
+  sudo_cmd=""
+  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq npm
 fi

@@ -162,6 +162,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     literal.text = text;
     literal.region = regionText;
     literal.drainCandidates = false;
+    literal.withReason = false;  // told once, for the answer, at the end
     return FindLiteral(literal);
   };
 
@@ -172,6 +173,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     r.corrections = corrections;
     r.guess = guess;
     if (request.drainCandidates) r.candidates = DrainCandidates();
+    AddReason(request, &r);
     return r;
   }
 
@@ -457,6 +459,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   r.corrections = std::move(corrections);
   r.guess = guess;
   if (request.drainCandidates) r.candidates = DrainCandidates();
+  // The Find object holds the answer's run: its texts and settings are the
+  // ones the reason reads.
+  AddReason(request, &r);
   return r;
 }
 

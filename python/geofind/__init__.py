@@ -91,6 +91,7 @@ RESULT_COLUMNS: Tuple[str, ...] = (
     "corrections",
     "guess",
     "source",
+    "reason",
 )
 
 # Columns reverse_frame adds, as ``geofind batch --reverse`` writes them.
@@ -165,7 +166,8 @@ class FindResult:
     when nothing was found. ``point`` is in the table's own coordinates,
     ``lonlat`` in WGS 84 (None when the table has no CRS); both are None
     unless ``found``. ``row`` is ``{"fid": ..., "fields": {...}}`` of the
-    matched row or None.
+    matched row or None; :attr:`fields` is its fields (``result.fields["NAME"]``).
+    ``reason`` says in one sentence why the find came out as it did.
     """
 
     found: bool
@@ -193,6 +195,12 @@ class FindResult:
     # the ranges) or None; close: the point of the number without its suffix.
     source: Optional[str] = None
     close: bool = False
+    reason: str = ""
+
+    @property
+    def fields(self) -> Dict[str, Any]:
+        """The matched row's fields by column name; empty when nothing was found."""
+        return {} if self.row is None else dict(self.row["fields"])
 
 
 @dataclass(frozen=True)
@@ -509,6 +517,12 @@ class Locator:
         where nothing was found (``lon``, ``lat`` also when the table has no
         CRS). A row the component cannot take (a text longer than 255 bytes)
         is not found with code 0, and a :class:`GeocodeWarning` says which.
+        The ``reason`` column says why for every row.
+
+        Misspelt names are found only with ``accept_best_match`` on,
+        ``candidate_count`` above 0 (how many names next to where the typed
+        one would stand are weighed) and ``collect_candidates`` off;
+        abbreviations need a ``dictionary`` and ``normalize_names`` on.
         """
         import numpy
         import pandas
@@ -531,7 +545,8 @@ class Locator:
                 stacklevel=2,
             )
         has_row = raw["has_row"]
-        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "source")
+        texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "source",
+                 "reason")
         columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
         for key in texts:

@@ -80,6 +80,7 @@ def result_meta(meta: pandas.DataFrame) -> pandas.DataFrame:
         "corrections": numpy.array([], dtype=object),
         "guess": numpy.array([], dtype=bool),
         "source": numpy.array([], dtype=object),
+        "reason": numpy.array([], dtype=object),
     }
     result = pandas.DataFrame(empty, index=meta.index[:0], columns=list(geofind.RESULT_COLUMNS))
     return pandas.concat([meta.iloc[:0], result], axis=1)
@@ -88,12 +89,12 @@ def result_meta(meta: pandas.DataFrame) -> pandas.DataFrame:
 def _geocode_partition(
     partition: pandas.DataFrame,
     text_column: str,
-    region_column: Optional[str],
+    region_text_column: Optional[str],
     threads: int,
     locator_args: Dict[str, Any],
 ) -> pandas.DataFrame:
     locator = locator_for(locator_args)
-    regions = None if region_column is None else partition[region_column]
+    regions = None if region_text_column is None else partition[region_text_column]
     result = locator.geocode(partition[text_column], regions, threads=threads)
     return pandas.concat([partition, result], axis=1)
 
@@ -101,18 +102,19 @@ def _geocode_partition(
 def geocode(
     ddf: Any,
     text_column: str,
-    region_column: Optional[str] = None,
+    region_text_column: Optional[str] = None,
     *,
     threads: int = 1,
     **locator_args: Any,
 ) -> Any:
-    """Geocodes ``ddf[text_column]`` (with ``ddf[region_column]``) partition
+    """Geocodes ``ddf[text_column]`` (with ``ddf[region_text_column]``) partition
     by partition and returns a Dask DataFrame of ``ddf``'s columns followed by
     the batch columns (:data:`geofind.RESULT_COLUMNS`), row for row what
     :meth:`geofind.Locator.geocode` gives on the whole frame.
 
     ``locator_args`` are :class:`geofind.Locator`'s keywords, ``table``
-    required. ``threads`` is the number of threads per partition: the
+    required; ``region_column`` among them is the Locator's (the name column
+    of the region table), not a column of ``ddf``. ``threads`` is the number of threads per partition: the
     cluster's worker threads already run partitions side by side.
     """
     if "table" not in locator_args:
@@ -126,7 +128,7 @@ def geocode(
     }
     if extra:
         raise TypeError("geocode() got unexpected keyword argument(s) " + ", ".join(sorted(extra)))
-    for column in (text_column, region_column):
+    for column in (text_column, region_text_column):
         if column is not None and column not in ddf.columns:
             raise KeyError(f"no column '{column}' in the frame")
     clashes = [c for c in geofind.RESULT_COLUMNS if c in ddf.columns]
@@ -142,7 +144,7 @@ def geocode(
     return ddf.map_partitions(
         _geocode_partition,
         text_column,
-        region_column,
+        region_text_column,
         threads,
         arguments,
         meta=result_meta(ddf._meta),

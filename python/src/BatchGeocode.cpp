@@ -40,6 +40,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
   out.nameResult[i] = result.nameResult;
   out.locationResult[i] = result.locationResult;
   out.regionResult[i] = result.regionResult;
+  out.reason[i] = result.reason;
   if (result.point) {
     out.x[i] = result.point->x;
     out.y[i] = result.point->y;
@@ -92,7 +93,8 @@ BatchColumns::BatchColumns(std::size_t rows)
       unit(rows),
       corrections(rows),
       guess(rows, 0),
-      source(rows) {}
+      source(rows),
+      reason(rows) {}
 
 void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing) {
@@ -108,6 +110,7 @@ void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInpu
       geocoder::FindRequest request;
       request.restart = true;
       request.drainCandidates = false;
+      request.drainForReason = true;
       request.region = std::string();
       while (!stop.load(std::memory_order_relaxed)) {
         const std::size_t begin = next.fetch_add(kChunkRows, std::memory_order_relaxed);

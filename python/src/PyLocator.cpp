@@ -231,6 +231,7 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   d["row"] = RowToPython(result.row);
   d["source"] = result.source.empty() ? py::object(py::none()) : py::object(py::str(result.source));
   d["close"] = result.close;
+  d["reason"] = DecodeText(result.reason);
   py::list candidates;
   for (const geocoder::Candidate& c : result.candidates) candidates.append(CandidateToPython(c));
   d["candidates"] = candidates;
@@ -649,6 +650,9 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
                                            : py::object(py::str(columns.source[i]));
   }
   result["source"] = sources;
+  py::list reasons;
+  for (const std::string& reason : columns.reason) reasons.append(DecodeText(reason));
+  result["reason"] = reasons;
   result["refused_rows"] = columns.refusedRows;
   result["first_refused_row"] = columns.firstRefusedRow;
   result["first_refusal"] = DecodeText(columns.firstRefusal);

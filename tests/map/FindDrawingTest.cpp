@@ -2,6 +2,8 @@
 // SVG and page written from it hold the marks of what the find did.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <cmath>
 #include <string>
 
@@ -77,7 +79,7 @@ TEST(FindDrawing, ExactAddressShowsEveryStep) {
   EXPECT_EQ(svg.Count("//s:path[@class='inset-zone']"), 2);
   EXPECT_EQ(svg.Count("//s:path[contains(@class,'region')]"), 2);
   EXPECT_EQ(svg.Count("//s:path[@class='region region-chosen']"), 1);
-  EXPECT_EQ(svg.Value("//s:text[@class='region-name'][1]"), "North");
+  EXPECT_EQ(svg.Value("//s:text[contains(@class,'region-name')][1]"), "North");
   EXPECT_EQ(svg.Count("//s:path[@class='street']"), 6);
   EXPECT_EQ(svg.Count("//s:g[@id='scale-bar']"), 1);
   EXPECT_EQ(svg.Count("//s:g[@id='north-arrow']"), 1);
@@ -137,9 +139,11 @@ TEST(FindDrawing, NotFoundDrawsTheCandidatesAndSaysWhy) {
   ASSERT_TRUE(svg.ok()) << svg.error();
   EXPECT_EQ(svg.Count("//s:circle[@id='result-point']"), 0);
   EXPECT_EQ(svg.Count("//s:g[@class='candidate']"), static_cast<int>(outcome.candidates.size()));
-  const std::string label = outcome.candidates.front().name + " (" +
+  // The label says the candidate is a street.
+  const std::string label = "street " + outcome.candidates.front().name + " (" +
                             std::to_string(outcome.candidates.front().score) + ")";
-  EXPECT_EQ(svg.Count("//s:g[@class='candidate']/s:text[.='" + label + "']"), 1) << label;
+  EXPECT_EQ(svg.Count("//s:text[contains(@class,'street-candidate')][.='" + label + "']"), 1)
+      << label;
   // Every candidate lies inside the frame.
   const mapview::ViewTransform view(drawn.scene.crs, drawn.scene.window, 900, 640);
   for (const mapview::CandidateMark& candidate : drawn.scene.candidates) {
@@ -207,7 +211,9 @@ TEST(FindDrawing, HostileTextsStillMakeAValidPage) {
   XmlDoc page(drawn.page);
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_EQ(page.Count("//script"), 0);
-  EXPECT_EQ(page.Value("//s:text[@class='region-name']"), "<North &  South>");
+  // Named, escaped, by the region label or the candidate's (which wins the
+  // room on so small a map).
+  EXPECT_GE(page.Count("//s:text[contains(., '<North &  South>')]"), 1);
 }
 
 TEST(FindDrawing, EmptySearchTextOnAnEmptyTable) {
@@ -219,6 +225,126 @@ TEST(FindDrawing, EmptySearchTextOnAnEmptyTable) {
   XmlDoc page(drawn.page);
   ASSERT_TRUE(page.ok()) << page.error();
   EXPECT_NE(page.Value("//*[@id='why']").find("search text is empty"), std::string::npos);
+}
+
+struct Box {
+  double x, y, w, h;
+};
+
+std::vector<Box> LabelBoxes(const XmlDoc& svg) {
+  std::vector<Box> boxes;
+  const int count = svg.Count("//s:text[contains(@class,'label')]");
+  for (int i = 1; i <= count; ++i) {
+    std::istringstream in(
+        svg.Value("(//s:text[contains(@class,'label')])[" + std::to_string(i) + "]/@data-box"));
+    Box box{};
+    in >> box.x >> box.y >> box.w >> box.h;
+    EXPECT_TRUE(in) << "label " << i << " has no box";
+    boxes.push_back(box);
+  }
+  return boxes;
+}
+
+// On every fixture map: the labels stay in the frame and no two boxes
+// overlap; the matched street is named, candidates say what they are.
+TEST(FindDrawing, LabelsNeverOverlap) {
+  MAP_TEST_REQUIRE_XML();
+  FixtureTable streets = Town();
+  FixtureTable regions = Regions();
+  struct Case {
+    FindSetup setup;
+    bool withRegions;
+    const char* mustHave;  // an XPath that must select one label at least
+  };
+  FindSetup notFound{"12 Mian Street"};
+  notFound.collectCandidates = true;
+  FindSetup ambiguous{"5 Church Street"};
+  ambiguous.collectCandidates = true;
+  FindSetup elsewhere{"5 Church Street", "Harbour"};
+  elsewhere.collectCandidates = true;
+  const Case cases[] = {
+      {{"150 Main Street", "North"}, true, "//s:text[@id='matched-name'][.='MAIN STREET']"},
+      {notFound, false, "//s:text[contains(@class,'street-candidate')]"},
+      {ambiguous, true, "//s:text[contains(@class,'region-candidate')][.='CHURCH STREET, region North']"},
+      {elsewhere, true, "//s:text[contains(@class,'region-candidate')]"},
+      {{"Main Street && Oak Avenue"}, false, "//s:text[@id='second-street-name']"},
+      {{"5 Elm Road"}, true, "//s:text[@id='matched-name']"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setup.text);
+    const mapview::FindOutcome outcome = RunFind(streets, c.withRegions ? &regions : nullptr, c.setup);
+    const Drawn drawn = Draw(streets, c.withRegions ? &regions : nullptr, outcome);
+    XmlDoc svg(drawn.drawing.svg);
+    ASSERT_TRUE(svg.ok()) << svg.error();
+    EXPECT_GE(svg.Count(c.mustHave), 1) << c.mustHave;
+    const std::vector<Box> boxes = LabelBoxes(svg);
+    EXPECT_GE(boxes.size(), 2u);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Box& a = boxes[i];
+      EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.w <= 900 && a.y + a.h <= 640) << i;
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Box& b = boxes[j];
+        const bool overlap = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        EXPECT_FALSE(overlap) << "labels " << i << " and " << j << ": "
+                              << svg.Value("(//s:text[contains(@class,'label')])[" +
+                                           std::to_string(i + 1) + "]")
+                              << " / "
+                              << svg.Value("(//s:text[contains(@class,'label')])[" +
+                                           std::to_string(j + 1) + "]");
+      }
+    }
+    // Every label has a halo.
+    EXPECT_EQ(svg.Value("//s:g[@id='labels']/@paint-order"), "stroke");
+  }
+}
+
+// The crossing's candidates stand at the crossing, not in their rows'
+// middles; a mark under the result shows through it as a ring.
+TEST(FindDrawing, CrossingCandidatesAtTheCrossingAndMarksShowThrough) {
+  MAP_TEST_REQUIRE_XML();
+  FixtureTable streets = Town();
+  FindSetup crossing{"Main Street && Oak Avenue"};
+  crossing.collectCandidates = true;
+  mapview::FindOutcome outcome = RunFind(streets, nullptr, crossing);
+  ASSERT_TRUE(outcome.found) << outcome.code;
+  // A candidate for each row of the first street, as a host lists them.
+  outcome.candidates = {{"MAIN STREET", 100, 0u}, {"MAIN STREET", 100, 1u}};
+  const Drawn drawn = Draw(streets, nullptr, outcome);
+  ASSERT_EQ(drawn.scene.candidates.size(), 2u);
+  for (const mapview::CandidateMark& candidate : drawn.scene.candidates) {
+    ASSERT_TRUE(candidate.at.has_value());
+    EXPECT_DOUBLE_EQ(candidate.at->x, 200.0);
+    EXPECT_DOUBLE_EQ(candidate.at->y, 0.0);
+  }
+  XmlDoc svg(drawn.drawing.svg);
+  ASSERT_TRUE(svg.ok()) << svg.error();
+  // The crossing, then two candidates and the result on the same spot:
+  // every one after the first is a ring, wider than the one before.
+  EXPECT_EQ(svg.Count("//s:circle[contains(@class,'ring')]"), 3);
+  EXPECT_GT(Attribute(svg, "//s:circle[@id='result-point']", "r"), 7.0);
+}
+
+// An address not found in the asked region: the region framed, the
+// street's segments there drawn with their ranges.
+TEST(FindDrawing, NotFoundInTheAskedRegionShowsTheStreetThere) {
+  MAP_TEST_REQUIRE_XML();
+  FixtureTable streets = Town();
+  FixtureTable regions = Regions();
+  mapview::FindOutcome outcome = RunFind(streets, &regions, {"500 Main Street", "North"});
+  ASSERT_FALSE(outcome.found) << outcome.code;
+  outcome.street = "Main Street";
+  const Drawn drawn = Draw(streets, &regions, outcome);
+  EXPECT_EQ(drawn.scene.askedRegion, "North");
+  // Both blocks of Main Street lie on the edge of North (y 0).
+  EXPECT_EQ(drawn.scene.askedStreet.size(), 2u);
+  // The frame holds the street's segments there, 0..400 on y 0.
+  EXPECT_LE(drawn.scene.window.xmin, 0.0);
+  EXPECT_GE(drawn.scene.window.xmax, 400.0);
+  XmlDoc svg(drawn.drawing.svg);
+  ASSERT_TRUE(svg.ok()) << svg.error();
+  EXPECT_EQ(svg.Count("//s:path[@class='asked-segment']"), 2);
+  EXPECT_EQ(svg.Count("//s:path[@class='region region-asked']"), 1);
+  EXPECT_GE(svg.Count("//s:text[starts-with(@id,'asked-number')]"), 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@ of the find; bad input gets a one-line message and exit status 2.
 Usage: map_command_check.py GEOFIND REPO_DIR WORK_DIR"""
 
 import csv
+import json
 import math
 import os
 import subprocess
@@ -54,7 +55,7 @@ def main():
                 check(mark in marks, "%s: no #%s" % (path, mark))
             check(len(classes(tree, "inset-zone")) == 2, path + ": not two inset zones")
             check(len(classes(tree, "region-chosen")) == 1, path + ": not one chosen region")
-            names = [t.text for t in tree.iter(SVG + "text") if t.get("class") == "region-name"]
+            names = [t.text for t in tree.iter(SVG + "text") if "region-name" in (t.get("class") or "").split()]
             check("Schaan" in names, path + ": the region Schaan is not named")
         text = open(page, encoding="utf-8").read()
         check("<script" not in text and "http://" not in text.replace(
@@ -69,7 +70,13 @@ def main():
         tree = ET.parse(page)
         check(len(classes(tree, "candidate")) == 5, "not found: not five candidates drawn")
         why = [e for e in tree.iter() if e.get("id") == "why"]
-        check(why and "close matches" in (why[0].text or ""), "not found: no reason given")
+        check(why and "closest names" in (why[0].text or ""), "not found: no reason given")
+        # The panel tells the same sentence as the find JSON.
+        found = run(geofind, "find", *streets, "--collect-candidates", "--candidate-count", "5",
+                    "Stadtle 35")
+        reason = json.loads(found.stdout or "{}").get("reason")
+        check(why and reason and why[0].text == reason,
+              "not found: the panel's reason is not the find's: %r" % reason)
         check("result-point" not in ids(tree), "not found: a result point is drawn")
 
     # A geographic table: the drawing keeps ground lengths in both
@@ -121,21 +128,41 @@ def main():
             cells = [c.text for c in tr if c.tag == "td"]
             if len(cells) == 4:
                 summary[cells[1]] = int(cells[2])
-        expected = {"exact": 0, "parity miss": 0, "nearest segment": 0, "not found": 0}
+        # Classed from the CSV's codes independently: the weakest part names it.
+        expected = {name: 0 for name in ("exact", "normalised", "close match",
+                                          "outside the region", "ambiguous but taken",
+                                          "fallback", "not found")}
+        tips = []
         for row in csv.DictReader(open(results, encoding="utf-8")):
-            location = int(row["locationResult"])
+            name, location, region = (int(row[k]) for k in
+                                      ("nameResult", "locationResult", "regionResult"))
             if row["found"] != "true":
-                expected["not found"] += 1
-            elif location == 0:
-                expected["exact"] += 1
-            elif location == 10:
-                expected["parity miss"] += 1
+                kind = "not found"
+            elif location in (10, 20, 30, 40):
+                kind = "fallback"
+            elif region == 500:
+                kind = "ambiguous but taken"
+            elif region in (100, 300):
+                kind = "outside the region"
+            elif name == 6:
+                kind = "close match"
+            elif name == 2:
+                kind = "normalised"
             else:
-                expected["nearest segment"] += 1
+                kind = "exact"
+            expected[kind] += 1
+            if row["found"] == "true":
+                tips.append(row["reason"])
         check(summary == expected, "batch: summary %s, CSV says %s" % (summary, expected))
-        drawn = sum(p.get("d").count("M") for p in tree.iter(SVG + "path")
-                    if p.get("class") == "points")
-        check(drawn == 5 - expected["not found"], "batch: %d points drawn" % drawn)
+        points = [p for p in tree.iter(SVG + "path") if p.get("class") == "point"]
+        check(len(points) == 5 - expected["not found"], "batch: %d points drawn" % len(points))
+        # Every point's tooltip tells its reason, the one the CSV has.
+        titles = [p.find(SVG + "title").text for p in points]
+        check(all(any(t.endswith(": " + r) for t in titles) for r in tips),
+              "batch: tooltips do not carry the reasons: %s" % titles)
+        listed = [e for e in tree.iter("table") if e.get("id") == "not-found"]
+        check(len(listed) == (1 if expected["not found"] else 0),
+              "batch: the rows not found are not listed")
 
     # Bad input: a one-line message and status 2, nothing half written.
     bad = [

@@ -1,11 +1,15 @@
 """Renders a geofind map page in headless Chromium and checks the
 screenshot: it is not blank, and the result point is drawn at the pixel
-where the page's SVG puts it.
+where the page's SVG puts it; then measures the labels as the browser sets
+them and checks that no two overlap.
 
 Usage: render_check.py GEOFIND SAMPLE_DIR WORK_DIR
 Exit 0 pass, 1 fail, 77 skip (no browser and none can be installed)."""
 
+import html
+import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngread import pixel, read_png  # noqa: E402
 
 SVG = "{http://www.w3.org/2000/svg}"
+ONLINE_COLOUR = (0x6a, 0x3d, 0x9a)
 RESULT_COLOUR = (0xE3, 0x1A, 0x1C)  # mapview colour::kResult
 MAP_WIDTH, MAP_HEIGHT = 900, 640    # the map frame at the page's top left
 SKIP = 77
@@ -50,6 +55,43 @@ def screenshot(browser, page, png, size):
                        timeout=120, check=True)
     finally:
         shutil.rmtree(profile, ignore_errors=True)
+
+
+# Measures every label as the browser lays it out and lists the pairs
+# whose boxes overlap; the page is the map's own SVG with this script.
+MEASURE = """<pre id="measured"></pre><script>
+const labels = [...document.querySelectorAll('text.label')];
+const boxes = labels.map(t => t.getBoundingClientRect());
+const overlaps = [];
+for (let i = 0; i < boxes.length; i++)
+  for (let j = i + 1; j < boxes.length; j++) {
+    const a = boxes[i], b = boxes[j];
+    if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+      overlaps.push(labels[i].textContent + ' / ' + labels[j].textContent);
+  }
+document.getElementById('measured').textContent =
+  JSON.stringify({labels: labels.length, overlaps: overlaps});
+</script>"""
+
+
+def measured_labels(browser, page, work):
+    text = open(page, encoding="utf-8").read()
+    start, end = text.find("<svg"), text.find("</svg>") + len("</svg>")
+    wrapper = os.path.join(work, "labels.html")
+    with open(wrapper, "w", encoding="utf-8") as out:
+        out.write("<!DOCTYPE html><html><body style=\"margin:0\">" + text[start:end] + MEASURE +
+                  "</body></html>")
+    profile = tempfile.mkdtemp(prefix="render-check-profile-")
+    command = [browser, "--headless", "--disable-gpu", "--disable-dev-shm-usage",
+               "--user-data-dir=" + profile, "--dump-dom", "file://" + os.path.abspath(wrapper)]
+    if os.geteuid() == 0:
+        command.insert(1, "--no-sandbox")
+    try:
+        dom = subprocess.run(command, capture_output=True, text=True, timeout=120).stdout
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    found = re.search(r'<pre id="measured">(.*?)</pre>', dom, re.S)
+    return json.loads(html.unescape(found.group(1))) if found else None
 
 
 def near(colour, target, tolerance=40):
@@ -108,10 +150,23 @@ def main():
 
     # The result point: its pixel has the result colour, and the red
     # pixels of the frame gather around it.
-    centre = pixel(image, int(round(cx)), int(round(cy)))
+    # A result that would cover the position on the line is a ring around
+    # it: the ring has the result colour, its middle shows the mark beneath.
+    ring = "ring" in (circles[0].get("class") or "").split()
+    radius = float(circles[0].get("r"))
+    probe = (int(round(cx + radius - 0.5)), int(round(cy))) if ring else \
+        (int(round(cx)), int(round(cy)))
+    centre = pixel(image, *probe)
     if not near(centre, RESULT_COLOUR):
-        print("FAIL: pixel (%.1f, %.1f) is %s, not the result colour" % (cx, cy, centre))
+        print("FAIL: pixel (%d, %d) is %s, not the result colour" % (probe + (centre,)))
         return 1
+    online = [c for c in tree.iter(SVG + "circle") if c.get("id") == "online-point"]
+    if ring and online:
+        ox, oy = float(online[0].get("cx")), float(online[0].get("cy"))
+        seen = pixel(image, int(round(ox)), int(round(oy)))
+        if not near(seen, ONLINE_COLOUR, 40):
+            print("FAIL: the position on the line at (%.1f, %.1f) is hidden: %s" % (ox, oy, seen))
+            return 1
     # Pixel (x, y) covers x..x+1: its centre is half a pixel on.
     mx = sum(p[0] for p in red) / len(red) + 0.5
     my = sum(p[1] for p in red) / len(red) + 0.5
@@ -119,7 +174,23 @@ def main():
         print("FAIL: the red dot is drawn at (%.1f, %.1f), the SVG puts it at (%.1f, %.1f)"
               % (mx, my, cx, cy))
         return 1
-    print("PASS: result point at (%.1f, %.1f), drawn at (%.1f, %.1f); %d colours"
+    # The labels as the browser sets them: none overlaps another, on the
+    # found address and on a not-found one with its candidates.
+    streets = ["--table", os.path.join(sample, "streets.csv"), "--regions",
+               os.path.join(sample, "districts.csv")]
+    missing = os.path.join(work, "missing.html")
+    subprocess.run([geofind, "map", *streets, "--collect-candidates", "--candidate-count", "5",
+                    "--output", missing, "151 Mian Street"], check=False,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for checked in (page, missing):
+        result = measured_labels(browser, checked, work)
+        if result is None or result["labels"] < 2:
+            print("FAIL: %s: the labels could not be measured (%s)" % (checked, result))
+            return 1
+        if result["overlaps"]:
+            print("FAIL: %s: labels overlap: %s" % (checked, result["overlaps"]))
+            return 1
+    print("PASS: result point at (%.1f, %.1f), drawn at (%.1f, %.1f); %d colours; labels apart"
           % (cx, cy, mx, my, len(colours)))
     return 0
 

@@ -39,6 +39,11 @@ def test_point_interpolated_and_close(prepared):
     assert between.found and between.source == "interpolated"
     close = loc.find("6a Main Street")
     assert close.source == "address point" and close.close
+    # The reason says which point answered, and what the ranges hold.
+    assert own.reason.startswith("answered by the house's own address point; found")
+    assert close.reason.startswith(
+        "answered by the house's own address point (of the number without its suffix); ")
+    assert not between.reason.startswith("answered")
 
 
 def test_geocode_frame_has_the_source(prepared):

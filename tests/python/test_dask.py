@@ -62,3 +62,27 @@ def test_geocode_checks_its_arguments_before_running(kwargs, error):
     text_column = kwargs.pop("text_column", "address")
     with pytest.raises(error):
         geofind.dask.geocode(ddf, text_column, **kwargs)
+
+
+def test_region_text_column_and_the_locators_region_column_together(client, tmp_path):
+    # A region table whose names are its second field: region_column=2 is
+    # the Locator's, region_text_column the frame's.
+    lines = (SAMPLE / "districts.csv").read_text().splitlines()
+    coded = ["CODE," + lines[0]] + [f"D{i}," + line for i, line in enumerate(lines[1:])]
+    regions = tmp_path / "coded-districts.csv"
+    regions.write_text("\n".join(coded) + "\n")
+    df = town_frame(20)
+    ddf = dd.from_pandas(df, npartitions=4)
+    args = dict(table=str(SAMPLE / "streets.csv"), regions=str(regions), region_column=2)
+
+    by_keyword = geofind.dask.geocode(ddf, "address", region_text_column="district",
+                                      **args).compute()
+    by_position = geofind.dask.geocode(ddf, "address", "district", **args).compute()
+
+    table = args.pop("table")
+    expected = geofind.Locator(table, **args).geocode(df["address"], df["district"])
+    pandas.testing.assert_frame_equal(by_keyword[list(geofind.RESULT_COLUMNS)], expected)
+    pandas.testing.assert_frame_equal(by_position, by_keyword)
+    # Named by codes, no region would match the district texts.
+    by_codes = geofind.Locator(table, regions=str(regions)).geocode(df["address"], df["district"])
+    assert expected["found"].sum() > by_codes["found"].sum()

@@ -272,7 +272,7 @@ BAD_FILE_CASES = [
     ("stray.csv", {}, geofind.InputError, r"stray\.csv: 1 lines shrink to a point .*layer stray, feature 1"),
     ("lv95.geojson", {}, geofind.InputError, r"lv95\.geojson: layer lv95, feature 0: .* outside longitude"),
     ("short.shp", {}, geofind.InputError, r"short\.dbf: holds 40 records where .* 62 shapes"),
-    ("badprj.shp", {}, geofind.InputError, r"badprj\.prj: its coordinate system cannot be read"),
+    ("badprj.shp", dict(strict=True), geofind.InputError, r"badprj\.prj: its coordinate system cannot be read"),
     ("damaged.gpkg", {}, geofind.InputError, r"damaged\.gpkg"),
     ("cut.fgb", {}, geofind.InputError, r"cut\.fgb: only 23 of its 62 features"),
     ("twofields.csv", {}, geofind.InputError, r"twofields\.csv: 'NAME' names 2 fields"),

@@ -181,6 +181,28 @@ def test_normalize_and_score():
     assert 0 <= far < close < 100
 
 
+def test_results_say_why_and_read_fields_by_name(town):
+    found = town.find("12 Main Street", region="North")
+    assert found.fields["NAME"] == "Main Street"
+    assert found.fields["LFROM"] == 2
+    assert "found \"Main Street\"" in found.reason
+
+    missing = town.find("Nowhere Lane")
+    assert missing.fields == {}
+    assert "no row is named \"Nowhere Lane\"" in missing.reason
+
+    # Church Street has a 5 in two districts: both named, none advised
+    # for the region that was not asked.
+    ambiguous = town.find("5 Church Street")
+    assert "ambiguous" in ambiguous.reason
+
+    frame = town.geocode(["12 Main Street", "Nowhere Lane"], ["North", ""])
+    assert list(frame["reason"]) == [
+        town.find("12 Main Street", region="North").reason,
+        town.find("Nowhere Lane").reason,
+    ]
+
+
 def test_typed_front_end_and_literal(town):
     # The place in the text, upper case and a unit: Church Street 5 in Harbour.
     typed = town.find("5 CHURCH STREET Apt 2, Harbour")

@@ -7,6 +7,7 @@
 
 #include "tests/tools/ToolTestSupport.h"
 #include "tools/geofind/BatchPipeline.h"
+#include "tools/geofind/BatchProgress.h"
 
 namespace {
 
@@ -89,14 +90,20 @@ TEST_F(BatchPipeline, ThreadsKeepInputOrderAndResults) {
   std::getline(csv, line);
   EXPECT_EQ(line,
             "id,text,region,found,code,nameResult,locationResult,regionResult,x,y,lon,lat,fid,"
-            "name,street,number,place,postcode,unit,corrections,guess");
+            "name,street,number,place,postcode,unit,corrections,guess,reason");
   std::getline(csv, line);
   EXPECT_EQ(line.rfind("0,12 Main Street,North,true,1,1,0,0,", 0), 0u) << line;
   // No CRS: no lon, lat; then what the front end read.
-  EXPECT_EQ(line.substr(line.size() - 45), ",,1,Main Street,Main Street,12,North,,,,false") << line;
+  EXPECT_NE(line.find(",,1,Main Street,Main Street,12,North,,,,false,\"found \"\"Main Street\"\""),
+            std::string::npos)
+      << line;
   std::getline(csv, line);
   std::getline(csv, line);
-  EXPECT_EQ(line, "2,Mian Street,South,false,-3,3,0,0,,,,,,,Mian Street,,South,,,,false");
+  EXPECT_EQ(line.rfind("2,Mian Street,South,false,-3,3,0,0,,,,,,,Mian Street,,South,,,,false,"
+                       "\"street not found",
+                       0),
+            0u)
+      << line;
 }
 
 // A street text without a number, with address-by-region on, is placed
@@ -137,11 +144,10 @@ TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {
       "5,12 Main Street,North\n";
   const Output output = Run(input, 3, 1);
   EXPECT_EQ(output.summary.rows, 5u);
-  EXPECT_EQ(output.summary.bad, 3u);
+  EXPECT_EQ(output.summary.bad, 2u);
+  EXPECT_EQ(output.summary.padded, 1u);
   EXPECT_EQ(output.summary.found, 2u);
-  EXPECT_NE(output.messages.find("in.csv: line 3: 2 fields where the header has 3"),
-            std::string::npos)
-      << output.messages;
+  EXPECT_EQ(output.messages.find("line 3"), std::string::npos) << output.messages;
   EXPECT_NE(output.messages.find("in.csv: line 4: 5 fields"), std::string::npos);
   EXPECT_NE(output.messages.find("in.csv: line 5: search text is longer than 255"),
             std::string::npos);
@@ -149,9 +155,12 @@ TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(csv, line);) lines.push_back(line);
   ASSERT_EQ(lines.size(), 6u);
-  EXPECT_EQ(lines[2], "2,short,,false,,,,,,,,,,,,,,,,,");
+  // A short row is searched with an empty region text.
+  EXPECT_EQ(lines[2].rfind("2,short,,false,-3,3,0,0,", 0), 0u) << lines[2];
   // The surplus goes into the last input column, quoted, so nothing is lost.
-  EXPECT_EQ(lines[3], "3,12 Main Street,\"North,surplus,more\",false,,,,,,,,,,,,,,,,,");
+  EXPECT_EQ(lines[3],
+            "3,12 Main Street,\"North,surplus,more\",false,,,,,,,,,,,,,,,,,,"
+            "not searched: 5 fields where the header has 3");
   EXPECT_EQ(lines[5].rfind("5,12 Main Street,North,true,", 0), 0u);
 }
 
@@ -174,7 +183,9 @@ TEST_F(BatchPipeline, BlankLinesQuotedLinesAndAnOpenQuote) {
   EXPECT_EQ(first.messages,
             "geofind: in.csv: line 8: quote opened on line 8 is not closed before the end of "
             "the input\n");
-  const std::string last = "4,\"open,North\n5,x,y\n\",,false,,,,,,,,,,,,,,,,,\n";
+  const std::string last =
+      "4,\"open,North\n5,x,y\n\",,false,,,,,,,,,,,,,,,,,,not searched: quote opened on line 8 is "
+      "not closed before the end of the input\n";
   ASSERT_GE(first.csv.size(), last.size());
   EXPECT_EQ(first.csv.substr(first.csv.size() - last.size()), last);
   for (const auto& [threads, chunkRows] : {std::pair{3u, 1u}, std::pair{4u, 2u}}) {
@@ -182,6 +193,29 @@ TEST_F(BatchPipeline, BlankLinesQuotedLinesAndAnOpenQuote) {
     EXPECT_EQ(other.csv, first.csv);
     EXPECT_EQ(other.messages, first.messages);
     EXPECT_EQ(other.lines, first.lines);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BatchProgress, RowsAndRateWithOrWithoutATotal) {
+  const struct {
+    uint64_t rows, bytes, total;
+    double seconds;
+    bool done;
+    const char* line;
+  } cases[] = {
+      // A quarter of 30 columns: 7 filled.
+      {500, 250, 1000, 2.0, false, "\r[#######.......................]  25%  500 rows  250 rows/s"},
+      {900, 1000, 1000, 3.0, true, "\r[##############################] 100%  900 rows  300 rows/s\n"},
+      // Standard input: no size, so no share and no bar.
+      {1200, 4096, 0, 4.0, false, "\r1200 rows  300 rows/s"},
+      {0, 0, 0, 0.0, true, "\r0 rows  0 rows/s\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(geofind::ProgressLine(c.rows, c.bytes, c.total, c.seconds, c.done), c.line);
   }
 }
 

@@ -300,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Files that would load only in part or load wrong.
         BadCase{"dbf_shorter_than_shp", {"find", "--table", Bad("short.shp"), "x"}, 2,
                 "short.dbf: holds 40 records where " + Bad("short.shp") + " holds 62 shapes"},
-        BadCase{"unreadable_prj", {"find", "--table", Bad("badprj.shp"), "x"}, 2,
+        BadCase{"unreadable_prj_strict", {"find", "--table", Bad("badprj.shp"), "--strict", "x"}, 2,
                 "badprj.prj: its coordinate system cannot be read"},
         BadCase{"damaged_geopackage", {"find", "--table", Bad("damaged.gpkg"), "x"}, 2,
                 "damaged.gpkg"},

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,7 +14,9 @@
 #include <thread>
 
 #include "tools/geofind/AtomicOutput.h"
+#include "tools/geofind/BatchFeatureOutput.h"
 #include "tools/geofind/BatchPipeline.h"
+#include "tools/geofind/BatchProgress.h"
 #include "tools/geofind/BatchResume.h"
 #include "tools/geofind/OneLine.h"
 #include "tools/geofind/Interrupt.h"
@@ -33,6 +36,9 @@ struct BatchOptions {
   std::string textColumn;
   std::string regionTextColumn;
   std::string output;
+  std::string format;     // --format; empty: by the output's extension
+  std::string outputCrs;  // --output-crs
+  bool noReason = false;  // --no-reason
   unsigned threads = 0;
   std::string map;  // --map FILE.html
   bool resume = false;
@@ -54,16 +60,16 @@ std::size_t ColumnIndex(const std::vector<std::string>& header, const std::strin
   return static_cast<std::size_t>(it - header.begin());
 }
 
-// "\r[#####.....]  42%  12345 rows" on a terminal.
-void ShowProgress(uint64_t rows, uint64_t bytes, uint64_t total, bool done) {
-  constexpr int kWidth = 30;
-  const double share = total > 0 ? std::min(1.0, double(bytes) / double(total)) : 0.0;
-  const int filled = done ? kWidth : static_cast<int>(share * kWidth);
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.resize(kWidth, '.');
-  std::fprintf(stderr, "\r[%s] %3d%%  %llu rows", bar.c_str(),
-               done ? 100 : static_cast<int>(share * 100), static_cast<unsigned long long>(rows));
-  if (done) std::fputc('\n', stderr);
+// A stream that takes everything and keeps nothing: the CSV lines of a
+// batch whose rows go to a GIS file.
+class DiscardingBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+void ShowProgress(uint64_t rows, uint64_t bytes, uint64_t total, double seconds, bool done) {
+  std::fputs(ProgressLine(rows, bytes, total, seconds, done).c_str(), stderr);
   std::fflush(stderr);
 }
 
@@ -97,6 +103,21 @@ std::string RowsWritten(uint64_t rows, const AtomicOutput& output) {
 
 int RunBatchCommand(const BatchOptions& options) {
   const bool toFile = !options.output.empty() && options.output != "-";
+  const std::string driver = BatchOutputDriver(options.output, options.format);
+  if (driver != "CSV" && options.reverse) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          options.output + ": batch --reverse writes CSV only (give a .csv file)");
+  }
+  if (driver != "CSV" && options.resume) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "--resume continues a CSV output; a GIS file is written whole or not "
+                          "at all");
+  }
+  if (driver == "CSV" && !options.outputCrs.empty()) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "--output-crs applies to GIS output (.gpkg, .geojson, .fgb, ...); the "
+                          "CSV keeps the table's x, y and WGS 84 lon, lat");
+  }
   if (options.resume && options.reverse) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "--resume continues forward batches; run batch --reverse again");
@@ -207,11 +228,15 @@ int RunBatchCommand(const BatchOptions& options) {
     config.regionColumn =
         ColumnIndex(header.fields, options.regionTextColumn, inputName, "--region-text-column");
   }
+  config.withReasons = !options.noReason;
   config.threads =
       options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
   if (isatty(STDERR_FILENO)) {
-    config.onProgress = [inputSize](uint64_t rows, uint64_t bytes, bool done) {
-      ShowProgress(rows, bytes, inputSize, done);
+    const auto start = std::chrono::steady_clock::now();
+    config.onProgress = [inputSize, start](uint64_t rows, uint64_t bytes, bool done) {
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      ShowProgress(rows, bytes, inputSize, seconds, done);
     };
   }
   config.stopRequested = [] { return InterruptWatch::Caught() != 0; };
@@ -227,8 +252,18 @@ int RunBatchCommand(const BatchOptions& options) {
   std::unique_ptr<BatchMapOutput> map;
   if (!options.map.empty()) {
     map = std::make_unique<BatchMapOutput>(*locator, options.map, inputName);
-    config.onRow = [&map](const BatchRowResult& row) {
-      map->Add(row.result.found, row.result.locationResult, row.result.point);
+  }
+  // A GIS file takes the rows as features; the CSV lines go nowhere.
+  std::unique_ptr<BatchFeatureOutput> features;
+  if (driver != "CSV") {
+    features = std::make_unique<BatchFeatureOutput>(*locator, header.fields, options.output,
+                                                    driver, options.outputCrs);
+  }
+  if (map || features) {
+    config.keepFields = features != nullptr;
+    config.onRow = [&map, &features](const BatchRowResult& row) {
+      if (map) map->Add(row);
+      if (features) features->Add(row);
     };
   }
   ResumePoint resumed;
@@ -251,21 +286,42 @@ int RunBatchCommand(const BatchOptions& options) {
   // From here on Ctrl-C stops the batch after its last whole chunk (while
   // the tables load it ends the process, which has written nothing yet).
   InterruptWatch interrupts;
-  AtomicOutput output(toFile ? options.output : "-", AtomicOutput::Side::kPartial, options.resume,
-                      resumed.bytes);
-  AtomicOutputBuffer buffer(output);
-  std::ostream out(&buffer);
+  DiscardingBuffer discard;
+  std::unique_ptr<AtomicOutput> csv;
+  std::unique_ptr<AtomicOutputBuffer> buffer;
+  if (!features) {
+    csv = std::make_unique<AtomicOutput>(toFile ? options.output : "-",
+                                         AtomicOutput::Side::kPartial, options.resume,
+                                         resumed.bytes);
+    buffer = std::make_unique<AtomicOutputBuffer>(*csv);
+  }
+  std::ostream out(features ? static_cast<std::streambuf*>(&discard) : buffer.get());
   BatchSummary summary = RunBatch(*locator, header.fields, reader, out, std::cerr, config);
   const uint64_t rows = resumed.rows + summary.rows;
   const uint64_t kept = resumed.bytes + summary.bytesWritten;
-  if (!summary.failure.empty() || summary.interrupted) {
+  if (features && (!summary.failure.empty() || summary.interrupted)) {
+    // The GIS file was written under a temporary name; it goes with the
+    // writer, and nothing takes the target's place.
+    features.reset();
+    if (summary.interrupted) {
+      std::fprintf(stderr, "geofind: batch: interrupted by %s: %s not written\n",
+                   InterruptWatch::Caught() == SIGINT ? "SIGINT" : "SIGTERM",
+                   options.output.c_str());
+      std::fflush(stderr);
+      return 128 + InterruptWatch::Caught();
+    }
+    throw geocoder::Error(geocoder::Error::Kind::kInput,
+                          summary.failure + "; " + options.output + " not written");
+  }
+  if (!features && (!summary.failure.empty() || summary.interrupted)) {
+    AtomicOutput& output = *csv;
     // Only whole rows stay in the partial file: cut back what a failed
     // write left half done.
     output.Abandon(kept);
     std::string why = summary.failure;
-    if (buffer.error()) {
+    if (buffer->error()) {
       try {
-        std::rethrow_exception(buffer.error());
+        std::rethrow_exception(buffer->error());
       } catch (const std::exception& error) {
         why = error.what();
       }
@@ -285,11 +341,22 @@ int RunBatchCommand(const BatchOptions& options) {
   }
   // The page first, then the rows: each whole before it takes its place.
   std::unique_ptr<AtomicOutput> page = map ? map->Write() : nullptr;
-  try {
-    output.Commit();
-  } catch (const geocoder::Error& error) {
-    throw geocoder::Error(geocoder::Error::Kind::kInput,
-                          std::string(error.what()) + "; " + RowsWritten(rows, output));
+  if (features) {
+    features->Commit();
+    if (features->rowsLeftOut() > 0) {
+      std::fprintf(stderr,
+                   "geofind: warning: %s: %s keeps no feature without a point: the %llu rows "
+                   "that found nothing are not in it (.gpkg or .geojson keep every row)\n",
+                   options.output.c_str(), driver.c_str(),
+                   static_cast<unsigned long long>(features->rowsLeftOut()));
+    }
+  } else {
+    try {
+      csv->Commit();
+    } catch (const geocoder::Error& error) {
+      throw geocoder::Error(geocoder::Error::Kind::kInput,
+                            std::string(error.what()) + "; " + RowsWritten(rows, *csv));
+    }
   }
   if (page) page->Commit();
   summary.rows = rows;
@@ -302,6 +369,12 @@ int RunBatchCommand(const BatchOptions& options) {
       static_cast<unsigned long long>(summary.rows), static_cast<unsigned long long>(summary.found),
       summary.rows > 0 ? 100.0 * double(summary.found) / double(summary.rows) : 0.0,
       static_cast<unsigned long long>(summary.bad), summary.seconds, rate);
+  if (summary.padded > 0) {
+    std::fprintf(stderr,
+                 "geofind: batch: %llu rows had fewer fields than the header; the missing "
+                 "trailing fields were read as empty\n",
+                 static_cast<unsigned long long>(summary.padded));
+  }
   return summary.bad > 0 ? kExitNotFound : kExitFound;
 }
 
@@ -332,7 +405,17 @@ void AddBatchCommand(CLI::App& app) {
   AddReverseOptions(*command, options->reverseOptions);
   command->add_option("--region-text-column", options->regionTextColumn,
                       "input column of the region texts");
-  command->add_option("--output", options->output, "CSV file to write (default: standard output)");
+  command->add_option("--output", options->output,
+                      "file to write (default: CSV on standard output); .csv, .gpkg, .geojson, "
+                      ".fgb or .parquet choose the format");
+  command->add_option("--format", options->format,
+                      "output format: csv, gpkg, geojson, fgb, parquet (where this GDAL has it) "
+                      "or a GDAL vector driver (default: by the --output extension, else csv)");
+  command->add_option("--output-crs", options->outputCrs,
+                      "coordinate system of GIS output points (EPSG:4326, ...; default: the "
+                      "table's)");
+  command->add_flag("--no-reason", options->noReason,
+                    "leave the reason column empty: faster where most rows are not found");
   command->add_option("--map", options->map,
                       "also draw every result on one web page (FILE.html), coloured by outcome");
   command->add_option("--threads", options->threads, "worker threads (default: all cores)")

@@ -18,7 +18,9 @@ const std::vector<std::string> kBatchResultColumns = {
     "found", "code", "nameResult", "locationResult", "regionResult", "x", "y", "lon",
     "lat",   "fid",  "name",
     // What the typed front end read and corrected (empty with --literal).
-    "street", "number", "place", "postcode", "unit", "corrections", "guess"};
+    "street", "number", "place", "postcode", "unit", "corrections", "guess",
+    // Why, in words.
+    "reason"};
 
 namespace {
 
@@ -26,7 +28,7 @@ namespace {
 // joined by "; "), guess.
 void AppendTyped(const geocoder::FindResult& r, std::string* out) {
   if (!r.typed) {
-    out->append(",,,,,,");
+    out->append(",,,,,,,");  // street, number, place, postcode, unit, corrections, guess
     return;
   }
   const geocoder::TypedReading& t = *r.typed;
@@ -57,7 +59,7 @@ struct Chunk {
   std::string output;
   std::vector<std::string> messages;
   std::vector<BatchRowResult> results;  // only when config.onRow is set
-  uint64_t rows = 0, found = 0, bad = 0;
+  uint64_t rows = 0, found = 0, bad = 0, padded = 0;
 };
 
 std::string Number(double value) {
@@ -198,6 +200,11 @@ class Pipeline {
       BatchRowResult row;
       row.line = record.line;
       std::string problem = record.error;
+      if (problem.empty() && record.fields.size() < width_) {
+        // As CSV readers do: missing trailing fields are empty ones.
+        record.fields.resize(width_);
+        ++chunk->padded;
+      }
       if (problem.empty() && record.fields.size() != width_) {
         problem = std::to_string(record.fields.size()) + " fields where the header has " +
                   std::to_string(width_);
@@ -213,6 +220,8 @@ class Pipeline {
           request.region =
               config_.regionColumn ? record.fields[*config_.regionColumn] : std::string();
           request.drainCandidates = false;
+          request.withReason = config_.withReasons;
+          request.drainForReason = config_.withReasons;
           row.result = locator.Find(request);
           locator.DiscardCandidates();  // the list is not wanted; free it now
           if (row.result.found && row.result.row) {
@@ -228,6 +237,7 @@ class Pipeline {
         }
       }
       row.bad = !problem.empty();
+      if (row.bad) row.problem = "not searched: " + problem;
       if (row.bad) {
         ++chunk->bad;
         row.result = geocoder::FindResult();
@@ -237,6 +247,10 @@ class Pipeline {
         ++chunk->found;
       }
       AppendLine(&record, row, &out);
+      if (config_.onRow && config_.textColumn < record.fields.size()) {
+        row.text = record.fields[config_.textColumn];
+      }
+      if (config_.keepFields) row.fields = std::move(record.fields);
       if (config_.onRow) chunk->results.push_back(std::move(row));
     }
     chunk->input = CsvChunk();  // free the input now, not when written
@@ -286,6 +300,8 @@ class Pipeline {
     if (row.bad) {
       out->append(",,,,,,,,,,,,,,,,,");
       if (withSource_) out->push_back(',');
+      out->push_back(',');
+      AppendCsvField(row.problem, out);
     } else {
       for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
         out->push_back(',');
@@ -308,6 +324,8 @@ class Pipeline {
         out->push_back(',');
         if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
       }
+      out->push_back(',');
+      AppendCsvField(r.reason, out);
     }
     out->push_back('\n');
   }
@@ -359,6 +377,7 @@ class Pipeline {
       summary_.rows += chunk->rows;
       summary_.found += chunk->found;
       summary_.bad += chunk->bad;
+      summary_.padded += chunk->padded;
       chunk.reset();
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -406,9 +425,10 @@ std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse
   }
   for (const std::string& column : reverse ? kReverseResultColumns : kBatchResultColumns) {
     if (!line.empty()) line.push_back(',');
+    // With address points, "source" stands before the last column, "reason".
+    if (withSource && !reverse && column == "reason") line.append("source,");
     line.append(column);
   }
-  if (withSource && !reverse) line.append(",source");
   line.push_back('\n');
   return line;
 }

@@ -29,6 +29,11 @@ struct BatchRowResult {
   bool bad = false;  // not searched: a malformed record or an unusable text
   geocoder::FindResult result;
   std::string name;  // the matched row's name, when found
+  std::string problem;  // why a bad row was not searched
+  std::string text;     // the search text; only when BatchConfig::onRow is set
+  // The row's input fields in the header's shape; only with
+  // BatchConfig::keepFields.
+  std::vector<std::string> fields;
 };
 
 struct BatchConfig {
@@ -42,6 +47,8 @@ struct BatchConfig {
   std::optional<ReverseBatch> reverse;
   // Called on the writing thread for each row, in input order.
   std::function<void(const BatchRowResult&)> onRow;
+  bool keepFields = false;  // hand onRow each row's input fields too
+  bool withReasons = true;  // fill the reason column (off: left empty, for speed)
   // Called on the writing thread now and then, and once at the end.
   std::function<void(uint64_t rows, uint64_t bytesRead, bool done)> onProgress;
   // Polled by the writing thread (about ten times a second while it waits):
@@ -58,6 +65,7 @@ struct BatchSummary {
   uint64_t rows = 0;
   uint64_t found = 0;
   uint64_t bad = 0;
+  uint64_t padded = 0;  // rows that lacked trailing fields, read as empty ones
   uint64_t bytesWritten = 0;
   double seconds = 0.0;
   bool interrupted = false;  // stopped by config.stopRequested
@@ -80,8 +88,9 @@ void AppendInputFields(CsvRecord* record, std::size_t width, std::string* out);
 bool IsBlankRecord(const CsvRecord& record);
 
 // Writes `header` plus the result columns, then one line per record of
-// `reader` (which stands after the header). A bad record (wrong field count,
-// open quote) or a text the component cannot take is reported on `messages`
+// `reader` (which stands after the header). A record with fewer fields than
+// the header is read with empty trailing fields and counted. A bad record
+// (more fields than the header, an open quote) or a text the component cannot take is reported on `messages`
 // as "NAME: line N: ..." and written with found=false and empty results;
 // fields beyond the header's are joined back into its last field, so that
 // nothing is lost and every line has the header's columns. A read or write

@@ -16,6 +16,7 @@ struct FindOptions {
   bool hasRegion = false;
   std::string text;
   bool pretty = false;
+  bool geojson = false;
 };
 
 int RunFind(const FindOptions& options) {
@@ -24,7 +25,8 @@ int RunFind(const FindOptions& options) {
   request.text = options.text;
   if (options.hasRegion) request.region = options.region;
   const geocoder::FindResult result = locator->Find(request);
-  const nlohmann::ordered_json json = geocoder::FindResultJson(result, true);
+  const nlohmann::ordered_json json = options.geojson ? geocoder::FindResultFeature(result)
+                                                      : geocoder::FindResultJson(result, true);
   if (options.pretty) {
     std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
               << std::endl;
@@ -45,6 +47,9 @@ void AddFindCommand(CLI::App& app) {
   command->add_option("--region", options->region, "region text to refine by")
       ->each([options](const std::string&) { options->hasRegion = true; });
   command->add_flag("--pretty", options->pretty, "indent the JSON");
+  command->add_flag("--geojson", options->geojson,
+                    "print a GeoJSON Feature: the point in WGS 84 (the table's coordinates when it "
+                    "has no CRS), the result and the matched row as properties");
   command
       ->add_option("text", options->text,
                    "search text: \"12 Main Street\", \"Main Street && Oak Avenue\", a place")

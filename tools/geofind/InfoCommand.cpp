@@ -84,6 +84,53 @@ nlohmann::ordered_json LayerJson(const gis::LayerSummary& layer) {
   return json;
 }
 
+// A word of a command line as a POSIX shell reads it back.
+std::string ShellWord(const std::string& word) {
+  if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                              "0123456789_-+.,/:=@%") == std::string::npos) {
+    return word;
+  }
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : ",") + item;
+  return text;
+}
+
+// A command that searches the layer as it stands: the options given to
+// info (they shaped what it found), or the ones that make it bind, and a
+// CRS where the layer has none but its extent can only be degrees.
+std::string SearchCommand(const std::string& source, const gis::LayerSummary& layer,
+                          bool manyLayers, const LayerArguments& given) {
+  std::string command = "geofind find --table " + ShellWord(source);
+  if (manyLayers) command += " --layer " + ShellWord(layer.name);
+  if (!layer.bindsAsAddressTable && !layer.suggestion.empty()) {
+    command += " " + layer.suggestion;
+  } else {
+    if (!given.fields.empty()) command += " --fields " + ShellWord(Joined(given.fields));
+    for (const std::string& rename : given.renames) command += " --rename " + ShellWord(rename);
+    if (!given.integerFields.empty()) {
+      command += " --integer-fields " + ShellWord(Joined(given.integerFields));
+    }
+  }
+  if (!given.crs.empty()) {
+    command += " --crs " + ShellWord(given.crs);
+  } else if (!layer.crs.HasCrs() && layer.hasExtent && layer.minX >= -180 && layer.maxX <= 180 &&
+             layer.minY >= -90 && layer.maxY <= 90 &&
+             (layer.maxX - layer.minX) < 360 && (layer.maxX - layer.minX) > 0 &&
+             (layer.maxX - layer.minX) < 5) {
+    // Without a CRS, an extent of a few units within the lon/lat range is
+    // most likely WGS 84 degrees; distances would be wrong without it.
+    command += " --crs EPSG:4326";
+  }
+  return command + (layer.bindsAsAddressTable || !layer.suggestion.empty() ? " \"12 Main Street\""
+                                                                        : " \"a name\"");
+}
+
 void PrintLayer(const gis::LayerSummary& layer) {
   std::printf("layer %s: %s, %lld rows\n", layer.name.c_str(), layer.geometryType.c_str(),
               static_cast<long long>(layer.rows));
@@ -135,16 +182,24 @@ int RunInfo(const InfoOptions& options) {
     json["source"] = summary.source;
     json["driver"] = summary.driver;
     nlohmann::ordered_json layers = nlohmann::ordered_json::array();
-    for (const gis::LayerSummary& layer : summary.layers) layers.push_back(LayerJson(layer));
+    for (const gis::LayerSummary& layer : summary.layers) {
+      nlohmann::ordered_json entry = LayerJson(layer);
+      entry["command"] = SearchCommand(summary.source, layer, summary.layers.size() > 1,
+                                       options.layer);
+      layers.push_back(std::move(entry));
+    }
     json["layers"] = layers;
     std::cout << geocoder::JsonLine(json) << std::endl;
     return kExitFound;
   }
   std::printf("%s (%s), %zu layer%s\n", summary.source.c_str(), summary.driver.c_str(),
               summary.layers.size(), summary.layers.size() == 1 ? "" : "s");
-  for (const gis::LayerSummary& layer : summary.layers) PrintLayer(layer);
-  std::printf("search it with: geofind find --table %s [--layer L] --name-column N TEXT\n",
-              summary.source.c_str());
+  for (const gis::LayerSummary& layer : summary.layers) {
+    PrintLayer(layer);
+    std::printf("  search it with: %s\n",
+                SearchCommand(summary.source, layer, summary.layers.size() > 1, options.layer)
+                    .c_str());
+  }
   return kExitFound;
 }
 

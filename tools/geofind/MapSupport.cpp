@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "geocoder/SearchedText.h"
 #include "memhost/MemTable.h"
 
 namespace geofind {
@@ -51,6 +52,9 @@ mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindR
   mapview::FindOutcome outcome;
   outcome.searchText = text;
   outcome.regionText = region;
+  outcome.reason = result.reason;
+  outcome.street =
+      geocoder::ParseSearchedText(text, locator.settings().numberAfterName).street;
   outcome.code = result.code;
   outcome.nameResult = result.nameResult;
   outcome.locationResult = result.locationResult;
@@ -89,15 +93,25 @@ void WriteTextFile(const std::string& path, const std::string& content) {
 
 BatchMapOutput::BatchMapOutput(const geocoder::Locator& locator, std::string path,
                                std::string title)
-    : map_(MapCrsOf(locator.table().crs)), path_(std::move(path)), title_(std::move(title)) {
+    : map_(MapCrsOf(locator.table().crs), locator.hasAddressColumns()),
+      path_(std::move(path)),
+      title_(std::move(title)) {
   map_.SetBackground(TableViewOf(locator.table(), 1));
 }
 
-void BatchMapOutput::Add(bool found, int locationResult,
-                         const std::optional<geocoder::Point>& point) {
-  std::optional<mapview::RealPoint> at;
-  if (point) at = mapview::RealPoint{point->x, point->y};
-  map_.Add(found, locationResult, at);
+void BatchMapOutput::Add(const BatchRowResult& row) {
+  const geocoder::FindResult& r = row.result;
+  mapview::BatchRow mark;
+  mark.found = r.found;
+  mark.code = r.code;
+  mark.nameResult = r.nameResult;
+  mark.locationResult = r.locationResult;
+  mark.regionResult = r.regionResult;
+  if (r.point) mark.point = mapview::RealPoint{r.point->x, r.point->y};
+  mark.line = row.line;
+  mark.text = row.text;
+  mark.reason = row.bad ? row.problem : r.reason;
+  map_.Add(mark);
 }
 
 std::unique_ptr<AtomicOutput> BatchMapOutput::Write() const {

@@ -10,6 +10,7 @@
 #include "mapview/BatchMap.h"
 #include "mapview/MapTypes.h"
 #include "mapview/SceneBuilder.h"
+#include "tools/geofind/BatchPipeline.h"
 
 namespace geofind {
 
@@ -34,7 +35,7 @@ void WriteTextFile(const std::string& path, const std::string& content);
 class BatchMapOutput {
  public:
   BatchMapOutput(const geocoder::Locator& locator, std::string path, std::string title);
-  void Add(bool found, int locationResult, const std::optional<geocoder::Point>& point);
+  void Add(const BatchRowResult& row);
   // The page, written beside its path but not yet in its place. Throws
   // geocoder::Error when the file cannot be written.
   std::unique_ptr<AtomicOutput> Write() const;

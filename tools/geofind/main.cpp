@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/web/WebCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -17,5 +18,12 @@ int main(int argc, char** argv) {
   geofind::AddScoreCommand(app);
   geofind::AddMapCommand(app);
   geofind::AddPrepareCommand(app);
+  geofind::AddWebCommand(app);
+  // --version on the tool and on every command, as the ecosystem expects.
+  const std::string version = "geofind " GEOFIND_VERSION;
+  app.set_version_flag("--version", version, "print the version and exit");
+  for (CLI::App* command : app.get_subcommands({})) {
+    command->set_version_flag("--version", version, "print the version and exit");
+  }
   return geofind::RunGeofind(app, argc, argv);
 }
