@@ -9,6 +9,7 @@
 #include "prepare/Prepare.h"
 #include "prepare/TableWriter.h"
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/CommonOptions.h"
 #include "tools/geofind/AtomicOutput.h"
 #include "tools/geofind/PathGuard.h"
 
@@ -117,12 +118,12 @@ void AddPrepareCommand(CLI::App& app) {
   command
       ->add_option("--max-distance", o.rules.maxDistance, "metres a point may lie from its street")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(PositiveFiniteNumber());
   command
       ->add_option("--max-segment-length", o.rules.maxSegmentMetres,
                    "metres after which a street is cut at its next vertex")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(PositiveFiniteNumber());
   command
       ->add_option("--end-steps", o.rules.endSteps,
                    "numbers of a parity a street's ranges reach beyond its known ends")
