@@ -1,8 +1,24 @@
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/OneLine.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace geofind {
+
+CLI::Validator PositiveFiniteNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(value > 0) || !std::isfinite(value)) {
+          return "must be a positive number, not \"" + text + "\"";
+        }
+        return "";
+      },
+      "NUMBER > 0");
+}
 
 namespace {
 
@@ -46,7 +62,7 @@ void AddLayerOptions(CLI::App& command, LayerArguments& layer, const std::string
       .add_option("--" + prefix + "resolution", layer.resolution,
                   "real units per table unit of the " + what +
                       " (default 0.001 planar, 1e-7 degree geographic)")
-      ->check(CLI::PositiveNumber);
+      ->check(PositiveFiniteNumber());
 }
 
 // --NAME sets the setting on, --no-NAME off; neither leaves it as it is.
@@ -163,7 +179,7 @@ std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
   auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings,
                                                      geocoder::SettingNaming::kFlag);
   for (const std::string& warning : locator->warnings()) {
-    std::cerr << "geofind: warning: " << warning << '\n';
+    std::cerr << "geofind: warning: " << OneLine(warning) << '\n';
   }
   return locator;
 }
