@@ -483,6 +483,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "--candidate-count"},
         BadCase{"infinite_inset", {"find", "--table", kStreets, "--inset", "inf", "x"}, 2,
                 "--inset"},
+        BadCase{"empty_candidate_count",
+                {"find", "--table", kStreets, "--candidate-count", "", "x"}, 2,
+                "--candidate-count: needs a number, not an empty text"},
+        BadCase{"blank_inset", {"find", "--table", kStreets, "--inset", " ", "x"}, 2,
+                "--inset: needs a number, not an empty text"},
+        BadCase{"empty_name_column", {"find", "--table", kStreets, "--name-column", "", "x"}, 2,
+                "--name-column: needs a number, not an empty text"},
         // Serve refuses bad tables before it answers anything.
         BadCase{"serve_nan_vertex", {"serve", "--table", Bad("nan.shp")}, 2, "nan.shp"},
         BadCase{"serve_regions_without_polygons",

@@ -20,6 +20,19 @@ CLI::Validator PositiveFiniteNumber() {
       "NUMBER > 0");
 }
 
+CLI::Validator NumberGiven() {
+  // The option parser reads an empty or blank text as 0; a number option
+  // given nothing is a mistake, not a request for 0.
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) {
+          return "needs a number, not an empty text";
+        }
+        return "";
+      },
+      "");
+}
+
 namespace {
 
 gis::LayerOptions MakeLayer(const LayerArguments& arguments) {
@@ -104,10 +117,12 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
   command
       .add_option("--name-column", options.nameColumn,
                   "column number of the names (1 = first attribute field; see geofind info)")
+      ->check(NumberGiven())
       ->capture_default_str();
   command.add_option("--regions", options.regions, "region table to refine by (polygons)");
   AddLayerOptions(command, options.regionsLayer, "regions-", "region table");
   command.add_option("--region-column", options.regionColumn, "column number of the region names")
+      ->check(NumberGiven())
       ->capture_default_str();
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
@@ -150,19 +165,24 @@ void AddSettingOptions(CLI::App& command, CommonOptions& options) {
         AddSwitch(command, row.flag, s, row);
         break;
       case geocoder::SettingKind::kCount:
-        command.add_option_function<int>(
-            flag, [&s, r](const int& n) { r->request(s, n); }, row.help);
+        command
+            .add_option_function<int>(
+                flag, [&s, r](const int& n) { r->request(s, n); }, row.help)
+            ->check(NumberGiven());
         break;
       case geocoder::SettingKind::kUnit:
         command
             .add_option_function<int>(
                 flag, [&s, r](const int& n) { r->request(s, n); },
                 std::string(row.help) + ": " + geocoder::UnitCodeList())
+            ->check(NumberGiven())
             ->type_name("CODE");
         break;
       case geocoder::SettingKind::kNumber:
-        command.add_option_function<double>(
-            flag, [&s, r](const double& x) { r->request(s, x); }, row.help);
+        command
+            .add_option_function<double>(
+                flag, [&s, r](const double& x) { r->request(s, x); }, row.help)
+            ->check(NumberGiven());
         break;
     }
   }

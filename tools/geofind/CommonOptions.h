@@ -55,6 +55,10 @@ void AddTableOptions(CLI::App& command, CommonOptions& options);
 // the check of resolutions and distances given on the command line.
 CLI::Validator PositiveFiniteNumber();
 
+// Refuses an empty or blank value of a number option, which the option
+// parser would otherwise read as 0.
+CLI::Validator NumberGiven();
+
 // One option per row of the settings table (geocoder/SettingsTable.h):
 // --FLAG VALUE, or --FLAG and --no-FLAG for a switch. Their ranges are
 // checked when OpenLocator applies them.
