@@ -1,10 +1,10 @@
 // geofind find: one search, printed as one JSON object.
-#include <iostream>
 #include <memory>
 
 #include "geocoder/ResultJson.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/JsonOutput.h"
 
 namespace geofind {
 
@@ -27,12 +27,7 @@ int RunFind(const FindOptions& options) {
   const geocoder::FindResult result = locator->Find(request);
   const nlohmann::ordered_json json = options.geojson ? geocoder::FindResultFeature(result)
                                                       : geocoder::FindResultJson(result, true);
-  if (options.pretty) {
-    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-              << std::endl;
-  } else {
-    std::cout << geocoder::JsonLine(json) << std::endl;
-  }
+  PrintJson(json, options.pretty);
   return result.found ? kExitFound : kExitNotFound;
 }
 

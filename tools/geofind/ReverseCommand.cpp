@@ -1,11 +1,11 @@
 // geofind reverse: the address standing at a point, printed as one JSON
 // object.
-#include <iostream>
 #include <memory>
 
 #include "geocoder/ResultJson.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/JsonOutput.h"
 #include "tools/geofind/ReverseOptions.h"
 
 namespace geofind {
@@ -24,12 +24,7 @@ int RunReverse(const ReverseCommandOptions& options) {
   const geocoder::ReverseRequest request = options.reverse.Request(options.x, options.y);
   const geocoder::ReverseResult result = locator->Reverse(request);
   const nlohmann::ordered_json json = geocoder::ReverseResultJson(result, true);
-  if (options.pretty) {
-    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-              << std::endl;
-  } else {
-    std::cout << geocoder::JsonLine(json) << std::endl;
-  }
+  PrintJson(json, options.pretty);
   return result.found ? kExitFound : kExitNotFound;
 }
 
