@@ -123,6 +123,13 @@ void LayerArgs(const py::dict& sources, const std::string& prefix, gis::LayerOpt
   }
 }
 
+// Sets `field` from `read(sources[key], key)` when the key is given and not
+// None; leaves it as it is otherwise.
+template <typename Field, typename Read>
+void ReadGiven(const py::dict& sources, const char* key, Field& field, Read read) {
+  if (sources.contains(key) && !sources[key].is_none()) field = read(sources[key], key);
+}
+
 geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   geocoder::Sources result;
   std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
@@ -135,41 +142,23 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   }
   result.table = TextArg(sources["table"], "table");
   LayerArgs(sources, "", result.tableLayer, used);
-  if (sources.contains("name_column") && !sources["name_column"].is_none()) {
-    result.nameColumn = ColumnArg(sources["name_column"], "name_column");
-  }
-  if (sources.contains("regions") && !sources["regions"].is_none()) {
-    result.regions = TextArg(sources["regions"], "regions");
-  }
+  ReadGiven(sources, "name_column", result.nameColumn, ColumnArg);
+  ReadGiven(sources, "regions", result.regions, TextArg);
   LayerArgs(sources, "regions_", result.regionsLayer, used);
-  if (sources.contains("region_column") && !sources["region_column"].is_none()) {
-    result.regionColumn = ColumnArg(sources["region_column"], "region_column");
-  }
-  if (sources.contains("dictionary") && !sources["dictionary"].is_none()) {
-    result.dictionary = TextArg(sources["dictionary"], "dictionary");
-  }
-  if (sources.contains("skip_invalid") && !sources["skip_invalid"].is_none()) {
-    result.skipInvalid = BoolArg(sources["skip_invalid"], "skip_invalid");
-  }
-  if (sources.contains("strict") && !sources["strict"].is_none()) {
-    result.strict = BoolArg(sources["strict"], "strict");
-  }
-  if (sources.contains("addresses") && !sources["addresses"].is_none()) {
-    result.addresses = TextArg(sources["addresses"], "addresses");
-  }
+  ReadGiven(sources, "region_column", result.regionColumn, ColumnArg);
+  ReadGiven(sources, "dictionary", result.dictionary, TextArg);
+  ReadGiven(sources, "skip_invalid", result.skipInvalid, BoolArg);
+  ReadGiven(sources, "strict", result.strict, BoolArg);
+  ReadGiven(sources, "addresses", result.addresses, TextArg);
   LayerArgs(sources, "addresses_", result.addressesLayer, used);
-  if (sources.contains("find_addresses") && !sources["find_addresses"].is_none()) {
-    result.findAddresses = BoolArg(sources["find_addresses"], "find_addresses");
-  }
+  ReadGiven(sources, "find_addresses", result.findAddresses, BoolArg);
   const std::pair<const char*, std::string geocoder::AddressFields::*> addressFields[] = {
       {"address_number_field", &geocoder::AddressFields::number},
       {"address_street_field", &geocoder::AddressFields::street},
       {"address_place_field", &geocoder::AddressFields::place},
       {"address_postcode_field", &geocoder::AddressFields::postcode}};
   for (const auto& [key, field] : addressFields) {
-    if (sources.contains(key) && !sources[key].is_none()) {
-      result.addressFields.*field = TextArg(sources[key], key);
-    }
+    ReadGiven(sources, key, result.addressFields.*field, TextArg);
   }
   for (const auto& item : sources) {
     const std::string key = py::str(item.first);
