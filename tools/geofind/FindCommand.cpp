@@ -37,10 +37,8 @@ void AddFindCommand(CLI::App& app) {
   auto options = std::make_shared<FindOptions>();
   CLI::App* command = app.add_subcommand(
       "find", "Run one search and print its result as JSON (exit 0 found, 1 not found, 2 error)");
-  AddTableOptions(*command, options->common);
-  AddSettingOptions(*command, options->common);
-  command->add_option("--region", options->region, "region text to refine by")
-      ->each([options](const std::string&) { options->hasRegion = true; });
+  AddSearchOptions(*command, options->common);
+  AddRegionOption(*command, options->region, options->hasRegion);
   command->add_flag("--pretty", options->pretty, "indent the JSON");
   command->add_flag("--geojson", options->geojson,
                     "print a GeoJSON Feature: the point in WGS 84 (the table's coordinates when it "

@@ -36,8 +36,7 @@ void AddReverseCommand(CLI::App& app) {
       "reverse",
       "Find the address at a point (X Y in the table's coordinates, or longitude latitude with\n"
       "--lonlat) and print it as JSON (exit 0 found, 1 nothing near, 2 error)");
-  AddTableOptions(*command, options->common);
-  AddSettingOptions(*command, options->common);
+  AddSearchOptions(*command, options->common);
   AddReverseOptions(*command, options->reverse);
   command->add_flag("--pretty", options->pretty, "indent the JSON");
   command->add_option("x", options->x, "easting or longitude")->required();
