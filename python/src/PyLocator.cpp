@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -19,6 +20,25 @@
 
 namespace geofind_py {
 namespace {
+
+// `call` on the session with the GIL released, under the session's lock, so
+// that other Python threads run meanwhile.
+template <typename Call>
+auto Locked(std::mutex& mutex, Call call) {
+  py::gil_scoped_release release;
+  std::lock_guard<std::mutex> lock(mutex);
+  return call();
+}
+
+// The same as a find (FindSection): loading or dropping a Locator on another
+// thread waits until it is over.
+template <typename Call>
+auto AsFind(std::mutex& mutex, Call call) {
+  py::gil_scoped_release release;
+  FindSection finds;
+  std::lock_guard<std::mutex> lock(mutex);
+  return call();
+}
 
 // Arguments out of range: ValueError (geofind.UsageError) in Python.
 [[noreturn]] void ThrowUsage(const std::string& message) {
@@ -425,34 +445,20 @@ py::dict PyLocator::Find(const py::object& text, const py::object& region, bool 
   request.region = OptionalText(region, "region");
   request.restart = restart;
   request.drainCandidates = drain;
-  geocoder::FindResult result;
-  {
-    py::gil_scoped_release release;
-    FindSection finds;
-    std::lock_guard<std::mutex> lock(mutex_);
-    result = locator_->Find(request);
-  }
+  const geocoder::FindResult result = AsFind(mutex_, [&] { return locator_->Find(request); });
   return ResultToPython(result);
 }
 
 py::object PyLocator::NextCandidate() {
-  std::optional<geocoder::Candidate> candidate;
-  {
-    py::gil_scoped_release release;
-    std::lock_guard<std::mutex> lock(mutex_);
-    candidate = locator_->NextCandidate();
-  }
+  const std::optional<geocoder::Candidate> candidate =
+      Locked(mutex_, [&] { return locator_->NextCandidate(); });
   if (!candidate) return py::none();
   return CandidateToPython(*candidate);
 }
 
 py::list PyLocator::DrainCandidates() {
-  std::vector<geocoder::Candidate> candidates;
-  {
-    py::gil_scoped_release release;
-    std::lock_guard<std::mutex> lock(mutex_);
-    candidates = locator_->DrainCandidates();
-  }
+  const std::vector<geocoder::Candidate> candidates =
+      Locked(mutex_, [&] { return locator_->DrainCandidates(); });
   py::list result;
   for (const geocoder::Candidate& c : candidates) result.append(CandidateToPython(c));
   return result;
@@ -460,25 +466,15 @@ py::list PyLocator::DrainCandidates() {
 
 py::tuple PyLocator::Normalize(const py::object& text) {
   const std::string input = EncodeText(text, "text");
-  std::pair<bool, std::string> result;
-  {
-    py::gil_scoped_release release;
-    FindSection finds;
-    std::lock_guard<std::mutex> lock(mutex_);
-    result = locator_->Normalize(input);
-  }
+  const std::pair<bool, std::string> result =
+      AsFind(mutex_, [&] { return locator_->Normalize(input); });
   return py::make_tuple(result.first, DecodeText(result.second));
 }
 
 py::dict PyLocator::Reverse(double x, double y, const py::dict& options) {
   const geocoder::ReverseRequest request = ReverseArgs(x, y, options);
-  geocoder::ReverseResult result;
-  {
-    py::gil_scoped_release release;
-    FindSection finds;
-    std::lock_guard<std::mutex> lock(mutex_);
-    result = locator_->Reverse(request);
-  }
+  const geocoder::ReverseResult result =
+      AsFind(mutex_, [&] { return locator_->Reverse(request); });
   return ReverseToPython(result);
 }
 
