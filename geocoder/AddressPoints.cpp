@@ -78,11 +78,25 @@ AddressPoints::AddressPoints(const std::string& source, const gis::LayerOptions&
   ground_ = std::make_unique<TableGround>(layer_);
   std::vector<BoxTree::Entry> entries;
   entries.reserve(table.RowCount());
+  // A line or polygon is no address: its representative point would answer
+  // as one exactly. Such rows are left out and counted.
+  uint64_t notPoints = 0;
   for (uint32_t row = 0; row < table.RowCount(); ++row) {
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     if (geometry == nullptr || geometry->GetType() == eObjNone) continue;
+    if (geometry->GetType() != eObjPoint) {
+      ++notPoints;
+      continue;
+    }
     const LPOINT p = geometry->GetRepresentativePoint();
     entries.push_back({LRECT{p.x, p.y, p.x, p.y}, row});
+  }
+  if (entries.empty() && notPoints > 0) {
+    throw Error(Error::Kind::kInput, where + ": no row is a point; address points must be points");
+  }
+  if (notPoints > 0) {
+    layer_.warnings.push_back(where + ": " + std::to_string(notPoints) +
+                              " address rows that are no points were left out");
   }
   tree_.Build(std::move(entries));
 }

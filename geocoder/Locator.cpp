@@ -279,6 +279,8 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
                                                           sources.addressFields);
+      const std::vector<std::string>& loaded = shared->addresses->layer().warnings;
+      shared->warnings.insert(shared->warnings.end(), loaded.begin(), loaded.end());
       const MemTableStore& store = shared->table.table->store();
       for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
         if (store.ColumnName(column) != std::string("REGION")) continue;

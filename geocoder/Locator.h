@@ -99,6 +99,9 @@ struct TypedReading {
 //   "region-unknown" the place names no region; searched without it
 //   "number-layout" the number stood on the other side of the street
 //   "fallback-number" no range holds the number: placed at the nearest range end
+//   "other-side"  a number of the other parity on a segment numbered on one
+//                 side only: placed on the unnumbered side, across from its
+//                 neighbour number (before: the number, after: the neighbour)
 //   "whole-text"  a trailing number belonged to the name ("US Hwy 89")
 struct Correction {
   std::string kind, before, after;

@@ -479,6 +479,9 @@ std::string DescribeCorrection(const std::string& kind, const std::string& befor
   if (kind == "fallback-number") {
     return "no range holds " + from + ", placed at the nearest range end " + to;
   }
+  if (kind == "other-side") {
+    return "this block has numbers on one side only; " + from + " placed across the street from " + to;
+  }
   if (kind == "whole-text") return from + " kept whole as the name";
   if (kind == "region-from-street") return "no place given; only " + to + " holds the address";
   return kind + ": " + from + (after.empty() ? "" : " to " + to);

@@ -216,7 +216,15 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
                                     ? facts.searched.street
                                 : facts.searched.crossing ? facts.searched.secondStreet
                                                           : facts.searched.street;
-    facts.closestNames = ClosestNames(tables, missing, result);
+    if (result.found && !facts.matchedName.empty()) {
+      // A close match taken is told with its own score; looking through
+      // the whole table for closer names is what a miss needs, and it
+      // costs several times the find.
+      facts.closestNames = {
+          {facts.matchedName, NameSimilarity(missing.c_str(), facts.matchedName.c_str())}};
+    } else {
+      facts.closestNames = ClosestNames(tables, missing, result);
+    }
   }
   if (!result.found &&
       (result.regionResult == eRegionOneOutside || result.regionResult == eRegionSeveralOutside) &&

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "gis/GdalSession.h"
 #include "prepare/RegionLookup.h"
 #include "prepare/TableWriter.h"
 
@@ -61,6 +62,9 @@ std::vector<std::string> PrepareSummary::Lines() const {
 }
 
 PrepareSummary RunPrepare(const PrepareOptions& options) {
+  // GDAL and PROJ report through the errors thrown here, not on standard
+  // error (a refusal is one line).
+  const gis::QuietGdalErrors quiet;
   if (options.output.empty()) throw SourceError("no output given (--output FILE.gpkg)");
   CheckWritten(options.output, "--output", options);
   if (!options.report.empty()) {

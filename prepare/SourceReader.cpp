@@ -380,8 +380,17 @@ void Reader::ReadStreetLayer(const LayerChoice& choice) {
     ++features;
     const std::string text = Text(*feature, name);
     if (text.empty()) continue;
+    const std::size_t first = data_.streets.size();
     AddLines(Geometry(*feature, transform), text, std::to_string(feature->GetFID()),
              &data_.streets);
+    // A NaN or infinite vertex would be written into the table as it is.
+    for (std::size_t i = first; i < data_.streets.size(); ++i) {
+      for (const XY& vertex : data_.streets[i].vertices) {
+        if (std::isfinite(vertex.x) && std::isfinite(vertex.y)) continue;
+        throw SourceError(Label(choice, layer) + ", feature " +
+                          std::to_string(feature->GetFID()) + ": a vertex is not a finite number");
+      }
+    }
   }
   if (data_.streets.empty()) {
     throw SourceError(Label(choice, layer) + ": no named line among its " +

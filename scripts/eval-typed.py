@@ -8,12 +8,18 @@ municipalities. US forms: addresses generated from the TIGER ranges of
 Meagher County, typed with place, state, ZIP and units.
 
     scripts/eval-typed.py [--pbf FILE] [--geofind build/bin/geofind] [--limit N]
+                          [--with-buildings] [--only de|us] [--show-wrong]
+                          [--show-missed] [--show-lost] [--show-reasons]
 
 A find is right when the answer's street has the typed street's
 canonical name and lies within 300 m of the address (US: within 1 m of
 the literal find of the exact form); found but not right is wrong. The
 missing-place form also reports the share among addresses whose street
-and number occur in one municipality only.
+and number occur in one municipality only. Each form's wrong answers are
+set beside the exact form's on the same addresses (a form that exists for
+some streets only, the umlauts', is held to the exact form on those), and
+a second table says why the exact form missed: the table's side (street
+absent, only elsewhere, no range holding the number) or the answer's.
 """
 import argparse
 import json
@@ -166,6 +172,32 @@ def german_forms(a, rng):
         "comma before number": (f"{s}, {n}", c),
         "blank runs": (f"{s.replace(' ', '   ').replace('-', ' -  ')}  {n}", c),
     }
+    # How else people type: everything in lower case, no blank before the
+    # number, punctuation, words around the address, the country, tabs.
+    forms.update({
+        "all lower case, place in text": (f"{s.lower()} {n}, {c.lower()}", None),
+        "no blank before number": (f"{s}{n}", c),
+        "trailing full stop": (f"{s} {n}, {c}.", None),
+        "Nr. before number": (f"{s} Nr. {n}", c),
+        "leading Adresse:": (f"Adresse: {s} {n}, {c}", None),
+        "quoted": (f'"{s} {n}, {c}"', None),
+        "country at end": (f"{s} {n}, {c}, Liechtenstein", None),
+        "FL-postcode place": (f"{s} {n}, FL-{p} {c}" if p else None, None),
+        "postcode place, no comma": (f"{s} {n} {p} {c}" if p else None, None),
+        "tabs and double spaces": (f"{s}\t{n},\t {c}".replace(" ", "  "), None),
+    })
+    if "ss" in s:
+        forms["ß for ss"] = (f"{s.replace('ss', 'ß')} {n}", c)
+    if any(ch in s for ch in "äöüÄÖÜ"):
+        folded_lower = s.lower()
+        for x, y in (("ä", "ae"), ("ö", "oe"), ("ü", "ue")):
+            folded_lower = folded_lower.replace(x, y)
+        forms["lower case, ae/oe/ue, place in text"] = (f"{folded_lower} {n}, {c.lower()}", None)
+    if s.endswith("strasse") and len(s) > 8:
+        forms["-str. glued"] = (f"{s[:-7]}-str. {n}", c)
+    elif s.endswith(" Strasse"):
+        forms["Strasse glued"] = (f"{s[:-8]}strasse {n}", c)
+        forms["-Str. glued"] = (f"{s[:-8]}-Str. {n}", c)
     folded = s
     for x, y in (("ä", "ae"), ("ö", "oe"), ("ü", "ue"), ("ß", "ss"), ("Ä", "Ae"), ("Ö", "Oe"), ("Ü", "Ue")):
         folded = folded.replace(x, y)
@@ -218,9 +250,30 @@ def evaluate_german(args, rng):
                 if (a or b) and min(a, b) <= n <= max(a, b) and a % 2 == n % 2 == b % 2:
                     holding.add(region)
         return len(holding) == 1 if holding else len(anywhere) == 1
+    def why(a, r):
+        # Why the exact form did not find the right street: the table's
+        # side first, then the answer's.
+        name = canonical(a["street"], None)
+        digits = "".join(ch for ch in a["number"] if ch.isdigit())
+        n = int(digits) if digits else 0
+        here = [ranges for ranges, region in segments.get(name, []) if region == a["municipality"]]
+        if r.get("found"):
+            if canonical(r["row"]["fields"]["NAME"], None) == name:
+                return "found: right name, placed over 300 m away"
+            return "found: another street (code %d)" % r["code"]
+        if name not in segments:
+            return "not found: street not in the table"
+        if not here:
+            return "not found: street only in other municipalities"
+        if not any((x or y) and min(x, y) <= n <= max(x, y) for x, y in
+                   [(rg[0], rg[1]) for rg in here] + [(rg[2], rg[3]) for rg in here]):
+            return "not found: number outside every range there (code %d)" % r.get("code", 0)
+        return "not found: other (code %d)" % r.get("code", 0)
+
     serve = Serve(args.geofind, ["--table", os.path.join(OSM, "streets.gpkg"),
                                  "--regions", os.path.join(OSM, "regions.gpkg")])
     stats = {}
+    reasons = {}
     for a in addresses:
         key = (canonical(a["street"], None), "".join(ch for ch in a["number"] if ch.isdigit()))
         is_unique = unique(a["street"], a["number"])
@@ -245,14 +298,26 @@ def evaluate_german(args, rng):
                 print(f"MISSED {form}: {text!r} / {region!r} -> {r.get('code')}", file=sys.stderr)
             if exact_right is None:
                 exact_right = right
+                exact_wrong = bool(r.get("found")) and not right
+                if not right:
+                    reason = why(a, r)
+                    reasons[reason] = reasons.get(reason, 0) + 1
+                    if args.show_reasons:
+                        print(f"EXACT {reason}: {text!r} / {region!r}", file=sys.stderr)
+            # The exact form's wrong answers on the same addresses, the
+            # measure a form's wrong answers are held to.
+            s["exactWrong"] = s.get("exactWrong", 0) + exact_wrong
             if exact_right:
                 s["ofExact"] += 1
                 s["ofExactRight"] += right
+                if not right and args.show_lost:
+                    got = r["row"]["fields"]["NAME"] if r.get("found") else ""
+                    print(f"LOST {form}: {text!r} / {region!r} -> {got} {r.get('code')}", file=sys.stderr)
             if is_unique:
                 s["unique"] += 1
                 s["uniqueRight"] += right
     serve.close()
-    return len(addresses), stats
+    return len(addresses), stats, reasons
 
 
 def tiger_addresses(rng, limit):
@@ -303,6 +368,75 @@ def us_forms(a, rng):
     return forms
 
 
+def one_sided_addresses(rng):
+    """Numbers of the other parity on edges numbered on one side only, each
+    with the number below it, which the numbered side holds."""
+    ds = ogr.Open(TIGER)
+    out = []
+    for f in ds.GetLayer(0):
+        name = f.GetField("FULLNAME")
+        g = f.GetGeometryRef()
+        if not name or g is None or g.GetGeometryType() not in (ogr.wkbLineString, ogr.wkbLineString25D):
+            continue
+        sides = [(f.GetField(k + "FROMHN"), f.GetField(k + "TOHN")) for k in "LR"]
+        numbered = [(int(a), int(b)) for a, b in sides if a and b and a.isdigit() and b.isdigit()]
+        if len(numbered) != 1:
+            continue
+        a, b = numbered[0]
+        lo, hi = sorted((a, b))
+        if hi - lo < 2:
+            continue
+        n = rng.randrange(lo, hi)
+        if n % 2 == a % 2:
+            n += 1
+        out.append({"street": name, "number": n, "neighbour": n - 1,
+                    "line": [g.GetPoint_2D(i) for i in range(g.GetPointCount())]})
+    return out
+
+
+def side_of(line, point, piece):
+    (x1, y1), (x2, y2) = line[piece], line[piece + 1]
+    cross = (x2 - x1) * (point[1] - y1) - (y2 - y1) * (point[0] - x1)
+    return (cross > 0) - (cross < 0)
+
+
+def nearest_piece(line, point):
+    def distance(i):
+        (x1, y1), (x2, y2) = line[i], line[i + 1]
+        dx, dy = x2 - x1, y2 - y1
+        t = 0.0 if dx == dy == 0 else max(0.0, min(1.0, ((point[0] - x1) * dx + (point[1] - y1) * dy) /
+                                                   (dx * dx + dy * dy)))
+        return math.hypot(x1 + t * dx - point[0], y1 + t * dy - point[1])
+    return min(range(len(line) - 1), key=distance)
+
+
+def evaluate_us_other_side(args, serve, stats):
+    # Right: the typed street, on the other side of the line than the
+    # neighbour's exact find, within about 100 m of it (degrees).
+    rng = random.Random(args.seed + 1)
+    s = stats.setdefault("other parity on a one-sided edge", {"n": 0, "right": 0, "wrong": 0})
+    for a in one_sided_addresses(rng)[: args.limit or None]:
+        serve.ask({"op": "set", "literal": True})
+        near = serve.find(f"{a['neighbour']} {a['street']}")
+        itself = serve.find(f"{a['number']} {a['street']}")
+        serve.ask({"op": "set", "literal": False})
+        # Another edge of the street holding the number exactly answers it.
+        if not near.get("found") or near.get("code") != 1 or itself.get("code") == 1:
+            continue
+        r = serve.find(f"{a['number']} {a['street']}")
+        s["n"] += 1
+        if not r.get("found"):
+            continue
+        piece = nearest_piece(a["line"], near["point"])
+        own = side_of(a["line"], near["point"], piece)
+        ok = r["row"]["fields"]["FULLNAME"] == a["street"] and own != 0 and \
+            side_of(a["line"], r["point"], piece) == -own and \
+            math.hypot(r["point"][0] - near["point"][0], r["point"][1] - near["point"][1]) < 1e-3
+        s["right" if ok else "wrong"] += 1
+        if not ok and args.show_wrong:
+            print(f"WRONG other side: {a['number']} {a['street']} -> code {r.get('code')}", file=sys.stderr)
+
+
 def evaluate_us(args, rng):
     serve = Serve(args.geofind, ["--table", TIGER, "--fields", "FULLNAME,RFROMHN,RTOHN,LFROMHN,LTOHN",
                                  "--integer-fields", "RFROMHN,RTOHN,LFROMHN,LTOHN"])
@@ -331,18 +465,20 @@ def evaluate_us(args, rng):
                     print(f"WRONG {form}: {text!r} -> {r['row']['fields']['FULLNAME']}", file=sys.stderr)
             elif args.show_missed:
                 print(f"MISSED {form}: {text!r} -> {r.get('code')}", file=sys.stderr)
+    evaluate_us_other_side(args, serve, stats)
     serve.close()
     return len(addresses), stats
 
 
 def report(title, count, stats):
     print(f"\n{title} ({count} addresses)")
-    print("| form | n | right street | wrong | right where the exact form is |")
-    print("|---|---:|---:|---:|---:|")
+    print("| form | n | right street | wrong | exact form wrong on these | right where the exact form is |")
+    print("|---|---:|---:|---:|---:|---:|")
     for form, s in stats.items():
         of_exact = f"{100.0 * s['ofExactRight'] / s['ofExact']:.1f} %" if s.get("ofExact") else ""
+        exact_wrong = f"{100.0 * s['exactWrong'] / s['n']:.1f} %" if "exactWrong" in s else ""
         line = (f"| {form} | {s['n']} | {100.0 * s['right'] / s['n']:.1f} % | "
-                f"{100.0 * s['wrong'] / s['n']:.1f} % | {of_exact} |")
+                f"{100.0 * s['wrong'] / s['n']:.1f} % | {exact_wrong} | {of_exact} |")
         if form == "missing place" and s.get("unique"):
             line += f" (unique street+number: {100.0 * s['uniqueRight'] / s['unique']:.1f} % of {s['unique']})"
         print(line)
@@ -356,14 +492,23 @@ def main():
     parser.add_argument("--seed", type=int, default=16)
     parser.add_argument("--show-wrong", action="store_true")
     parser.add_argument("--show-missed", action="store_true")
+    parser.add_argument("--show-lost", action="store_true",
+                        help="each address a form missed or got wrong where the exact form was right")
+    parser.add_argument("--show-reasons", action="store_true",
+                        help="each address the exact form missed, with the reason")
     parser.add_argument("--only", choices=("de", "us"))
     parser.add_argument("--with-buildings", action="store_true",
                         help="also the addresses of building outlines (their centroids)")
     args = parser.parse_args()
     rng = random.Random(args.seed)
     if args.only != "us":
-        count, stats = evaluate_german(args, rng)
+        count, stats, reasons = evaluate_german(args, rng)
         report("Liechtenstein, OpenStreetMap address points", count, stats)
+        print("\nWhy the exact form missed the right street")
+        print("| reason | addresses |")
+        print("|---|---:|")
+        for reason, n in sorted(reasons.items(), key=lambda kv: -kv[1]):
+            print(f"| {reason} | {n} |")
     if args.only != "de":
         count, stats = evaluate_us(args, rng)
         report("Meagher County, TIGER ranges", count, stats)

@@ -111,6 +111,8 @@ std::string BareVowelForm(std::string_view text) {
 
 // Names this long or longer take the one-edit rule.
 constexpr std::size_t kOneEditLength = 4;
+// Names up to this length (blanks aside) have each deleted letter looked up.
+constexpr std::size_t kInsertLookupLength = 12;
 
 // Candidates scored with the name similarity per close-match search.
 constexpr std::size_t kScored = 10;
@@ -260,24 +262,69 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
   // as a close match too.
   // Two neighbours swapped early in a short word share no trigram with the
   // name (DROF, DORF): each swap of the typed form is looked up as well.
+  auto lookUp = [&](const std::string& variant) {
+    auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), variant,
+                               [this](uint32_t id, const std::string& key) {
+                                 return CompareWithoutBlanks(CanonicalOf(id), key.c_str()) < 0;
+                               });
+    for (; it != byCanonical_.end() && CompareWithoutBlanks(variant.c_str(), CanonicalOf(*it)) == 0;
+         ++it) {
+      const bool known = std::any_of(oneEdit.begin(), oneEdit.end(),
+                                     [&](const Scored& e) { return e.id == *it; });
+      if (!known) {
+        oneEdit.push_back({*it, 0, Similarity(CanonicalOf(*it), canonical, joined, minimum)});
+      }
+    }
+  };
   if (scored.empty() && joined.size() >= kOneEditLength) {
     std::string variant = joined;
     for (std::size_t i = 0; i + 1 < variant.size(); ++i) {
       if (variant[i] == variant[i + 1]) continue;
       std::swap(variant[i], variant[i + 1]);
-      auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), variant,
-                                 [this](uint32_t id, const std::string& key) {
-                                   return CompareWithoutBlanks(CanonicalOf(id), key.c_str()) < 0;
-                                 });
-      for (; it != byCanonical_.end() && CompareWithoutBlanks(variant.c_str(), CanonicalOf(*it)) == 0;
-           ++it) {
-        const bool known = std::any_of(oneEdit.begin(), oneEdit.end(),
-                                       [&](const Scored& e) { return e.id == *it; });
-        if (!known) {
-          oneEdit.push_back({*it, 0, Similarity(CanonicalOf(*it), canonical, joined, minimum)});
-        }
-      }
+      lookUp(variant);
       std::swap(variant[i], variant[i + 1]);
+    }
+  }
+  // A letter beyond ASCII swapped with its neighbour as typed (Bhül for
+  // Bühl, Bürel for Brüel) is no swap of the canonical form, where the
+  // umlaut is two letters: the typed text's own swaps are looked up.
+  if (scored.empty() && oneEdit.empty() && !typed.empty()) {
+    std::vector<std::string> letters;  // the typed text's characters, UTF-8 sequences
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < typed.size();) {
+      std::size_t n = 1;
+      const auto lead = static_cast<unsigned char>(typed[i]);
+      if (lead >= 0xC0) n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      n = std::min(n, typed.size() - i);
+      beyondAscii = beyondAscii || n > 1;
+      letters.push_back(typed.substr(i, n));
+      i += n;
+    }
+    for (std::size_t i = 0; beyondAscii && letters.size() <= 99 && i + 1 < letters.size(); ++i) {
+      if (letters[i].size() == 1 && letters[i + 1].size() == 1) continue;  // swapped above
+      if (letters[i] == letters[i + 1] || letters[i] == " " || letters[i + 1] == " ") continue;
+      std::string swapped;
+      for (std::size_t k = 0; k < letters.size(); ++k) {
+        swapped += k == i ? letters[i + 1] : k == i + 1 ? letters[i] : letters[k];
+      }
+      const std::string variant = WithoutBlanks(CanonicalName(swapped));
+      if (variant.size() >= kOneEditLength) lookUp(variant);
+    }
+  }
+  // A letter deleted from a short name leaves few trigrams, and those it
+  // leaves may be too common to carry postings (AUF BRG for Auf Berg):
+  // each letter put back at each place is looked up.
+  if (scored.empty() && oneEdit.empty() && joined.size() + 1 >= kOneEditLength &&
+      joined.size() <= kInsertLookupLength) {
+    std::string variant;
+    for (std::size_t at = 0; at <= joined.size(); ++at) {
+      for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (at > 0 && joined[at - 1] == letter) continue;  // the same as putting it one later
+        variant.assign(joined, 0, at);
+        variant += letter;
+        variant.append(joined, at, std::string::npos);
+        lookUp(variant);
+      }
     }
   }
   // An umlaut is two letters in the canonical form, so a deleted or

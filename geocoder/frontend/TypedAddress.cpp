@@ -242,6 +242,84 @@ bool IsCountryWord(const std::string& text) {
          lower == "switzerland" || lower == "österreich" || lower == "austria";
 }
 
+bool IsClosingPunctuation(char c) { return c == '.' || c == '!' || c == '?' || c == ':'; }
+
+// A full stop, an exclamation or question mark after a house number at a
+// part's end ("Landstrasse 12.") is the sentence's, not the number's.
+void DropTrailingPunctuation(Tokens& t) {
+  if (t.empty()) return;
+  std::string& last = t.back();
+  std::size_t end = last.size();
+  while (end > 1 && IsClosingPunctuation(last[end - 1])) --end;
+  if (end < last.size() && HouseNumberOf(std::string_view(last).substr(0, end))) last.resize(end);
+}
+
+// "Nr.12" and "No.12": the number word glued to the number.
+void SplitNumberWord(Tokens& t) {
+  for (std::string& token : t) {
+    if (token.size() < 4 || (token[0] != 'n' && token[0] != 'N')) continue;
+    const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(token[1])));
+    if ((second != 'r' && second != 'o') || token[2] != '.') continue;
+    if (HouseNumberOf(std::string_view(token).substr(3))) token.erase(0, 3);
+  }
+}
+
+// A label before the address: "Adresse: Landstrasse 12", "Address : ...".
+void DropLeadingLabel(Tokens& t) {
+  if (t.size() >= 3 && t[1] == ":" && std::all_of(t[0].begin(), t[0].end(), IsLetter)) {
+    t.erase(t.begin(), t.begin() + 2);
+  } else if (t.size() >= 2 && t[0].size() >= 2 && t[0].back() == ':' &&
+             std::all_of(t[0].begin(), t[0].end() - 1, IsLetter)) {
+    t.erase(t.begin());
+  }
+}
+
+// The number glued to the street's last word: "Landstrasse12",
+// "Landstr.12", "Obere Au12". The word must have at least two letters,
+// so that names such as "A13" stay whole.
+std::optional<NumberSpan> GluedNumber(Tokens& t) {
+  if (t.empty()) return std::nullopt;
+  std::string& last = t.back();
+  std::size_t digit = 0;
+  while (digit < last.size() && !IsDigit(last[digit])) ++digit;
+  if (digit < 2 || digit == last.size()) return std::nullopt;
+  const std::string_view head = std::string_view(last).substr(0, digit);
+  if (std::count_if(head.begin(), head.end(), IsLetter) < 2 ||
+      !(IsLetter(head.back()) || head.back() == '.')) {
+    return std::nullopt;
+  }
+  const std::optional<int> n = HouseNumberOf(std::string_view(last).substr(digit));
+  if (!n) return std::nullopt;
+  std::string number = last.substr(digit);
+  last.resize(digit);
+  t.push_back(std::move(number));
+  return NumberSpan{t.size() - 1, t.size(), *n};
+}
+
+// Quotation marks around the whole text: ASCII, and the typographic ones
+// of German, French and English text.
+std::string_view TrimQuotes(std::string_view text) {
+  static const char* const kQuotes[] = {"\"", "'", "\u00ab", "\u00bb", "\u201e", "\u201c",
+                                        "\u201d", "\u201a", "\u2018", "\u2019", "\u2039", "\u203a"};
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    for (const char* quote : kQuotes) {
+      const std::size_t n = std::strlen(quote);
+      if (text.size() >= n && text.compare(0, n, quote) == 0) {
+        text.remove_prefix(n);
+        trimmed = true;
+      }
+      if (text.size() >= n && text.compare(text.size() - n, n, quote) == 0) {
+        text.remove_suffix(n);
+        trimmed = true;
+      }
+    }
+  }
+  return text;
+}
+
 std::vector<std::string> SplitCommas(std::string_view text) {
   std::vector<std::string> parts;
   std::string part;
@@ -269,16 +347,23 @@ TypedAddress ReadTypedAddress(std::string_view text) {
     out.street = TidyBlanks(text);
     return out;
   }
-  std::vector<std::string> parts = SplitCommas(text);
+  std::vector<std::string> parts = SplitCommas(TrimQuotes(text));
   if (parts.empty()) return out;
 
   Tokens street = SplitBlanks(parts[0]);
+  DropLeadingLabel(street);
+  SplitNumberWord(street);
+  DropTrailingPunctuation(street);
   TakeUnits(street, 1, out.unit);
   std::optional<NumberSpan> span = LeadingNumber(street);
   if (span) {
     out.numberFirst = true;
   } else {
     span = TrailingNumber(street);
+  }
+  if (!span) {
+    span = GluedNumber(street);
+    out.numberGlued = span.has_value();
   }
   std::string placeInStreet;
   if (!span && parts.size() == 1) {
@@ -301,10 +386,11 @@ TypedAddress ReadTypedAddress(std::string_view text) {
   if (!placeInStreet.empty()) rest.insert(rest.begin(), placeInStreet);
   for (const std::string& part : rest) {
     Tokens tokens = SplitBlanks(part);
+    DropTrailingPunctuation(tokens);
     if (!out.number && tokens.size() <= 2 && HouseNumberOf(tokens[0]) &&
         (tokens.size() == 1 || IsSuffixLetter(tokens[1]))) {
       out.number = HouseNumberOf(tokens[0]);
-      out.numberText = part;
+      out.numberText = Join(tokens, 0, tokens.size());
       continue;
     }
     TakeUnits(tokens, 0, out.unit);

@@ -5,7 +5,9 @@
 // "Alberweg 4"), after a comma ("Landstrasse, 12"), with a suffix or a
 // range ("4a", "4 a", "12-14", "12/1", "12 1/2"), a postcode before or after
 // the place, unit designators anywhere after the street ("Apt 4", "#4",
-// "Suite 200", "Top 3", "Stiege 2", "Tür 5"), blank runs and stray commas.
+// "Suite 200", "Top 3", "Stiege 2", "Tür 5"), blank runs and stray commas,
+// a number glued to the street ("Landstrasse12", "Nr.12"), a label before
+// the address ("Adresse: ...") and a full stop after it.
 // Nothing here knows the table; the caller decides what the parts mean.
 #pragma once
 
@@ -21,6 +23,7 @@ struct TypedAddress {
   std::optional<int> number;  // the house number (first number of a range)
   std::string numberText;     // the number as typed: "4 a", "12-14", "12/1"
   bool numberFirst = false;   // the number stood before the street
+  bool numberGlued = false;   // no blank before the number ("Landstrasse12")
   std::string place;          // the place part, postcode and state removed
   std::string postcode;       // postcode or ZIP (with a "FL-" style prefix dropped)
   std::string state;          // US state abbreviation

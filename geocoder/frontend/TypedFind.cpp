@@ -192,7 +192,8 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     FindResult r;
     std::string name;                  // the name searched
     std::optional<int> asked;          // the number of the last run
-    std::optional<int> fallbackEnd;    // set when placed at a range end
+    std::optional<int> fallbackEnd;    // set when placed at a range end (or across from it)
+    bool otherSide = false;            // mirrored onto the unnumbered side
     std::string region;                // the region the answer lies in, when inferred
     int run = 0;                       // the run that gave r
     int rank = -1;
@@ -214,9 +215,53 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     return name;
   };
   MemTable* regionTable = shared.regions != nullptr ? shared.regions->table.get() : nullptr;
+  struct Placed {
+    FindResult r;
+    int end = 0;             // the number placed in its stead
+    bool otherSide = false;  // mirrored onto the unnumbered side
+  };
+  // A parity miss on a segment numbered on one side only: the number
+  // belongs to the other side. Its neighbour on the numbered side (the
+  // number one lower, or one higher at the range's low end) is placed as
+  // an exact find, then mirrored across the street line through the point
+  // the same find gives without offset: the same place along the segment,
+  // the exact find's offset, the number's own side.
+  auto otherSide = [&](const std::string& name, const std::vector<StreetSegment>& segments,
+                       uint32_t block) -> std::optional<Placed> {
+    const auto segment = std::find_if(segments.begin(), segments.end(),
+                                      [&](const StreetSegment& s) { return s.row == block; });
+    if (segment == segments.end()) return std::nullopt;
+    const Range sides[2] = {{segment->from1, segment->to1}, {segment->from2, segment->to2}};
+    const bool empty1 = sides[0].from == 0 && sides[0].to == 0;
+    const bool empty2 = sides[1].from == 0 && sides[1].to == 0;
+    if (empty1 == empty2) return std::nullopt;  // both sides numbered, or neither
+    const Range& numbered = empty1 ? sides[1] : sides[0];
+    if (!numbered.Holds(*number)) return std::nullopt;
+    const int neighbour = numbered.Holds(*number - 1) ? *number - 1 : *number + 1;
+    if (!numbered.Holds(neighbour)) return std::nullopt;
+    FindResult placed = run(name, neighbour);
+    const double offset = find_->GetOffset();
+    find_->SetOffset(0.0);
+    const FindResult line = run(name, neighbour);
+    find_->SetOffset(offset);
+    if (!placed.found || placed.locationResult != 0 || !placed.row || !placed.point ||
+        placed.row->rowIndex != block || !line.found || !line.row || !line.point ||
+        line.row->rowIndex != block) {
+      return std::nullopt;
+    }
+    auto mirror = [](std::optional<Point>& p, const std::optional<Point>& centre) {
+      if (!p || !centre) return;
+      p->x = 2.0 * centre->x - p->x;
+      p->y = 2.0 * centre->y - p->y;
+    };
+    mirror(placed.point, line.point);
+    mirror(placed.lonlat, line.lonlat);
+    placed.locationResult = 10;
+    placed.exact = false;
+    return Placed{std::move(placed), neighbour, true};
+  };
   auto fallback = [&](const std::string& name, const FindResult& r,
-                      const std::vector<StreetSegment>& segments)
-      -> std::optional<std::pair<FindResult, int>> {
+                      const std::vector<StreetSegment>& segments) -> std::optional<Placed> {
     const bool otherRegion =
         regionNamed && (r.regionResult == 200 || (r.found && r.regionResult == 100));
     // A number of the other parity than the range holding it: the component
@@ -264,6 +309,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
         }
       }
     }
+    if (parityMiss && bestDistance < 0 && block) return otherSide(name, segments, *block);
     // Without a named region the street must lie in one region only.
     if (bestDistance <= 0 || (!regionNamed && regionsOfStreet.size() > 1)) return std::nullopt;
     FindResult placed = run(name, bestEnd);
@@ -271,7 +317,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     placed.locationResult = parityMiss ? 10 : (anyRange && *number >= lo && *number <= hi) ? 20 : 30;
     placed.exact = false;
     placed.numberOutOfRange = placed.locationResult == 30;
-    return std::make_pair(placed, bestEnd);
+    return Placed{std::move(placed), bestEnd, false};
   };
   auto attempt = [&](const std::string& name, std::optional<int> asked) {
     Attempt a;
@@ -308,10 +354,11 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       }
     }
     if (auto placed = fallback(name, a.r, segments)) {
-      a.r = std::move(placed->first);
+      a.r = std::move(placed->r);
       a.run = runs;
-      a.fallbackEnd = placed->second;
-      a.asked = placed->second;
+      a.fallbackEnd = placed->end;
+      a.asked = placed->end;
+      a.otherSide = placed->otherSide;
     }
     a.rank = rankOf(a.r, a.fallbackEnd.has_value());
     return a;
@@ -348,7 +395,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     }
   }
   if (best.rank < 0 && number && !typed.numberFirst) {
-    wholeName = street + " " + typed.numberText;
+    wholeName = street + (typed.numberGlued ? "" : " ") + typed.numberText;
     Attempt whole = attempt(wholeName, std::nullopt);
     if (whole.rank > best.rank) {
       best = std::move(whole);
@@ -367,7 +414,11 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     const std::vector<NameIndex::Match> close =
         shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries, street);
     for (std::size_t i = 0; i < close.size(); ++i) {
-      consider(attempt(close[i].name, number), 6);
+      // A close match is one guess; its one candidate in another region
+      // than the named one would be a second: no answer.
+      Attempt a = attempt(close[i].name, number);
+      if (a.rank == 1) continue;
+      consider(std::move(a), 6);
       if (best.rank < 3) continue;
       if (i + 1 < close.size() && close[i + 1].score + kCloseMargin > close[i].score &&
           attempt(close[i + 1].name, number).rank == 3) {
@@ -424,13 +475,17 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // its row) for continued finds and candidate requests.
   const std::string saved = regionText;
   if (!best.region.empty()) regionText = best.region;
-  if (best.run == 0 || best.run != runs) {
+  if (best.run == 0 || best.run != runs || best.otherSide) {
     FindResult again = run(best.name, best.asked);
     if (best.r.found) {
-      // The codes of the fallback stay; the run only restores the state.
+      // The codes and point of the fallback stay; the run only restores the state.
       again.locationResult = best.r.locationResult;
       again.exact = best.r.exact;
       again.numberOutOfRange = best.r.numberOutOfRange;
+      if (best.otherSide) {
+        again.point = best.r.point;
+        again.lonlat = best.r.lonlat;
+      }
     }
     best.r = std::move(again);
   }
@@ -446,7 +501,8 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     corrections.push_back({"close-match", street, best.name});
   }
   if (best.fallbackEnd) {
-    corrections.push_back({"fallback-number", std::to_string(*number), std::to_string(*best.fallbackEnd)});
+    corrections.push_back({best.otherSide ? "other-side" : "fallback-number", std::to_string(*number),
+                           std::to_string(*best.fallbackEnd)});
   }
   if (r.found && regionNamed && r.regionResult == 100) guess = true;
   if (!r.found) guess = false;

@@ -254,11 +254,22 @@ def _texts(values: Iterable[Any], what: str) -> List[str]:
     for value in values:
         if isinstance(value, str):
             append(value)
+        elif isinstance(value, (bytes, bytearray)):
+            # str() would search "b'...'"; the encoding is the caller's to say.
+            raise TypeError(f"{what} must be texts (str), not bytes: decode them first")
         elif value is None or value is na or (isinstance(value, float) and math.isnan(value)):
             append("")
         else:
             append(str(value))
     return out
+
+
+def _coordinate(value: Any, what: str) -> float:
+    """A coordinate as a float: a text ("100") or a bool is refused rather
+    than read as a number."""
+    if isinstance(value, (str, bytes, bytearray, bool)):
+        raise TypeError(f"{what} must be a number, not {type(value).__name__}")
+    return float(value)
 
 
 def _pandas_na() -> Any:
@@ -606,7 +617,7 @@ class Locator:
             address_distance=address_distance,
             candidates=candidates,
         )
-        return ReverseResult(**self._core.reverse(float(x), float(y), options))
+        return ReverseResult(**self._core.reverse(_coordinate(x, "x"), _coordinate(y, "y"), options))
 
     def reverse_frame(
         self,
@@ -625,6 +636,14 @@ class Locator:
         import numpy
         import pandas
 
+        # A distance no lookup can use is the caller's, not each row's, fault.
+        for name, value in (("max_distance", max_distance), ("address_distance", address_distance)):
+            if value is None:
+                continue
+            if isinstance(value, bool) or not isinstance(value, (int, float)):
+                raise TypeError(f"{name} must be a number")
+            if not (math.isfinite(value) and value >= 0):
+                raise UsageError(f"{name} must be a finite number of 0 or more, not {value!r}")
         clashes = [c for c in REVERSE_COLUMNS if c in gdf.columns]
         if clashes:
             raise UsageError(
@@ -640,8 +659,14 @@ class Locator:
             geometry = geometry.to_crs(table_crs)
         usable = geometry.notna() & ~geometry.is_empty
         points = usable & (geometry.geom_type == "Point")
-        xs = numpy.where(points, geometry.x.where(points), numpy.nan)
-        ys = numpy.where(points, geometry.y.where(points), numpy.nan)
+        # .x and .y refuse a series holding any line or polygon: read the
+        # points alone, the other rows stay NaN (not found, reason below).
+        mask = points.to_numpy()
+        xs = numpy.full(len(geometry), numpy.nan)
+        ys = numpy.full(len(geometry), numpy.nan)
+        if mask.any():
+            xs[mask] = geometry[mask].x.to_numpy(dtype=float)
+            ys[mask] = geometry[mask].y.to_numpy(dtype=float)
         options = dict(max_distance=max_distance, address_distance=address_distance)
         raw = self._core.reverse_many(xs, ys, options)
         reasons = raw["reason"]

@@ -58,8 +58,31 @@ TEST_F(NameIndexTest, CloseMatchesRankedBySimilarity) {
   EXPECT_EQ(Close("Raun"), std::vector<std::string>{"Rain"});
   // A deleted umlaut is one edit with the umlauts as bare vowels: BREL, BRUEL.
   EXPECT_EQ(Close("Brel"), std::vector<std::string>{"Brüel"});
+  // An umlaut swapped with its neighbour as typed: BUREL shares no trigram
+  // with BRUEL, and is three edits from it in canonical form.
+  EXPECT_EQ(Close("Bürel"), std::vector<std::string>{"Brüel"});
+  EXPECT_EQ(Close("Brcükle"), std::vector<std::string>{"Brückle"});
   EXPECT_TRUE(Close("Zzzz").empty());
   EXPECT_TRUE(Close("").empty());
+}
+
+// A letter deleted from a short name (ZEL for Ziel): the trigram
+// candidates that share most with it are other names (ZELAB, ZELAC, ...
+// share $ZE and ZEL, Ziel only EL$), so Ziel is never compared; each letter
+// put back at each place finds it.
+TEST(NameIndexShortNames, ADeletedLetterIsPutBack) {
+  MemTable table;
+  table.AddColumn("geometry", ALLTYPE_GEOMETRY);
+  const uint32_t name = table.AddColumn("NAME", ALLTYPE_STRING, true);
+  table.SetText(table.AppendRow(), name, "Ziel");
+  for (char c = 'a'; c <= 'p'; ++c) {
+    const std::string text = std::string("Zelx") + c + "q";
+    table.SetText(table.AppendRow(), name, text.c_str());
+  }
+  const geocoder::NameIndex index(table, name);
+  const auto close = index.Close(geocoder::CanonicalName("Zel"), 85, 3, "Zel");
+  ASSERT_EQ(close.size(), 1u);
+  EXPECT_EQ(close.front().name, "Ziel");
 }
 
 }  // namespace

@@ -46,6 +46,20 @@ const std::vector<Reading> kReadings = {
     {"315 W Main St, Suite 200, USA", "W Main St", 315, "315", true, "", "", "", "Suite 200"},
     {"12 1/2 Oak Ave", "Oak Ave", 12, "12 1/2", true, "", "", "", ""},
     {"US Hwy 89", "US Hwy", 89, "89", false, "", "", "", ""},  // the caller retries it whole
+    // Glued, quoted, labelled and punctuated as people type them.
+    {"Landstrasse12, Vaduz", "Landstrasse", 12, "12", false, "Vaduz", "", "", ""},
+    {"Landstr.12a", "Landstr.", 12, "12a", false, "", "", "", ""},
+    {"Obere Au12", "Obere Au", 12, "12", false, "", "", "", ""},
+    {"A13", "A13", std::nullopt, "", false, "", "", "", ""},  // too short a word to split
+    {"Landstrasse Nr.12", "Landstrasse", 12, "12", false, "", "", "", ""},
+    {"Adresse: Landstrasse 12", "Landstrasse", 12, "12", false, "", "", "", ""},
+    {"Address : 315 W Main St", "W Main St", 315, "315", true, "", "", "", ""},
+    {"Landstrasse 12.", "Landstrasse", 12, "12", false, "", "", "", ""},
+    {"Landstrasse, 12!", "Landstrasse", 12, "12", false, "", "", "", ""},
+    {"\xe2\x80\x9eLandstrasse 12, Vaduz\xe2\x80\x9c", "Landstrasse", 12, "12", false, "Vaduz", "",
+     "", ""},
+    {"'Landstrasse 12'", "Landstrasse", 12, "12", false, "", "", "", ""},
+    {"Main St.", "Main St.", std::nullopt, "", false, "", "", "", ""},
     {"Main Street", "Main Street", std::nullopt, "", false, "", "", "", ""},
     {"12", "12", std::nullopt, "", false, "", "", "", ""},
     {", ,", "", std::nullopt, "", false, "", "", "", ""},
@@ -65,6 +79,14 @@ TEST(TypedAddress, OneLineAddressesAreTakenApart) {
     EXPECT_EQ(got.state, want.state);
     EXPECT_EQ(got.unit, want.unit);
   }
+}
+
+// A glued number is told apart, so that a name ending in digits can be
+// tried whole again as it was typed ("Route66", not "Route 66").
+TEST(TypedAddress, GluedNumbersAreMarked) {
+  EXPECT_TRUE(geocoder::ReadTypedAddress("Landstrasse12, Vaduz").numberGlued);
+  EXPECT_FALSE(geocoder::ReadTypedAddress("Landstrasse 12, Vaduz").numberGlued);
+  EXPECT_FALSE(geocoder::ReadTypedAddress("Landstrasse Nr.12").numberGlued);
 }
 
 TEST(TypedAddress, IntersectionsStayWholeAndHugeNumbersAreNoNumbers) {

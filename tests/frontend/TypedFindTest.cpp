@@ -95,6 +95,10 @@ const std::vector<Form> kGermanForms = {
      "Balzers", 1, false},
     {"Alberwge 4, Balzers", nullptr, "Alberweg", "Alberweg 4", "Balzers", 6, true},
     {"Alberweg 4 Top 3, Balzers", nullptr, "Alberweg", "Alberweg 4", "Balzers", 1, false},
+    // Labelled, glued, quoted, punctuated, lower case, with the country.
+    {"Adresse: Alberweg4, Balzers.", nullptr, "Alberweg", "Alberweg 4", "Balzers", 1, false},
+    {"\"alberweg nr.4, fl-9496 balzers, liechtenstein\"", nullptr, "Alberweg", "Alberweg 4",
+     "Balzers", 1, false},
     // No place: answered when one region holds the street and number.
     {"Alberweg 4", nullptr, "Alberweg", "Alberweg 4", "Balzers", 301, false},
     // Schaan's Landstrasse has even ranges 2-8 and 20-26 around 12: the
@@ -124,7 +128,10 @@ TEST_F(Liechtenstein, TypedFormsFindTheStreetAtTheLiteralPoint) {
 
 TEST_F(Liechtenstein, WhatCannotBePlacedIsNotFound) {
   // Landstrasse 12 lies in several municipalities; no street of the name.
-  for (const char* text : {"Landstrasse 12", "Xyzwqstrasse 5, Vaduz", "Landstrasse 12, Nowhere"}) {
+  // Alberweg lies in Balzers only: a close match of it in Vaduz would be
+  // a second guess.
+  for (const char* text : {"Landstrasse 12", "Xyzwqstrasse 5, Vaduz", "Landstrasse 12, Nowhere",
+                           "Alberwge 4, Vaduz"}) {
     SCOPED_TRACE(text);
     const FindResult r = Typed(*typed_, text, nullptr);
     EXPECT_FALSE(r.found);
@@ -269,6 +276,73 @@ TEST(TypedFallback, OtherParityGoesToItsOwnSide) {
   ASSERT_FALSE(r.corrections.empty());
   EXPECT_EQ(r.corrections.back().kind, "fallback-number");
   EXPECT_EQ(r.corrections.back().after, "48");
+  std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// A number of the other parity on a segment numbered on one side only (as
+// TIGER edges along a park or a river are) belongs to the unnumbered side:
+// across the line from its neighbour number, at the exact find's offset
+// (10 m), still coded as a parity miss. Worked out from the placement
+// rule: the numbers of a side fill 15 % to 85 % of the line, the first
+// side lies right of the digitised direction.
+TEST(TypedFallback, OtherParityOnAOneSidedSegmentGoesAcross) {
+  const std::string path = ::testing::TempDir() + "/typed-one-sided-streets.csv";
+  {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs("NAME,RFROM,RTO,LFROM,LTO,WKT\n"
+               "Right Side Road,1,99,0,0,\"LINESTRING (0 0, 1000 0)\"\n"
+               "Left Side Road,0,0,2,98,\"LINESTRING (0 100, 1000 100)\"\n"
+               "Down Side Road,99,1,0,0,\"LINESTRING (0 200, 1000 200)\"\n",
+               out);
+    std::fclose(out);
+  }
+  geocoder::Sources sources;
+  sources.table = path;
+  sources.tableLayer.integerFields = {"RFROM", "RTO", "LFROM", "LTO"};
+  Locator typed(sources);
+  geocoder::Settings literalOn;
+  literalOn.literal = true;
+  Locator literal(sources, literalOn);
+
+  struct Case {
+    const char* text;
+    const char* neighbour;
+    double x, y;  // where the number lands
+  };
+  const Case cases[] = {
+      // 49 at 15 + 48/98 of 70 = 49.29 % along, right (y -10); 50 across.
+      {"50 Right Side Road", "49", 492.857, 10.0},
+      // 50 at 15 + 48/96 of 70 = 50 % along, left (y 110); 51 across.
+      {"51 Left Side Road", "50", 500.0, 90.0},
+      // Descending 99..1: 49 at 100 - 49.29 = 50.71 %, right (y 190); 50 across.
+      {"50 Down Side Road", "49", 507.143, 210.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FindResult centre = Typed(literal, c.text, nullptr);
+    ASSERT_TRUE(centre.found);
+    EXPECT_EQ(centre.locationResult, 10);  // the component: on the centre line
+
+    const FindResult r = Typed(typed, c.text, nullptr);
+    ASSERT_TRUE(r.found && r.point);
+    EXPECT_EQ(r.code, 11);  // name 1, parity miss 10, region 0
+    EXPECT_FALSE(r.exact);
+    EXPECT_NEAR(r.point->x, c.x, 0.5);
+    EXPECT_NEAR(r.point->y, c.y, 0.5);
+    ASSERT_FALSE(r.corrections.empty());
+    EXPECT_EQ(r.corrections.back().kind, "other-side");
+    EXPECT_EQ(r.corrections.back().after, c.neighbour);
+  }
+  // A number of the numbered side's parity stays an exact find there.
+  const FindResult exact = Typed(typed, "49 Right Side Road", nullptr);
+  ASSERT_TRUE(exact.found && exact.point);
+  EXPECT_EQ(exact.code, 1);
+  EXPECT_NEAR(exact.point->y, -10.0, 0.5);
   std::remove(path.c_str());
 }
 

@@ -106,6 +106,10 @@ def test_bad_attribute_values_leave_the_settings_alone():
         (lambda loc: loc.find(None), ValueError),  # a restart needs a text
         (lambda loc: loc.find("12 Main Street", region=b"North"), TypeError),
         (lambda loc: loc.normalize("x" * 80), ValueError),
+        # Read as "b'12 Main Street'" or as the number 100 (1) before.
+        (lambda loc: loc.geocode([b"12 Main Street"]), TypeError),
+        (lambda loc: loc.reverse("100", 5), TypeError),
+        (lambda loc: loc.reverse(100, True), TypeError),
     ],
 )
 def test_bad_search_input(call, error):
@@ -247,6 +251,8 @@ def bad_files(tmp_path_factory):
     (folder / "twofields.csv").write_text(
         'NAME,NAME,WKT\nMain Street,Other,"LINESTRING (0 0, 100 0)"\n')
     (folder / "points.csv").write_text('NAME,WKT\nNorth,"POINT (0 0)"\n')
+    (folder / "address_lines.csv").write_text(
+        'NUMBER,STREET,WKT\n1,Main Street,"LINESTRING (0 5, 40 5)"\n')
     (folder / "lv95.geojson").write_text(
         '{"type":"FeatureCollection","features":[{"type":"Feature","properties":'
         '{"NAME":"Main Street"},"geometry":{"type":"LineString","coordinates":'
@@ -276,6 +282,8 @@ BAD_FILE_CASES = [
     (STREETS, dict(regions=TOOL_DATA / "districts_wgs84.geojson"), geofind.InputError,
      r"has no coordinate system while"),
     (STREETS, dict(dictionary="binary.dict"), geofind.InputError, r"binary\.dict: not a dictionary"),
+    (STREETS, dict(addresses="address_lines.csv"), geofind.InputError,
+     r"address_lines\.csv \(layer address_lines\): no row is a point"),
     (STREETS, dict(dictionary="feeds.dict", strict=True), geofind.InputError,
      r"feeds\.dict: line 2: the replacement \"ST JOHN\" holds its own key"),
 ]

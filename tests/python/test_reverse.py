@@ -66,6 +66,28 @@ def test_points_that_cannot_be_used_raise(town, x, y, kwargs):
         town.reverse(x, y, **kwargs)
 
 
+def test_reverse_frame_of_lines_and_bad_distances():
+    """A line among the points is a row not found (it stopped the whole
+    frame with the geometry library's error before); a distance no lookup
+    can use is refused once, not reported on every row."""
+    gpd = pytest.importorskip("geopandas")
+    from shapely.geometry import LineString, Point
+
+    from conftest import SAMPLE
+
+    loc = geofind.Locator(SAMPLE / "streets.csv")
+    frame = gpd.GeoDataFrame({"id": [1, 2]}, geometry=[Point(100, 5), LineString([(0, 0), (1, 1)])])
+    with pytest.warns(geofind.GeocodeWarning, match="row 1: no point geometry"):
+        out = loc.reverse_frame(frame)
+    assert list(out["found"]) == [True, False]
+    assert out["address"][0] == "50 Main Street"
+    for bad in (math.nan, -1.0):
+        with pytest.raises(geofind.UsageError, match="max_distance must be"):
+            loc.reverse_frame(frame, max_distance=bad)
+    with pytest.raises(TypeError, match="address_distance must be a number"):
+        loc.reverse_frame(frame, address_distance="10")
+
+
 def test_reverse_frame_converts_the_frame_into_the_table_crs(liechtenstein):
     geopandas = pytest.importorskip("geopandas")
     shapely = pytest.importorskip("shapely.geometry")

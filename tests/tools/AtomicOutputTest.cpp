@@ -2,6 +2,10 @@
 // scratch side file goes when the output is dropped, a partial one stays
 // (cut back to whole rows on Abandon), and writes that fail say so.
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -108,6 +112,73 @@ TEST(AtomicOutput, FailuresNameTheFile) {
     ADD_FAILURE() << "a full disk took the write";
   } catch (const geocoder::Error& error) {
     EXPECT_EQ(std::string(error.what()), "/dev/full: cannot be written (No space left on device)");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A target that is a symbolic link is written through: the file it leads
+// to takes the new bytes, with its partial file beside it, and the link
+// stays a link.
+TEST(AtomicOutput, ALinkAsTheTargetIsWrittenThrough) {
+  const std::string folder = tool_test::ScratchFolder();
+  std::filesystem::create_directory(folder + "/real");
+  std::ofstream(folder + "/real/out.csv", std::ios::binary) << "old\n";
+  std::filesystem::create_symlink("real/out.csv", folder + "/link.csv");
+  EXPECT_EQ(AtomicOutput::PartialPath(folder + "/link.csv"), folder + "/real/out.csv.partial");
+  for (AtomicOutput::Side side : {AtomicOutput::Side::kScratch, AtomicOutput::Side::kPartial}) {
+    AtomicOutput output(folder + "/link.csv", side);
+    output.Write("new\n");
+    output.Commit();
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/link.csv"));
+  EXPECT_EQ(ReadFile(folder + "/real/out.csv"), "new\n");
+  EXPECT_EQ(FilesIn(folder + "/real"), 1u);
+  // A link to what is no file is written directly at its name:
+  // /dev/stdout leads on to /proc/self/fd/1 and "pipe:[...]", no path.
+  std::filesystem::create_symlink("/dev/null", folder + "/null-link");
+  EXPECT_EQ(AtomicOutput::FollowLinks(folder + "/null-link"), folder + "/null-link");
+  AtomicOutput output(folder + "/null-link", AtomicOutput::Side::kPartial);
+  EXPECT_TRUE(output.direct());
+  output.Write("gone\n");
+  output.Commit();
+  EXPECT_TRUE(std::filesystem::is_symlink(folder + "/null-link"));
+}
+
+// A file nobody may write is refused, not replaced by a rename.
+TEST(AtomicOutput, AReadOnlyTargetIsRefused) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string target = folder + "/kept.csv";
+  std::ofstream(target, std::ios::binary) << "kept\n";
+  std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+  EXPECT_THROW(AtomicOutput(target, AtomicOutput::Side::kScratch), geocoder::Error);
+  EXPECT_EQ(ReadFile(target), "kept\n");
+  EXPECT_EQ(FilesIn(folder), 1u);
+}
+
+// Ctrl-C or a kill while a scratch file is being written (a map page)
+// removes it, and the process still ends by that signal.
+TEST(AtomicOutput, ASignalRemovesTheScratchFile) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string folder = tool_test::ScratchFolder();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      struct sigaction standard {};
+      standard.sa_handler = SIG_DFL;
+      sigaction(signal, &standard, nullptr);
+      AtomicOutput output(folder + "/page.html", AtomicOutput::Side::kScratch);
+      output.Write("<html>");
+      output.Flush();
+      raise(signal);
+      _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_EQ(FilesIn(folder), 0u) << signal;
   }
 }
 

@@ -105,6 +105,12 @@ const std::string& BadFolder() {
     WriteFile(at + "/twofields.csv",
               "NAME,NAME,WKT\nMain Street,Other,\"LINESTRING (0 0, 100 0)\"\n");
     WriteFile(at + "/point_regions.csv", "NAME,WKT\nNorth,\"POINT (0 0)\"\n");
+    // Address points that are lines: each would answer as an exact address.
+    WriteFile(at + "/address_lines.csv",
+              "NUMBER,STREET,WKT\n1,Main Street,\"LINESTRING (0 5, 40 5)\"\n");
+    WriteFile(at + "/address_mixed.csv",
+              "NUMBER,STREET,WKT\n12,Main Street,\"POINT (10 5)\"\n"
+              "1,Main Street,\"LINESTRING (0 5, 40 5)\"\n");
     WriteFile(at + "/empty.csv", "");
     WriteFile(at + "/lv95.geojson",
               "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
@@ -117,6 +123,8 @@ const std::string& BadFolder() {
     WriteFile(at + "/twice.csv", "id,address,address\n1,12 Main Street,x\n");
     WriteFile(at + "/noheader.csv", "");
     WriteFile(at + "/out.csv", "an earlier output\n");
+    WriteFile(at + "/readonly.csv", "a file nobody may write\n");
+    chmod((at + "/readonly.csv").c_str(), 0444);
     std::filesystem::create_directory(at + "/folder");
     mkfifo((at + "/in.fifo").c_str(), 0600);   // no writer: it must not be waited on
     mkfifo((at + "/out.fifo").c_str(), 0600);  // no reader: the same
@@ -321,7 +329,15 @@ INSTANTIATE_TEST_SUITE_P(
                 "binary.dict: not a dictionary: byte 2"},
         BadCase{"binary_dictionary_normalize",
                 {"normalize", "--dictionary", Bad("binary.dict"), "x"}, 2, "binary.dict"},
+        BadCase{"address_points_that_are_lines",
+                {"reverse", "--table", kStreets, "--addresses", Bad("address_lines.csv"), "20",
+                 "5"},
+                2, "address_lines.csv (layer address_lines): no row is a point"},
         // Counted warnings, errors with --strict.
+        BadCase{"strict_address_rows_that_are_no_points",
+                {"reverse", "--table", kStreets, "--addresses", Bad("address_mixed.csv"),
+                 "--strict", "20", "5"},
+                2, "address_mixed.csv (layer address_mixed): 1 address rows that are no points"},
         BadCase{"strict_zero_length_street",
                 {"find", "--table", Bad("zero.csv"), "--strict", "Main Street"}, 2,
                 "zero.csv: 1 lines with one vertex or of zero length"},
@@ -401,14 +417,63 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"resume_without_output", Batch({"--resume"}), 2, "--resume"},
         BadCase{"resume_without_partial_file", Batch({"--output", Bad("out.csv"), "--resume"}),
                 2, "out.csv.partial: --resume: no partial file"},
+        BadCase{"output_is_read_only", Batch({"--output", Bad("readonly.csv")}), 2,
+                "readonly.csv: is read-only; it is not replaced"},
+        BadCase{"map_page_is_read_only",
+                {"map", "--table", kStreets, "--output", Bad("readonly.csv"), "Main Street"}, 2,
+                "readonly.csv: is read-only; it is not replaced"},
+        BadCase{"prepare_output_is_read_only",
+                {"prepare", "--streets", TestData("town.gpkg"), "--streets-layer", "streets",
+                 "--output", Bad("readonly.csv")},
+                2, "readonly.csv: is read-only; it is not replaced"},
+        // prepare: a NaN vertex is refused, and PROJ's own printing stays off
+        // standard error.
+        BadCase{"prepare_nan_vertex",
+                {"prepare", "--streets", Bad("nan.shp"), "--output", Bad("prepared.gpkg")}, 2,
+                "nan.shp (layer nan), feature 0: a vertex is not a finite number"},
+        BadCase{"prepare_infinite_distance",
+                {"prepare", "--streets", TestData("town.gpkg"), "--streets-layer", "streets",
+                 "--max-distance", "inf", "--output", Bad("prepared.gpkg")},
+                2, "--max-distance: must be a positive number, not \"inf\""},
+        BadCase{"prepare_unknown_crs",
+                {"prepare", "--streets", TestData("town.gpkg"), "--streets-layer", "streets",
+                 "--crs", "EPSG:1", "--output", Bad("prepared.gpkg")},
+                2, "--crs EPSG:1: not a coordinate system"},
+        // Options of the other kind of batch, ignored before without a word.
+        BadCase{"point_columns_without_reverse", Batch({"--x-column", "id"}), 2,
+                "are for batch --reverse"},
+        BadCase{"reverse_batch_with_a_text_column",
+                {"batch", "--reverse", "--table", kStreets, "--input", Bad("in.csv"),
+                 "--x-column", "id", "--y-column", "id", "--region-text-column", "address"},
+                2, "--region-text-column are for a forward batch"},
+        BadCase{"reverse_batch_of_lonlat_on_a_table_without_crs",
+                {"batch", "--reverse", "--table", kStreets, "--input", Bad("in.csv"),
+                 "--lon-column", "id", "--lat-column", "id"},
+                2, "streets.csv: the table has no coordinate system"},
+        // Coordinates that are no numbers: a blank one is not 0, and a line
+        // break in one stays on the message's line.
+        BadCase{"reverse_blank_coordinate", {"reverse", "--table", kStreets, "--", "", "5"}, 2,
+                "x: \"\" is not a number"},
+        BadCase{"map_reverse_coordinate_with_a_line_break",
+                {"map", "--reverse", "--table", kStreets, "--output", Bad("map.html"), "1\n2",
+                 "5"},
+                2, "x \"1\\n2\" is not a number"},
+        // info runs the loader's checks as find does (--no-check skips them).
+        BadCase{"info_nan_vertex", {"info", Bad("nan.shp")}, 2, "feature 0: vertex (nan, "},
+        BadCase{"info_dbf_shorter_than_shp", {"info", Bad("short.shp")}, 2,
+                "short.dbf: holds 40 records"},
+        BadCase{"info_truncated_flatgeobuf", {"info", "--json", Bad("cut.fgb")}, 2,
+                "cut.fgb layer town_lv95: only 23 of its 62 features could be read"},
         // Numbers out of range.
         BadCase{"no_threads", Batch({"--threads", "0"}), 2, "--threads"},
         BadCase{"too_many_threads", Batch({"--threads", "5000"}), 2, "--threads"},
         BadCase{"negative_threads", Batch({"--threads", "-2"}), 2, "--threads"},
         BadCase{"negative_resolution", {"find", "--table", kStreets, "--resolution", "-1", "x"},
                 2, "--resolution"},
+        BadCase{"zero_resolution", {"find", "--table", kStreets, "--resolution", "0", "x"}, 2,
+                "--resolution: must be a positive number, not \"0\""},
         BadCase{"nan_resolution", {"find", "--table", kStreets, "--resolution", "nan", "x"}, 2,
-                "resolution must be a positive number"},
+                "--resolution: must be a positive number, not \"nan\""},
         BadCase{"negative_name_column", {"find", "--table", kStreets, "--name-column", "-1", "x"},
                 2, "--name-column"},
         BadCase{"huge_candidate_count",
@@ -416,6 +481,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "--candidate-count"},
         BadCase{"infinite_inset", {"find", "--table", kStreets, "--inset", "inf", "x"}, 2,
                 "--inset"},
+        BadCase{"empty_candidate_count",
+                {"find", "--table", kStreets, "--candidate-count", "", "x"}, 2,
+                "--candidate-count: needs a number, not an empty text"},
+        BadCase{"blank_inset", {"find", "--table", kStreets, "--inset", " ", "x"}, 2,
+                "--inset: needs a number, not an empty text"},
+        BadCase{"empty_name_column", {"find", "--table", kStreets, "--name-column", "", "x"}, 2,
+                "--name-column: needs a number, not an empty text"},
         // Serve refuses bad tables before it answers anything.
         BadCase{"serve_nan_vertex", {"serve", "--table", Bad("nan.shp")}, 2, "nan.shp"},
         BadCase{"serve_regions_without_polygons",

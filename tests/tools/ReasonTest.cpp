@@ -271,6 +271,7 @@ TEST(Reason, CorrectionsInWords) {
       {"region-unknown", "Atlantis", "", "no region is named \"Atlantis\""},
       {"number-layout", "12", "", "other side of the street name"},
       {"fallback-number", "12", "8", "placed at the nearest range end \"8\""},
+      {"other-side", "50", "49", "\"50\" placed across the street from \"49\""},
       {"whole-text", "US Hwy 89", "", "kept whole"},
       {"something-new", "a", "b", "something-new: \"a\" to \"b\""},
   };

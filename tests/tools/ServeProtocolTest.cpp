@@ -185,6 +185,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  "nested deeper than 64"},
                       BadRequest{Nested(65, "[", "]"), "nested deeper than 64"},
                       BadRequest{R"({"op":"get","id":)" + Nested(100000, "[", "") , "nested"},
+                      // A key twice: one value would win without a word.
+                      BadRequest{R"({"op":"set","candidateCount":3,"candidateCount":9})",
+                                 "names \"candidateCount\" twice"},
+                      BadRequest{R"({"op":"reverse","x":100,"y":5,"x":200})",
+                                 "names \"x\" twice"},
+                      BadRequest{R"({"op":"get","id":{"a":1,"b":{"a":2},"a":3}})",
+                                 "names \"a\" twice"},
                       // Not JSON at all.
                       BadRequest{R"({"op":"get","id":NaN})", "malformed"},
                       BadRequest{"{\"op\":\"get\",\"id\":\"\xff\xfe\"}", "malformed"},

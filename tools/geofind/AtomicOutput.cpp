@@ -12,6 +12,7 @@
 
 #include "geocoder/Locator.h"
 #include "tools/geofind/PathParts.h"
+#include "tools/geofind/ScratchCleanup.h"
 
 namespace geofind {
 
@@ -21,10 +22,33 @@ constexpr std::size_t kBufferBytes = 1 << 16;
 
 }  // namespace
 
-std::string AtomicOutput::PartialPath(const std::string& target) { return target + ".partial"; }
+std::string AtomicOutput::FollowLinks(const std::string& target) {
+  // What is no regular file (/dev/stdout, a pipe) is written directly at
+  // its name: /proc/self/fd/1 leads to "pipe:[...]", no path at all.
+  struct stat given;
+  if (stat(target.c_str(), &given) == 0 && !S_ISREG(given.st_mode)) return target;
+  std::string path = target;
+  // As many links as the system follows; a loop is refused before (PathGuard).
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    std::vector<char> buffer(static_cast<std::size_t>(status.st_size) + 2);
+    const ssize_t length = readlink(path.c_str(), buffer.data(), buffer.size() - 1);
+    if (length <= 0) return path;
+    const std::string to(buffer.data(), static_cast<std::size_t>(length));
+    const std::string folder = FolderOf(path);
+    path = to[0] == '/' ? to : (folder == "/" ? "/" : folder + "/") + to;
+  }
+  return path;
+}
 
-AtomicOutput::AtomicOutput(const std::string& target, Side side, bool append, uint64_t keep)
-    : target_(target), side_(side) {
+std::string AtomicOutput::PartialPath(const std::string& target) {
+  return (target == "-" ? target : FollowLinks(target)) + ".partial";
+}
+
+AtomicOutput::AtomicOutput(const std::string& given, Side side, bool append, uint64_t keep)
+    : target_(given == "-" ? given : FollowLinks(given)), side_(side) {
+  const std::string& target = target_;
   if (target == "-") {
     direct_ = true;
     fd_ = STDOUT_FILENO;
@@ -46,8 +70,12 @@ AtomicOutput::AtomicOutput(const std::string& target, Side side, bool append, ui
     return;
   }
   const bool targetExists = stat(target.c_str(), &status) == 0;
+  if (targetExists && (status.st_mode & 0222) == 0) {
+    path_ = target;
+    Fail("is read-only; it is not replaced", 0);
+  }
   if (side == Side::kPartial) {
-    path_ = PartialPath(target);
+    path_ = target + ".partial";
     // The partial file is ours: a new one replaces what stands there
     // (never writing through a link someone left at its name), and one to
     // append to must be a file, not a link.
@@ -71,6 +99,7 @@ AtomicOutput::AtomicOutput(const std::string& target, Side side, bool append, ui
       Fail("cannot be written", errno);
     }
     path_ = name.data();
+    scratchSlot_ = NoteScratchFile(path_);
     // mkstemp makes the file private; give it the mode a new file gets.
     const mode_t mask = umask(0);
     umask(mask);
@@ -87,6 +116,7 @@ AtomicOutput::~AtomicOutput() {
     close(fd_);
   }
   if (!direct_ && side_ == Side::kScratch) unlink(path_.c_str());
+  ForgetScratchFile(scratchSlot_);
 }
 
 void AtomicOutput::FlushQuietly() noexcept {
@@ -151,6 +181,7 @@ void AtomicOutput::Commit() {
     committed_ = side_ != Side::kScratch;
     Fail("cannot take the place of " + target_, error);
   }
+  ForgetScratchFile(scratchSlot_);
   committed_ = true;
 }
 
@@ -164,6 +195,7 @@ void AtomicOutput::Abandon(uint64_t size) {
   }
   fd_ = -1;
   if (!direct_ && side_ == Side::kScratch) unlink(path_.c_str());
+  ForgetScratchFile(scratchSlot_);
   committed_ = true;  // nothing left for the destructor
 }
 

@@ -11,7 +11,9 @@
 //             leaves no chance to tidy up, leaves them too).
 // The target "-" is standard output, and a target that exists but is no
 // regular file (/dev/null, a pipe) is written directly: neither has a place
-// beside it to rename from.
+// beside it to rename from. A target that is a symbolic link is written
+// through: the file it leads to is replaced, the link stays. An existing
+// target that nobody may write (read-only) is refused, not replaced.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +28,12 @@ class AtomicOutput {
  public:
   enum class Side { kScratch, kPartial };
 
-  // The side file TARGET.partial of a batch output.
+  // The side file TARGET.partial of a batch output (beside the file a
+  // link at TARGET leads to).
   static std::string PartialPath(const std::string& target);
+  // `target` with the symbolic links at its name followed to the name they
+  // lead to (which need not exist yet).
+  static std::string FollowLinks(const std::string& target);
 
   // Opens the side file (or the target itself, see above). `append`: keep
   // the first `keep` bytes of a kPartial side file (what it holds beyond
@@ -67,6 +73,7 @@ class AtomicOutput {
   bool direct_ = false;
   bool committed_ = false;
   int fd_ = -1;
+  int scratchSlot_ = -1;  // noted for removal on a signal
   std::string buffer_;
   uint64_t size_ = 0;
 };

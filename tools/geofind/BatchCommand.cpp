@@ -18,6 +18,7 @@
 #include "tools/geofind/BatchPipeline.h"
 #include "tools/geofind/BatchProgress.h"
 #include "tools/geofind/BatchResume.h"
+#include "tools/geofind/OneLine.h"
 #include "tools/geofind/Interrupt.h"
 #include "tools/geofind/PathGuard.h"
 #include "tools/geofind/Commands.h"
@@ -97,7 +98,7 @@ struct ClosedAtEnd {
 };
 
 std::string RowsWritten(uint64_t rows, const AtomicOutput& output) {
-  return std::to_string(rows) + " rows written to " + output.writtenPath();
+  return std::to_string(rows) + " rows written to " + OneLine(output.writtenPath());
 }
 
 int RunBatchCommand(const BatchOptions& options) {
@@ -186,6 +187,19 @@ int RunBatchCommand(const BatchOptions& options) {
   CheckDistinctColumns(header.fields, inputName);
   BatchConfig config;
   config.inputName = inputName;
+  // An option of the other kind of batch would be ignored without a word.
+  const bool pointColumns = !options.xColumn.empty() || !options.yColumn.empty() ||
+                            !options.lonColumn.empty() || !options.latColumn.empty();
+  if (!options.reverse && pointColumns) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "batch: --x-column, --y-column, --lon-column and --lat-column are for "
+                          "batch --reverse");
+  }
+  if (options.reverse && (!options.textColumn.empty() || !options.regionTextColumn.empty())) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "batch --reverse looks up points: --text-column and "
+                          "--region-text-column are for a forward batch");
+  }
   if (options.reverse) {
     const bool planar = !options.xColumn.empty() || !options.yColumn.empty();
     const bool lonlat = !options.lonColumn.empty() || !options.latColumn.empty();
@@ -228,6 +242,13 @@ int RunBatchCommand(const BatchOptions& options) {
   config.stopRequested = [] { return InterruptWatch::Caught() != 0; };
 
   std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  if (config.reverse && config.reverse->request.lonlat && !locator->table().crs.HasCrs()) {
+    // Every row would fail alike: the table, not a row, is at fault.
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          options.common.table +
+                              ": the table has no coordinate system, so the longitude and "
+                              "latitude of --lon-column and --lat-column cannot be placed on it");
+  }
   std::unique_ptr<BatchMapOutput> map;
   if (!options.map.empty()) {
     map = std::make_unique<BatchMapOutput>(*locator, options.map, inputName);
@@ -305,7 +326,9 @@ int RunBatchCommand(const BatchOptions& options) {
         why = error.what();
       }
     }
-    const std::string resume = output.direct() ? "" : "; geofind batch --resume continues it";
+    // A reverse batch is run again, not resumed.
+    const std::string resume =
+        output.direct() || options.reverse ? "" : "; geofind batch --resume continues it";
     if (summary.interrupted) {
       std::fprintf(stderr, "geofind: batch: interrupted by %s: %s%s\n",
                    InterruptWatch::Caught() == SIGINT ? "SIGINT" : "SIGTERM",

@@ -1,5 +1,7 @@
 #include "tools/geofind/BatchPipeline.h"
 
+#include "tools/geofind/OneLine.h"
+
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
@@ -368,7 +370,7 @@ class Pipeline {
       }
       Emit(chunk->output);
       for (const std::string& message : chunk->messages)
-        messages_ << "geofind: " << message << '\n';
+        messages_ << "geofind: " << OneLine(message) << '\n';
       if (config_.onRow) {
         for (const BatchRowResult& row : chunk->results) config_.onRow(row);
       }

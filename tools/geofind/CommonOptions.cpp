@@ -1,8 +1,37 @@
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/OneLine.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace geofind {
+
+CLI::Validator PositiveFiniteNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !(value > 0) || !std::isfinite(value)) {
+          return "must be a positive number, not \"" + text + "\"";
+        }
+        return "";
+      },
+      "NUMBER > 0");
+}
+
+CLI::Validator NumberGiven() {
+  // The option parser reads an empty or blank text as 0; a number option
+  // given nothing is a mistake, not a request for 0.
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (text.find_first_not_of(" \t\r\n\f\v") == std::string::npos) {
+          return "needs a number, not an empty text";
+        }
+        return "";
+      },
+      "");
+}
 
 namespace {
 
@@ -46,7 +75,7 @@ void AddLayerOptions(CLI::App& command, LayerArguments& layer, const std::string
       .add_option("--" + prefix + "resolution", layer.resolution,
                   "real units per table unit of the " + what +
                       " (default 0.001 planar, 1e-7 degree geographic)")
-      ->check(CLI::PositiveNumber);
+      ->check(PositiveFiniteNumber());
 }
 
 // --NAME sets the setting on, --no-NAME off; neither leaves it as it is.
@@ -88,10 +117,12 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
   command
       .add_option("--name-column", options.nameColumn,
                   "column number of the names (1 = first attribute field; see geofind info)")
+      ->check(NumberGiven())
       ->capture_default_str();
   command.add_option("--regions", options.regions, "region table to refine by (polygons)");
   AddLayerOptions(command, options.regionsLayer, "regions-", "region table");
   command.add_option("--region-column", options.regionColumn, "column number of the region names")
+      ->check(NumberGiven())
       ->capture_default_str();
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
@@ -134,19 +165,24 @@ void AddSettingOptions(CLI::App& command, CommonOptions& options) {
         AddSwitch(command, row.flag, s, row);
         break;
       case geocoder::SettingKind::kCount:
-        command.add_option_function<int>(
-            flag, [&s, r](const int& n) { r->request(s, n); }, row.help);
+        command
+            .add_option_function<int>(
+                flag, [&s, r](const int& n) { r->request(s, n); }, row.help)
+            ->check(NumberGiven());
         break;
       case geocoder::SettingKind::kUnit:
         command
             .add_option_function<int>(
                 flag, [&s, r](const int& n) { r->request(s, n); },
                 std::string(row.help) + ": " + geocoder::UnitCodeList())
+            ->check(NumberGiven())
             ->type_name("CODE");
         break;
       case geocoder::SettingKind::kNumber:
-        command.add_option_function<double>(
-            flag, [&s, r](const double& x) { r->request(s, x); }, row.help);
+        command
+            .add_option_function<double>(
+                flag, [&s, r](const double& x) { r->request(s, x); }, row.help)
+            ->check(NumberGiven());
         break;
     }
   }
@@ -173,7 +209,7 @@ std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
   auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings,
                                                      geocoder::SettingNaming::kFlag);
   for (const std::string& warning : locator->warnings()) {
-    std::cerr << "geofind: warning: " << warning << '\n';
+    std::cerr << "geofind: warning: " << OneLine(warning) << '\n';
   }
   return locator;
 }

@@ -51,6 +51,14 @@ struct CommonOptions {
 // --address-postcode-field, --no-addresses.
 void AddTableOptions(CLI::App& command, CommonOptions& options);
 
+// A number above 0 and finite, the whole text ("0", "inf", "" are not):
+// the check of resolutions and distances given on the command line.
+CLI::Validator PositiveFiniteNumber();
+
+// Refuses an empty or blank value of a number option, which the option
+// parser would otherwise read as 0.
+CLI::Validator NumberGiven();
+
 // One option per row of the settings table (geocoder/SettingsTable.h):
 // --FLAG VALUE, or --FLAG and --no-FLAG for a switch. Their ranges are
 // checked when OpenLocator applies them.

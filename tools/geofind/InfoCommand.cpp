@@ -6,9 +6,11 @@
 
 #include "geocoder/Locator.h"
 #include "geocoder/ResultJson.h"
+#include "gis/LayerLoader.h"
 #include "gis/SourceInfo.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/OneLine.h"
 
 namespace geofind {
 
@@ -18,7 +20,30 @@ struct InfoOptions {
   std::string source;
   LayerArguments layer;
   bool json = false;
+  bool noCheck = false;
 };
+
+// Loads each described layer the way find, batch and serve load a table,
+// so that info refuses (one line naming file, layer and feature) what they
+// refuse, and prints the warnings they print.
+void CheckLayers(const InfoOptions& options, const geocoder::Sources& sources,
+                 const gis::SourceSummary& summary) {
+  for (const gis::LayerSummary& layer : summary.layers) {
+    gis::LayerOptions load = sources.tableLayer;
+    load.layer = layer.name;
+    try {
+      const gis::LoadedLayer loaded = gis::LoadLayer(options.source, load);
+      for (const std::string& warning : loaded.warnings) {
+        std::cerr << "geofind: warning: " << OneLine(warning) << '\n';
+      }
+    } catch (const gis::LoadError& error) {
+      throw geocoder::Error(error.kind() == gis::LoadError::Kind::kFileNotFound
+                                ? geocoder::Error::Kind::kFileNotFound
+                                : geocoder::Error::Kind::kInput,
+                            error.what());
+    }
+  }
+}
 
 const char* KindName(const GisCrs& crs) {
   switch (crs.kind) {
@@ -151,6 +176,7 @@ int RunInfo(const InfoOptions& options) {
                               : geocoder::Error::Kind::kInput,
                           error.what());
   }
+  if (!options.noCheck) CheckLayers(options, sources, summary);
   if (options.json) {
     nlohmann::ordered_json json;
     json["source"] = summary.source;
@@ -196,6 +222,8 @@ void AddInfoCommand(CLI::App& app) {
       ->delimiter(',');
   command->add_option("--crs", options->layer.crs, "coordinate system to assign");
   command->add_flag("--json", options->json, "print the description as JSON");
+  command->add_flag("--no-check", options->noCheck,
+                    "describe without loading the layers (no refusal of bad data, no warnings)");
   command->callback([options] { ExitWith(RunInfo(*options)); });
 }
 

@@ -1,5 +1,7 @@
 // geofind prepare: an address table (GeoPackage) from street lines and
 // address points, with a summary on standard output.
+#include <sys/stat.h>
+
 #include <iostream>
 #include <memory>
 
@@ -7,6 +9,8 @@
 #include "prepare/Prepare.h"
 #include "prepare/TableWriter.h"
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/AtomicOutput.h"
 #include "tools/geofind/PathGuard.h"
 
 namespace geofind {
@@ -33,6 +37,18 @@ int RunPrepare(PrepareArguments& arguments) {
   guard.Write(options.output, "--output");
   if (!options.report.empty()) guard.Write(options.report, "--report");
   guard.Check();
+  // Written as AtomicOutput writes: through a link at the name, never over
+  // a file nobody may write.
+  for (std::string* path : {&options.output, &options.report}) {
+    if (path->empty()) continue;
+    *path = AtomicOutput::FollowLinks(*path);
+    struct stat status;
+    if (stat(path->c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & 0222) == 0) {
+      throw geocoder::Error(geocoder::Error::Kind::kInput,
+                            *path + ": is read-only; it is not replaced");
+    }
+  }
   prepare::PrepareSummary summary;
   try {
     summary = prepare::RunPrepare(options);
@@ -102,12 +118,12 @@ void AddPrepareCommand(CLI::App& app) {
   command
       ->add_option("--max-distance", o.rules.maxDistance, "metres a point may lie from its street")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(PositiveFiniteNumber());
   command
       ->add_option("--max-segment-length", o.rules.maxSegmentMetres,
                    "metres after which a street is cut at its next vertex")
       ->capture_default_str()
-      ->check(CLI::PositiveNumber);
+      ->check(PositiveFiniteNumber());
   command
       ->add_option("--end-steps", o.rules.endSteps,
                    "numbers of a parity a street's ranges reach beyond its known ends")

@@ -1,5 +1,6 @@
 // geofind reverse: the address standing at a point, printed as one JSON
 // object.
+#include <cstdlib>
 #include <memory>
 
 #include "geocoder/ResultJson.h"
@@ -39,8 +40,19 @@ void AddReverseCommand(CLI::App& app) {
   AddSearchOptions(*command, options->common);
   AddReverseOptions(*command, options->reverse);
   command->add_flag("--pretty", options->pretty, "indent the JSON");
-  command->add_option("x", options->x, "easting or longitude")->required();
-  command->add_option("y", options->y, "northing or latitude")->required();
+  // A coordinate is a whole number text: a blank one is not 0.
+  const CLI::Validator coordinate(
+      [](std::string& text) -> std::string {
+        char* end = nullptr;
+        std::strtod(text.c_str(), &end);
+        if (text.empty() || end == text.c_str() || *end != '\0') {
+          return "\"" + text + "\" is not a number";
+        }
+        return "";
+      },
+      "NUMBER");
+  command->add_option("x", options->x, "easting or longitude")->required()->check(coordinate);
+  command->add_option("y", options->y, "northing or latitude")->required()->check(coordinate);
   command->callback([options] { ExitWith(RunReverse(*options)); });
 }
 

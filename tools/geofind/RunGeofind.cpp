@@ -7,6 +7,7 @@
 
 #include "geocoder/Locator.h"
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/OneLine.h"
 
 namespace geofind {
 
@@ -53,16 +54,16 @@ int RunGeofind(CLI::App& app, int argc, const char* const* argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::cerr << "geofind: " << e.what() << " (see geofind --help)" << std::endl;
+    std::cerr << "geofind: " << OneLine(e.what()) << " (see geofind --help)" << std::endl;
     return kExitError;
   } catch (const geocoder::Error& e) {
-    std::cerr << "geofind: " << e.what() << std::endl;
+    std::cerr << "geofind: " << OneLine(e.what()) << std::endl;
     return kExitError;
   } catch (const std::bad_alloc&) {
     std::cerr << "geofind: out of memory" << std::endl;
     return kExitError;
   } catch (const std::exception& e) {
-    std::cerr << "geofind: " << e.what() << std::endl;
+    std::cerr << "geofind: " << OneLine(e.what()) << std::endl;
     return kExitError;
   }
 }

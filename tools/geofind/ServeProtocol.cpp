@@ -3,6 +3,9 @@
 #include <exception>
 #include <limits>
 #include <new>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "geocoder/JsonDepth.h"
 #include "geocoder/ResultJson.h"
@@ -183,9 +186,26 @@ std::string HandleServeLine(geocoder::Locator& locator, const std::string& line)
       return geocoder::JsonLine(geocoder::ErrorJson(
           "request nested deeper than " + std::to_string(geocoder::kMaxJsonDepth) + " levels"));
     }
-    const Json request = Json::parse(line, nullptr, false);
+    // A key given twice in one object would have one value win without a
+    // word ({"x":100,"x":200}): such a request is refused.
+    std::vector<std::set<std::string>> keys;
+    std::string duplicate;
+    const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+      if (event == Json::parse_event_t::object_start) {
+        keys.emplace_back();
+      } else if (event == Json::parse_event_t::object_end && !keys.empty()) {
+        keys.pop_back();
+      } else if (event == Json::parse_event_t::key && !keys.empty() && duplicate.empty() &&
+                 !keys.back().insert(parsed.get<std::string>()).second) {
+        duplicate = parsed.get<std::string>();
+      }
+      return true;
+    };
+    const Json request = Json::parse(line, noteKeys, false);
     if (request.is_discarded()) {
       answer = geocoder::ErrorJson("malformed JSON");
+    } else if (!duplicate.empty()) {
+      answer = geocoder::ErrorJson("the request names \"" + duplicate + "\" twice");
     } else if (!request.is_object()) {
       answer = geocoder::ErrorJson("a request must be a JSON object");
     } else {

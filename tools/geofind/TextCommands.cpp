@@ -6,6 +6,7 @@
 #include "geocoder/NormalizeOnly.h"
 #include "geocoder/ResultJson.h"
 #include "tools/geofind/Commands.h"
+#include "tools/geofind/OneLine.h"
 
 namespace geofind {
 
@@ -34,7 +35,7 @@ void AddNormalizeCommand(CLI::App& app) {
     std::vector<std::string> warnings;
     const std::pair<bool, std::string> rewritten =
         geocoder::NormalizeWithDictionary(options->dictionary, options->text, &warnings);
-    for (const std::string& warning : warnings) std::cerr << "geofind: warning: " << warning << '\n';
+    for (const std::string& warning : warnings) std::cerr << "geofind: warning: " << OneLine(warning) << '\n';
     nlohmann::ordered_json json;
     json["text"] = rewritten.second;
     json["changed"] = rewritten.first;
