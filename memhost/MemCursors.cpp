@@ -83,13 +83,17 @@ CellView KeyView(const AllType* key, std::string* text) {
 
 void CursorColumns::Fill(uint32_t row) const {
   const MemTableStore& store = table_->store();
-  for (std::size_t i = 0; i < columns_.size() && i < values_->size(); ++i) {
-    AllType* entry = (*values_)[i];
+  // Neither list changes while the row is read.
+  const std::size_t count = std::min(columns_.size(), values_->size());
+  AllType* const* entries = values_->data();
+  const uint32_t* columns = columns_.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    AllType* entry = entries[i];
     if (entry == nullptr) continue;
     if (VnValue* value = ExactCast<VnValue>(entry)) {
-      if (!store.ReadInto(row, columns_[i], value)) SetValue(store.Cell(row, columns_[i]), value);
+      if (!store.ReadInto(row, columns[i], value)) SetValue(store.Cell(row, columns[i]), value);
     } else {
-      const CellView cell = store.Cell(row, columns_[i]);
+      const CellView cell = store.Cell(row, columns[i]);
       // A value of another library takes its own copy through Assign.
       VnValue scratch;
       SetValue(cell, &scratch);
@@ -122,14 +126,24 @@ int64_t CursorColumns::RowOf(const RowRef* ref) const { return table_->RowIndexO
 
 // ---- MemKeyCursor
 
+const KeyIndex& MemKeyCursor::Order() {
+  MemTableStore& store = columns_.table()->store();
+  if (order_ == nullptr || orderGeneration_ != store.generation()) {
+    order_ = nullptr;
+    order_ = &store.KeyOrderOf(static_cast<uint32_t>(keyColumn_));
+    orderGeneration_ = store.generation();
+  }
+  return *order_;
+}
+
 uint32_t MemKeyCursor::PositionOf(uint32_t row) {
   if (keyColumn_ == kRowOrder) return row;
-  return columns_.table()->store().KeyOrderOf(static_cast<uint32_t>(keyColumn_)).position[row];
+  return Order().position[row];
 }
 
 uint32_t MemKeyCursor::RowAt(uint32_t position) {
   if (keyColumn_ == kRowOrder) return position;
-  return columns_.table()->store().KeyOrderOf(static_cast<uint32_t>(keyColumn_)).sorted[position];
+  return Order().sorted[position];
 }
 
 bool MemKeyCursor::StandOn(int64_t position) {

@@ -9,6 +9,7 @@
 #include "host/VnTable.h"
 
 class MemTable;
+struct KeyIndex;
 
 // What every cursor shares: the table, the caller's row values and the
 // table columns to copy into them, entry for entry.
@@ -64,6 +65,10 @@ class MemKeyCursor final : public KeyCursor, public FallocObject {
   bool StandOn(int64_t position);
   // Position of the current row in the walk. REQUIRES: state_ is eOnRow.
   uint32_t CurrentPosition();
+  // The key order of keyColumn_ (REQUIRES: it is a column), looked up in the
+  // table again only after the table changed: the order stays the same
+  // object until then. Throws std::bad_alloc as KeyOrderOf.
+  const KeyIndex& Order();
 
   CursorColumns columns_;
   int64_t keyColumn_;
@@ -73,6 +78,8 @@ class MemKeyCursor final : public KeyCursor, public FallocObject {
   // positionGeneration_ (never 0, which marks it unknown).
   uint32_t position_ = 0;
   uint64_t positionGeneration_ = 0;
+  const KeyIndex* order_ = nullptr;  // valid while the generation is orderGeneration_
+  uint64_t orderGeneration_ = 0;
 };
 
 // Reads any row by reference.

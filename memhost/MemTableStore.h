@@ -94,6 +94,11 @@ class MemTableStore {
   // nothing, for a cell its column's vector does not hold (empty or of
   // another kind): the caller goes through Cell for those. REQUIRES: as
   // Cell.
+  // Forced inline: compilers keep it out of line for its size, and the call
+  // then costs as much as the cell.
+#if defined(__GNUC__)
+  __attribute__((always_inline))
+#endif
   inline bool ReadInto(uint32_t row, uint32_t column, VnValue* value) const;
 
   const std::string& ColumnName(uint32_t column) const { return columns_[column].name; }

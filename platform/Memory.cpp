@@ -80,8 +80,11 @@ struct FreeBlock {
 // freed: a thread that ends drains its pool and leaves its record, counts
 // and all, to the next thread that starts, so the sums stay exact whether
 // or not a platform runs the thread's end (some free thread-local storage
-// before the destructors that would read it).
-struct ThreadState {
+// before the destructors that would read it). Each record takes whole
+// cache lines of its own: the lists and counts are written at every call,
+// and records of two threads sharing a line would bounce it between their
+// cores.
+struct alignas(64) ThreadState {
   FreeBlock* lists[kClasses] = {};
   uint32_t cached[kClasses] = {};
   // Written only by the thread that holds the record, read by any (the
@@ -132,8 +135,14 @@ void Unpoison(void* block, std::size_t bytes) {
 #if defined(FIND_POOL)
 // The record the thread holds (null before its first call), and whether
 // its end has passed. Plain pointers and flags: no guard on each access.
-thread_local ThreadState* heldState = nullptr;
-thread_local bool threadEnded = false;
+// In the initial-exec model each access is one load off the thread
+// pointer rather than a call of __tls_get_addr, which a shared library's
+// thread-local variables otherwise cost at every falloc_ and ffree. The
+// two words fit the static TLS reserve that lets a library using that
+// model still be loaded later (the Python module's).
+#define FIND_TLS_INITIAL_EXEC __attribute__((tls_model("initial-exec")))
+thread_local ThreadState* heldState FIND_TLS_INITIAL_EXEC = nullptr;
+thread_local bool threadEnded FIND_TLS_INITIAL_EXEC = false;
 
 void ReleaseState(ThreadState* state) {
   for (std::size_t c = 0; c < kClasses; ++c) {

@@ -235,6 +235,19 @@ void VnValue::SetEmpty() {
 }
 
 void VnValue::SetText(const char* text, std::size_t length) {
+  if (type_ == ALLTYPE_STRING) {
+    // Already text: no geometry, zero numbers; only the bytes change.
+    try {
+      if (text != nullptr) {
+        text_.assign(text, length);
+      } else {
+        text_.clear();
+      }
+    } catch (...) {
+      SetEmpty();  // no memory for the text: the value stays empty
+    }
+    return;
+  }
   SetEmpty();
   try {
     if (text != nullptr) text_.assign(text, length);
@@ -311,10 +324,14 @@ void VnValue::Assign(const AllType* other) {
   }
   switch (KindOf(value->type_)) {
     case eKindText:
-      SetText(value->text_.data(), value->text_.size());
+      // A scratch value read again and again from the rows of one street
+      // already holds the name.
+      if (!HoldsText(value->text_.data(), value->text_.size())) {
+        SetText(value->text_.data(), value->text_.size());
+      }
       break;
     case eKindInteger:
-      SetInteger(value->type_, value->integer_);
+      ReplaceInteger(value->type_, value->integer_);
       break;
     case eKindReal:
       SetDouble(value->real_);
@@ -457,6 +474,8 @@ int CompareTextNoCase(const char* a, std::size_t aLength, const char* b, std::si
     const int byte = static_cast<unsigned char>(c);
     return byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte;
   };
+  // Equal texts are the common case of a walk over the rows of one name.
+  if (aLength == bLength && (aLength == 0 || std::memcmp(a, b, aLength) == 0)) return 0;
   std::size_t common = aLength < bLength ? aLength : bLength;
   for (std::size_t i = 0; i < common; ++i) {
     if (a[i] == b[i]) continue;

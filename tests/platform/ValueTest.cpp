@@ -239,6 +239,53 @@ TEST(ValueGeometryOwnership, ReplacingOrAssigningReleasesAnOwnedGeometry) {
   EXPECT_EQ(blocks.Leaked(), 0);
 }
 
+// A value overwritten by an Assign or a setter holds exactly the new
+// content, whatever it held before: no text, number or kind of the old one
+// shows through (the same-kind overwrites skip work).
+TEST(ValueOverwrite, AssignAndSettersLeaveOnlyTheNewContent) {
+  using Fill = void (*)(VnValue*);
+  const struct {
+    const char* name;
+    Fill fill;
+  } kinds[] = {
+      {"empty", [](VnValue* v) { v->SetEmpty(); }},
+      {"text Elm", [](VnValue* v) { v->SetText("Elm", 3); }},
+      {"text Elmwood", [](VnValue* v) { v->SetText("Elmwood", 7); }},
+      {"text ELM", [](VnValue* v) { v->SetText("ELM", 3); }},
+      {"empty text", [](VnValue* v) { v->SetText("", 0); }},
+      {"long 7", [](VnValue* v) { v->SetInteger(ALLTYPE_LONG, 7); }},
+      {"short 7", [](VnValue* v) { v->SetInteger(ALLTYPE_SHORT, 7); }},
+      {"int64 big", [](VnValue* v) { v->SetInteger(ALLTYPE_INT64, int64_t{1} << 40); }},
+      {"real", [](VnValue* v) { v->SetDouble(2.5); }},
+      {"owned point",
+       [](VnValue* v) { v->SetGeometry(VnGeometry::MakePoint(LPOINT{1, 2}), eOwnTakeOver); }},
+  };
+  auto expectSame = [](const VnValue& got, const VnValue& want, const std::string& what) {
+    EXPECT_EQ(got.type(), want.type()) << what;
+    EXPECT_EQ(got.text(), want.text()) << what;
+    EXPECT_EQ(got.integer(), want.integer()) << what;
+    EXPECT_EQ(got.real(), want.real()) << what;
+    EXPECT_EQ(got.geometry() == nullptr, want.geometry() == nullptr) << what;
+  };
+  LiveBlockCheck blocks;
+  for (const auto& before : kinds) {
+    for (const auto& after : kinds) {
+      const std::string what = std::string(before.name) + " then " + after.name;
+      VnValue want;
+      after.fill(&want);
+      VnValue bySetter;
+      before.fill(&bySetter);
+      after.fill(&bySetter);
+      expectSame(bySetter, want, what + " (setter)");
+      VnValue byAssign;
+      before.fill(&byAssign);
+      byAssign.Assign(&want);
+      expectSame(byAssign, want, what + " (assign)");
+    }
+  }
+  EXPECT_EQ(blocks.Leaked(), 0);
+}
+
 TEST(OperatorExpression, KeepsItsOwnCopiesOfColumnAndValue) {
   LiveBlockCheck blocks;
   ExprPacket* column = CreateColumnExprPacket(6);
