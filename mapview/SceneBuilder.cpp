@@ -14,6 +14,7 @@
 #include "mapview/GroundScale.h"
 #include "mapview/MapWindow.h"
 #include "mapview/RegionMarks.h"
+#include "mapview/Rings.h"
 #include "mapview/TableGeometry.h"
 #include "find/FindObject.h"
 #include "memhost/MemTable.h"
@@ -38,19 +39,6 @@ double DistanceToLines(const std::vector<Path>& lines, RealPoint p) {
     if (line.size() == 1) best = std::min(best, std::hypot(line[0].x - p.x, line[0].y - p.y));
   }
   return best;
-}
-
-bool InsideRings(const std::vector<Path>& rings, RealPoint p) {
-  bool inside = false;
-  for (const Path& ring : rings) {
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
-      const RealPoint a = ring[i], b = ring[j];
-      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-        inside = !inside;
-      }
-    }
-  }
-  return inside;
 }
 
 // Rows drawn around a find at most; a window over a huge table shows the

@@ -9,6 +9,7 @@
 #include "mapview/LabelPlacer.h"
 #include "mapview/MapScene.h"
 #include "mapview/MapTypes.h"
+#include "mapview/Rings.h"
 #include "mapview/SvgMap.h"
 #include "mapview/SvgWriter.h"
 #include "mapview/ViewTransform.h"
@@ -28,9 +29,6 @@ struct Anchor {
   bool valid = false;
 };
 Anchor LabelAnchor(const ViewTransform& view, const std::vector<Path>& parts);
-
-// Even-odd test over every ring, as the regions are filled.
-bool InsideRings(const std::vector<Path>& rings, RealPoint p);
 
 bool InFrame(RealPoint p, const SvgLayout& layout);
 

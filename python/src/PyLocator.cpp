@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <variant>
@@ -19,6 +20,25 @@
 
 namespace geofind_py {
 namespace {
+
+// `call` on the session with the GIL released, under the session's lock, so
+// that other Python threads run meanwhile.
+template <typename Call>
+auto Locked(std::mutex& mutex, Call call) {
+  py::gil_scoped_release release;
+  std::lock_guard<std::mutex> lock(mutex);
+  return call();
+}
+
+// The same as a find (FindSection): loading or dropping a Locator on another
+// thread waits until it is over.
+template <typename Call>
+auto AsFind(std::mutex& mutex, Call call) {
+  py::gil_scoped_release release;
+  FindSection finds;
+  std::lock_guard<std::mutex> lock(mutex);
+  return call();
+}
 
 // Arguments out of range: ValueError (geofind.UsageError) in Python.
 [[noreturn]] void ThrowUsage(const std::string& message) {
@@ -123,6 +143,13 @@ void LayerArgs(const py::dict& sources, const std::string& prefix, gis::LayerOpt
   }
 }
 
+// Sets `field` from `read(sources[key], key)` when the key is given and not
+// None; leaves it as it is otherwise.
+template <typename Field, typename Read>
+void ReadGiven(const py::dict& sources, const char* key, Field& field, Read read) {
+  if (sources.contains(key) && !sources[key].is_none()) field = read(sources[key], key);
+}
+
 geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   geocoder::Sources result;
   std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
@@ -135,41 +162,23 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   }
   result.table = TextArg(sources["table"], "table");
   LayerArgs(sources, "", result.tableLayer, used);
-  if (sources.contains("name_column") && !sources["name_column"].is_none()) {
-    result.nameColumn = ColumnArg(sources["name_column"], "name_column");
-  }
-  if (sources.contains("regions") && !sources["regions"].is_none()) {
-    result.regions = TextArg(sources["regions"], "regions");
-  }
+  ReadGiven(sources, "name_column", result.nameColumn, ColumnArg);
+  ReadGiven(sources, "regions", result.regions, TextArg);
   LayerArgs(sources, "regions_", result.regionsLayer, used);
-  if (sources.contains("region_column") && !sources["region_column"].is_none()) {
-    result.regionColumn = ColumnArg(sources["region_column"], "region_column");
-  }
-  if (sources.contains("dictionary") && !sources["dictionary"].is_none()) {
-    result.dictionary = TextArg(sources["dictionary"], "dictionary");
-  }
-  if (sources.contains("skip_invalid") && !sources["skip_invalid"].is_none()) {
-    result.skipInvalid = BoolArg(sources["skip_invalid"], "skip_invalid");
-  }
-  if (sources.contains("strict") && !sources["strict"].is_none()) {
-    result.strict = BoolArg(sources["strict"], "strict");
-  }
-  if (sources.contains("addresses") && !sources["addresses"].is_none()) {
-    result.addresses = TextArg(sources["addresses"], "addresses");
-  }
+  ReadGiven(sources, "region_column", result.regionColumn, ColumnArg);
+  ReadGiven(sources, "dictionary", result.dictionary, TextArg);
+  ReadGiven(sources, "skip_invalid", result.skipInvalid, BoolArg);
+  ReadGiven(sources, "strict", result.strict, BoolArg);
+  ReadGiven(sources, "addresses", result.addresses, TextArg);
   LayerArgs(sources, "addresses_", result.addressesLayer, used);
-  if (sources.contains("find_addresses") && !sources["find_addresses"].is_none()) {
-    result.findAddresses = BoolArg(sources["find_addresses"], "find_addresses");
-  }
+  ReadGiven(sources, "find_addresses", result.findAddresses, BoolArg);
   const std::pair<const char*, std::string geocoder::AddressFields::*> addressFields[] = {
       {"address_number_field", &geocoder::AddressFields::number},
       {"address_street_field", &geocoder::AddressFields::street},
       {"address_place_field", &geocoder::AddressFields::place},
       {"address_postcode_field", &geocoder::AddressFields::postcode}};
   for (const auto& [key, field] : addressFields) {
-    if (sources.contains(key) && !sources[key].is_none()) {
-      result.addressFields.*field = TextArg(sources[key], key);
-    }
+    ReadGiven(sources, key, result.addressFields.*field, TextArg);
   }
   for (const auto& item : sources) {
     const std::string key = py::str(item.first);
@@ -436,34 +445,20 @@ py::dict PyLocator::Find(const py::object& text, const py::object& region, bool 
   request.region = OptionalText(region, "region");
   request.restart = restart;
   request.drainCandidates = drain;
-  geocoder::FindResult result;
-  {
-    py::gil_scoped_release release;
-    FindSection finds;
-    std::lock_guard<std::mutex> lock(mutex_);
-    result = locator_->Find(request);
-  }
+  const geocoder::FindResult result = AsFind(mutex_, [&] { return locator_->Find(request); });
   return ResultToPython(result);
 }
 
 py::object PyLocator::NextCandidate() {
-  std::optional<geocoder::Candidate> candidate;
-  {
-    py::gil_scoped_release release;
-    std::lock_guard<std::mutex> lock(mutex_);
-    candidate = locator_->NextCandidate();
-  }
+  const std::optional<geocoder::Candidate> candidate =
+      Locked(mutex_, [&] { return locator_->NextCandidate(); });
   if (!candidate) return py::none();
   return CandidateToPython(*candidate);
 }
 
 py::list PyLocator::DrainCandidates() {
-  std::vector<geocoder::Candidate> candidates;
-  {
-    py::gil_scoped_release release;
-    std::lock_guard<std::mutex> lock(mutex_);
-    candidates = locator_->DrainCandidates();
-  }
+  const std::vector<geocoder::Candidate> candidates =
+      Locked(mutex_, [&] { return locator_->DrainCandidates(); });
   py::list result;
   for (const geocoder::Candidate& c : candidates) result.append(CandidateToPython(c));
   return result;
@@ -471,25 +466,15 @@ py::list PyLocator::DrainCandidates() {
 
 py::tuple PyLocator::Normalize(const py::object& text) {
   const std::string input = EncodeText(text, "text");
-  std::pair<bool, std::string> result;
-  {
-    py::gil_scoped_release release;
-    FindSection finds;
-    std::lock_guard<std::mutex> lock(mutex_);
-    result = locator_->Normalize(input);
-  }
+  const std::pair<bool, std::string> result =
+      AsFind(mutex_, [&] { return locator_->Normalize(input); });
   return py::make_tuple(result.first, DecodeText(result.second));
 }
 
 py::dict PyLocator::Reverse(double x, double y, const py::dict& options) {
   const geocoder::ReverseRequest request = ReverseArgs(x, y, options);
-  geocoder::ReverseResult result;
-  {
-    py::gil_scoped_release release;
-    FindSection finds;
-    std::lock_guard<std::mutex> lock(mutex_);
-    result = locator_->Reverse(request);
-  }
+  const geocoder::ReverseResult result =
+      AsFind(mutex_, [&] { return locator_->Reverse(request); });
   return ReverseToPython(result);
 }
 

@@ -34,6 +34,15 @@ struct Expected {
   double distance;
 };
 
+// The lookup at `c`'s point found its street, number, side and distance.
+void ExpectBest(const ReverseResult& result, const Expected& c) {
+  ASSERT_TRUE(result.found);
+  EXPECT_EQ(result.best.street, c.street);
+  EXPECT_EQ(result.best.number, c.number);
+  EXPECT_EQ(result.best.side, c.side);
+  EXPECT_NEAR(result.best.distance, c.distance, 1e-6);
+}
+
 TEST(ReverseFixture, StreetSideAndNumber) {
   Locator locator(Streets());
   const Expected cases[] = {
@@ -67,11 +76,7 @@ TEST(ReverseFixture, StreetSideAndNumber) {
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.what);
     const ReverseResult result = locator.Reverse(At(c.x, c.y));
-    ASSERT_TRUE(result.found);
-    EXPECT_EQ(result.best.street, c.street);
-    EXPECT_EQ(result.best.number, c.number);
-    EXPECT_EQ(result.best.side, c.side);
-    EXPECT_NEAR(result.best.distance, c.distance, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(ExpectBest(result, c));
     EXPECT_EQ(result.method, *c.number ? "interpolated" : "street");
     EXPECT_EQ(result.best.address, *c.number ? std::string(c.number) + " " + c.street
                                              : std::string(c.street));
@@ -149,11 +154,7 @@ TEST(ReverseFixture, PointNearACornerWeighsWhereTheHousesStand) {
   for (const Expected& c : cases) {
     SCOPED_TRACE(c.what);
     const ReverseResult result = locator.Reverse(At(c.x, c.y));
-    ASSERT_TRUE(result.found);
-    EXPECT_EQ(result.best.street, c.street);
-    EXPECT_EQ(result.best.number, c.number);
-    EXPECT_EQ(result.best.side, c.side);
-    EXPECT_NEAR(result.best.distance, c.distance, 1e-6);
+    ASSERT_NO_FATAL_FAILURE(ExpectBest(result, c));
   }
 }
 

@@ -23,8 +23,6 @@
 
 #include "tests/tools/ToolTestSupport.h"
 
-extern char** environ;
-
 namespace {
 
 using tool_test::Geofind;
@@ -71,19 +69,13 @@ std::vector<std::string> BatchArguments(const std::string& input, const std::str
 // Starts geofind with `arguments`, standard input from `inputFd`, standard
 // error into `errPath`.
 pid_t Start(const std::vector<std::string>& arguments, int inputFd, const std::string& errPath) {
-  std::vector<std::string> words = {GEOFIND_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  const pid_t pid = tool_test::SpawnGeofind(arguments, actions);
   posix_spawn_file_actions_destroy(&actions);
   return pid;
 }

@@ -26,8 +26,6 @@
 
 #include "tests/tools/ToolTestSupport.h"
 
-extern char** environ;
-
 namespace {
 
 using tool_test::Geofind;
@@ -589,11 +587,6 @@ namespace {
 // file); the exit status, -1 when it did not exit.
 int RunWithOutput(const std::vector<std::string>& arguments, int fd, std::string* err) {
   const std::string errPath = tool_test::ScratchFolder() + "/stderr";
-  std::vector<std::string> words = {GEOFIND_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -604,10 +597,9 @@ int RunWithOutput(const std::vector<std::string>& arguments, int fd, std::string
   }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const pid_t pid = tool_test::SpawnGeofind(arguments, actions);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
   *err = ReadFile(errPath);

@@ -53,17 +53,23 @@ std::string ScratchFolder() {
   return folder.string();
 }
 
-Run Geofind(const std::vector<std::string>& arguments, const std::string& input) {
-  const std::string folder = ScratchFolder();
-  const std::string inPath = folder + "/stdin", outPath = folder + "/stdout",
-                    errPath = folder + "/stderr";
-  std::ofstream(inPath, std::ios::binary) << input;
-
+pid_t SpawnGeofind(const std::vector<std::string>& arguments,
+                   const posix_spawn_file_actions_t& actions) {
   std::vector<std::string> words = {GEOFIND_BINARY};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return -1;
+  return pid;
+}
+
+Run Geofind(const std::vector<std::string>& arguments, const std::string& input) {
+  const std::string folder = ScratchFolder();
+  const std::string inPath = folder + "/stdin", outPath = folder + "/stdout",
+                    errPath = folder + "/stderr";
+  std::ofstream(inPath, std::ios::binary) << input;
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -72,12 +78,11 @@ Run Geofind(const std::vector<std::string>& arguments, const std::string& input)
                                    0600);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0600);
-  pid_t pid = 0;
   Run run;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const pid_t pid = SpawnGeofind(arguments, actions);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
-    run.err = "cannot start " + words[0];
+  if (pid < 0) {
+    run.err = std::string("cannot start ") + GEOFIND_BINARY;
     return run;
   }
   int status = 0;

@@ -2,6 +2,8 @@
 // geofind binary, and a way to run the binary and see what it wrote.
 #pragma once
 
+#include <spawn.h>
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -22,6 +24,11 @@ struct Run {
 
 // Runs geofind with `arguments` (no shell), `input` on its standard input.
 Run Geofind(const std::vector<std::string>& arguments, const std::string& input = "");
+
+// Starts geofind with `arguments` (no shell) and the standard streams that
+// `actions` sets up; the process id, or -1 when it cannot be started.
+pid_t SpawnGeofind(const std::vector<std::string>& arguments,
+                   const posix_spawn_file_actions_t& actions);
 
 // A fresh, empty folder for one test's files, removed at the end of the
 // test program.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geocoder/Locator.h"
+#include "tools/geofind/PathParts.h"
 #include "tools/geofind/ScratchCleanup.h"
 
 namespace geofind {
@@ -18,17 +19,6 @@ namespace geofind {
 namespace {
 
 constexpr std::size_t kBufferBytes = 1 << 16;
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 

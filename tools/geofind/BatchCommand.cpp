@@ -386,8 +386,7 @@ void AddBatchCommand(CLI::App& app) {
       "batch",
       "Geocode every row of a CSV file; writes the input columns plus found, code, nameResult,\n"
       "locationResult, regionResult, x, y, lon, lat, fid and name (exit 0; 1 when rows were bad)");
-  AddTableOptions(*command, options->common);
-  AddSettingOptions(*command, options->common);
+  AddSearchOptions(*command, options->common);
   command
       ->add_option("--input", options->input, "CSV file of the search texts (- for standard input)")
       ->required();

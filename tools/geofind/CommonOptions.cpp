@@ -188,6 +188,16 @@ void AddSettingOptions(CLI::App& command, CommonOptions& options) {
   }
 }
 
+void AddSearchOptions(CLI::App& command, CommonOptions& options) {
+  AddTableOptions(command, options);
+  AddSettingOptions(command, options);
+}
+
+void AddRegionOption(CLI::App& command, std::string& region, bool& given) {
+  command.add_option("--region", region, "region text to refine by")
+      ->each([&given](const std::string&) { given = true; });
+}
+
 void GuardSources(const CommonOptions& options, PathGuard* guard) {
   guard->Source(options.table, "the street table");
   guard->Source(options.regions, "the region table");

@@ -64,6 +64,13 @@ CLI::Validator NumberGiven();
 // checked when OpenLocator applies them.
 void AddSettingOptions(CLI::App& command, CommonOptions& options);
 
+// AddTableOptions and AddSettingOptions: what every searching command takes.
+void AddSearchOptions(CLI::App& command, CommonOptions& options);
+
+// --region TEXT, the region text to refine one search by; `given` turns true
+// when the command line has it (an empty text included).
+void AddRegionOption(CLI::App& command, std::string& region, bool& given);
+
 // The files the sources name, as read paths of `guard`.
 void GuardSources(const CommonOptions& options, PathGuard* guard);
 

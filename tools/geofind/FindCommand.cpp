@@ -1,10 +1,10 @@
 // geofind find: one search, printed as one JSON object.
-#include <iostream>
 #include <memory>
 
 #include "geocoder/ResultJson.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/JsonOutput.h"
 
 namespace geofind {
 
@@ -27,12 +27,7 @@ int RunFind(const FindOptions& options) {
   const geocoder::FindResult result = locator->Find(request);
   const nlohmann::ordered_json json = options.geojson ? geocoder::FindResultFeature(result)
                                                       : geocoder::FindResultJson(result, true);
-  if (options.pretty) {
-    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-              << std::endl;
-  } else {
-    std::cout << geocoder::JsonLine(json) << std::endl;
-  }
+  PrintJson(json, options.pretty);
   return result.found ? kExitFound : kExitNotFound;
 }
 
@@ -42,10 +37,8 @@ void AddFindCommand(CLI::App& app) {
   auto options = std::make_shared<FindOptions>();
   CLI::App* command = app.add_subcommand(
       "find", "Run one search and print its result as JSON (exit 0 found, 1 not found, 2 error)");
-  AddTableOptions(*command, options->common);
-  AddSettingOptions(*command, options->common);
-  command->add_option("--region", options->region, "region text to refine by")
-      ->each([options](const std::string&) { options->hasRegion = true; });
+  AddSearchOptions(*command, options->common);
+  AddRegionOption(*command, options->region, options->hasRegion);
   command->add_flag("--pretty", options->pretty, "indent the JSON");
   command->add_flag("--geojson", options->geojson,
                     "print a GeoJSON Feature: the point in WGS 84 (the table's coordinates when it "

@@ -118,10 +118,8 @@ void AddMapCommand(CLI::App& app) {
       "Run one search and draw it on a self-contained web page: the streets around, the matched\n"
       "segment with its numbers, the placement, candidates and regions, and the result code in\n"
       "words (exit 0 found, 1 not found, 2 error)");
-  AddTableOptions(*command, options->common);
-  AddSettingOptions(*command, options->common);
-  command->add_option("--region", options->region, "region text to refine by")
-      ->each([options](const std::string&) { options->hasRegion = true; });
+  AddSearchOptions(*command, options->common);
+  AddRegionOption(*command, options->region, options->hasRegion);
   command->add_option("--output", options->output, "web page to write (FILE.html)");
   command->add_option("--svg", options->svg, "bare drawing to write (FILE.svg)");
   command->add_option(

@@ -1,12 +1,12 @@
 // geofind reverse: the address standing at a point, printed as one JSON
 // object.
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 
 #include "geocoder/ResultJson.h"
 #include "tools/geofind/Commands.h"
 #include "tools/geofind/CommonOptions.h"
+#include "tools/geofind/JsonOutput.h"
 #include "tools/geofind/ReverseOptions.h"
 
 namespace geofind {
@@ -25,12 +25,7 @@ int RunReverse(const ReverseCommandOptions& options) {
   const geocoder::ReverseRequest request = options.reverse.Request(options.x, options.y);
   const geocoder::ReverseResult result = locator->Reverse(request);
   const nlohmann::ordered_json json = geocoder::ReverseResultJson(result, true);
-  if (options.pretty) {
-    std::cout << json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
-              << std::endl;
-  } else {
-    std::cout << geocoder::JsonLine(json) << std::endl;
-  }
+  PrintJson(json, options.pretty);
   return result.found ? kExitFound : kExitNotFound;
 }
 
@@ -42,8 +37,7 @@ void AddReverseCommand(CLI::App& app) {
       "reverse",
       "Find the address at a point (X Y in the table's coordinates, or longitude latitude with\n"
       "--lonlat) and print it as JSON (exit 0 found, 1 nothing near, 2 error)");
-  AddTableOptions(*command, options->common);
-  AddSettingOptions(*command, options->common);
+  AddSearchOptions(*command, options->common);
   AddReverseOptions(*command, options->reverse);
   command->add_flag("--pretty", options->pretty, "indent the JSON");
   // A coordinate is a whole number text: a blank one is not 0.

@@ -60,8 +60,7 @@ void AddServeCommand(CLI::App& app) {
       "serve",
       "Answer JSON Lines requests on standard input, one line each on standard output\n"
       "(ops: set, get, find, next, candidates, normalize, score)");
-  AddTableOptions(*command, *options);
-  AddSettingOptions(*command, *options);
+  AddSearchOptions(*command, *options);
   command->callback([options] {
     std::unique_ptr<geocoder::Locator> locator = OpenLocator(*options);
     std::string line;

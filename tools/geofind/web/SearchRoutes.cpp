@@ -25,6 +25,16 @@ geocoder::FindResult RunFind(geocoder::Locator& locator, const SearchQuery& quer
   return locator.Find(request);
 }
 
+// A `limit` of 0 or more gives this request its own candidate list:
+// collected, at most `limit`; -1 keeps the session's settings.
+void ApplyLimit(LocatorPool::Lease& lease, int limit) {
+  if (limit < 0) return;
+  geocoder::Settings settings;
+  settings.collectCandidates = limit > 0;
+  if (limit > 0) settings.candidateCount = limit;
+  lease.Apply(settings);
+}
+
 }  // namespace
 
 void HandleSearch(const RouteContext& context, const httplib::Request& request,
@@ -33,13 +43,7 @@ void HandleSearch(const RouteContext& context, const httplib::Request& request,
   const SearchQuery query{params.RequiredText("text"), params.Text("region")};
   const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
   LocatorPool::Lease lease = context.pool.Acquire(context.config.queueWait);
-  if (limit >= 0) {
-    // This request's own candidate list: collected, at most `limit`.
-    geocoder::Settings settings;
-    settings.collectCandidates = limit > 0;
-    if (limit > 0) settings.candidateCount = limit;
-    lease.Apply(settings);
-  }
+  ApplyLimit(lease, limit);
   const geocoder::FindResult result = RunFind(*lease, query);
   const nlohmann::ordered_json body = SearchCollection(*lease, query, result);
   SetJson(response, body, "application/geo+json");
@@ -51,12 +55,7 @@ void HandleMap(const RouteContext& context, const httplib::Request& request,
   const SearchQuery query{params.RequiredText("text"), params.Text("region")};
   const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
   LocatorPool::Lease lease = context.pool.Acquire(context.config.queueWait);
-  if (limit >= 0) {
-    geocoder::Settings settings;
-    settings.collectCandidates = limit > 0;
-    if (limit > 0) settings.candidateCount = limit;
-    lease.Apply(settings);
-  }
+  ApplyLimit(lease, limit);
   geocoder::Locator& locator = *lease;
   const geocoder::FindResult result = RunFind(locator, query);
   const mapview::TableView streets = TableViewOf(locator.table(), locator.nameColumn());

@@ -115,8 +115,7 @@ void AddWebCommand(CLI::App& app) {
       "web",
       "Serve an HTTP API (/search, /batch, /map, /info, /health) and a page to search and look\n"
       "at answers on a map; listens on 127.0.0.1 unless told otherwise");
-  AddTableOptions(*command, options->common);
-  AddSettingOptions(*command, options->common);
+  AddSearchOptions(*command, options->common);
   command
       ->add_option("--listen", options->listen,
                    "HOST:PORT to listen on (port 0: any free one; another host than "
