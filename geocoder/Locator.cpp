@@ -536,7 +536,8 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     match = points->FindNumber(*street, *number, result->row->fid,
                                DPOINT{result->point->x, result->point->y}, nearby, sameRegion);
     result->source = "interpolated";
-  } else if (!result->found && result->nameResult > 0 && result->nameResult < 3) {
+  } else if (!result->found &&
+             (result->nameResult == eNameFound || result->nameResult == eNameNormalized)) {
     // The street was found but no range holds the number: the typed
     // street, when its point is the only one of that name and number
     // (in the region asked for, whose segment must lie in it).

@@ -63,7 +63,10 @@ class SettingsScope {
   bool numberAfterName_, normalize_, bestMatch_, byRegion_, single_;
 };
 
-bool NameFound(const FindResult& r) { return r.nameResult == 1 || r.nameResult == 2 || r.nameResult == 6; }
+bool NameFound(const FindResult& r) {
+  return r.nameResult == eNameFound || r.nameResult == eNameNormalized ||
+         r.nameResult == eNameBestMatch;
+}
 
 bool SameText(const std::string& a, const char* b) {
   return b != nullptr && CompareTextNoCase(a.c_str(), a.size(), b, std::strlen(b)) == 0;
@@ -202,13 +205,13 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     if (!NameFound(r)) return -1;
     if (!r.found) return 0;
     if (fellBack) return 2;
-    if (regionNamed && r.regionResult == 100) return 1;  // the one candidate elsewhere
+    if (regionNamed && r.regionResult == eRegionOneOutside) return 1;  // the one candidate elsewhere
     return 3;
   };
   // The table's spelling of a name the component found, for reading its
   // segments: the dictionary may have rewritten it.
   auto tableNameOf = [&](const std::string& name, const FindResult& r) {
-    if (r.nameResult == 2) {
+    if (r.nameResult == eNameNormalized) {
       const auto normalized = Normalize(name.size() < 80 ? name : name.substr(0, 79));
       if (normalized.first) return normalized.second;
     }
@@ -244,7 +247,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     find_->SetOffset(0.0);
     const FindResult line = run(name, neighbour);
     find_->SetOffset(offset);
-    if (!placed.found || placed.locationResult != 0 || !placed.row || !placed.point ||
+    if (!placed.found || placed.locationResult != eLocationExact || !placed.row || !placed.point ||
         placed.row->rowIndex != block || !line.found || !line.row || !line.point ||
         line.row->rowIndex != block) {
       return std::nullopt;
@@ -256,21 +259,23 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     };
     mirror(placed.point, line.point);
     mirror(placed.lonlat, line.lonlat);
-    placed.locationResult = 10;
+    placed.locationResult = eLocationParityMiss;
     placed.exact = false;
     return Placed{std::move(placed), neighbour, true};
   };
   auto fallback = [&](const std::string& name, const FindResult& r,
                       const std::vector<StreetSegment>& segments) -> std::optional<Placed> {
     const bool otherRegion =
-        regionNamed && (r.regionResult == 200 || (r.found && r.regionResult == 100));
+        regionNamed && (r.regionResult == eRegionSeveralOutside ||
+                        (r.found && r.regionResult == eRegionOneOutside));
     // A number of the other parity than the range holding it: the component
     // puts it on the centre line (location 10); it goes to its own side.
-    const bool parityMiss = r.found && r.locationResult == 10 && !otherRegion;
+    const bool parityMiss = r.found && r.locationResult == eLocationParityMiss && !otherRegion;
     if (!number || !addressTable || !NameFound(r) || (r.found && !otherRegion && !parityMiss)) {
       return std::nullopt;
     }
-    if (r.locationResult != 20 && r.locationResult != 30 && !otherRegion && !parityMiss) {
+    if (r.locationResult != eLocationNearestInRange &&
+        r.locationResult != eLocationNearestOutOfRange && !otherRegion && !parityMiss) {
       return std::nullopt;
     }
     std::set<std::string> regionsOfStreet;
@@ -313,10 +318,13 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     // Without a named region the street must lie in one region only.
     if (bestDistance <= 0 || (!regionNamed && regionsOfStreet.size() > 1)) return std::nullopt;
     FindResult placed = run(name, bestEnd);
-    if (!placed.found || placed.locationResult != 0) return std::nullopt;
-    placed.locationResult = parityMiss ? 10 : (anyRange && *number >= lo && *number <= hi) ? 20 : 30;
+    if (!placed.found || placed.locationResult != eLocationExact) return std::nullopt;
+    placed.locationResult = parityMiss ? eLocationParityMiss
+                            : (anyRange && *number >= lo && *number <= hi)
+                                ? eLocationNearestInRange
+                                : eLocationNearestOutOfRange;
     placed.exact = false;
-    placed.numberOutOfRange = placed.locationResult == 30;
+    placed.numberOutOfRange = placed.locationResult == eLocationNearestOutOfRange;
     return Placed{std::move(placed), bestEnd, false};
   };
   auto attempt = [&](const std::string& name, std::optional<int> asked) {
@@ -325,8 +333,8 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     a.asked = asked;
     a.r = run(name, asked);
     a.run = runs;
-    const bool elsewhere = regionNamed && a.r.found && a.r.regionResult == 100;
-    const bool parityMiss = a.r.found && a.r.locationResult == 10;
+    const bool elsewhere = regionNamed && a.r.found && a.r.regionResult == eRegionOneOutside;
+    const bool parityMiss = a.r.found && a.r.locationResult == eLocationParityMiss;
     if (!NameFound(a.r) || (a.r.found && !elsewhere && !parityMiss) || !addressTable || !asked) {
       a.rank = rankOf(a.r, false);
       return a;
@@ -336,7 +344,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
         shared.regionColumn);
     // No place named and several segments hold the number: an answer
     // when they all lie in one region (the street and number are unique).
-    if (!regionNamed && regionTable != nullptr && a.r.regionResult == 400) {
+    if (!regionNamed && regionTable != nullptr && a.r.regionResult == eRegionSeveralNoText) {
       std::set<std::string> holding;
       for (const StreetSegment& segment : segments) {
         if (HoldsWithParity(segment, *asked)) holding.insert(segment.region);
@@ -368,7 +376,8 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // spelling; then a trailing number taken as part of the name ("US Hwy
   // 89"); close matches only when none of these names exists.
   Attempt best = attempt(street, number);
-  int nameFix = 0;  // 2: folded spelling, 6: close match
+  // eNameNormalized: the table's folded spelling; eNameBestMatch: a close match.
+  int nameFix = eNameNotSearched;
   std::string wholeName;
   auto consider = [&](Attempt a, int fix) {
     if (a.rank > best.rank) {
@@ -380,8 +389,10 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // street meant; other spellings are tried when it does not.
   // (With a region named, the number must lie there.)
   const bool typedHoldsNumber =
-      NameFound(best.r) && (best.r.locationResult == 0 || best.r.locationResult == 10) &&
-      !(regionNamed && (best.r.regionResult == 100 || best.r.regionResult == 200));
+      NameFound(best.r) &&
+      (best.r.locationResult == eLocationExact || best.r.locationResult == eLocationParityMiss) &&
+      !(regionNamed && (best.r.regionResult == eRegionOneOutside ||
+                        best.r.regionResult == eRegionSeveralOutside));
   std::optional<std::string> canonical;  // of the typed street, made when needed
   auto canonicalStreet = [&]() -> const std::string& {
     if (!canonical) canonical = CanonicalName(street);
@@ -390,7 +401,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   if (best.rank < 3 && !(best.rank >= 0 && typedHoldsNumber)) {
     for (const std::string& name : shared.streetNames->Equal(canonicalStreet())) {
       if (name == street) continue;
-      consider(attempt(name, number), 2);
+      consider(attempt(name, number), eNameNormalized);
       if (best.rank == 3) break;
     }
   }
@@ -399,7 +410,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     Attempt whole = attempt(wholeName, std::nullopt);
     if (whole.rank > best.rank) {
       best = std::move(whole);
-      nameFix = 0;
+      nameFix = eNameNotSearched;
       number.reset();
       reading.number.reset();
       reading.numberText.clear();
@@ -418,14 +429,14 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       // than the named one would be a second: no answer.
       Attempt a = attempt(close[i].name, number);
       if (a.rank == 1) continue;
-      consider(std::move(a), 6);
+      consider(std::move(a), eNameBestMatch);
       if (best.rank < 3) continue;
       if (i + 1 < close.size() && close[i + 1].score + kCloseMargin > close[i].score &&
           attempt(close[i + 1].name, number).rank == 3) {
         best = Attempt{};  // ambiguous: the component's answer for the text as read
         best.name = street;
         best.asked = typed.number;
-        nameFix = 0;
+        nameFix = eNameNotSearched;
       }
       break;
     }
@@ -461,7 +472,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       best.name = street;
       best.asked = typed.number;
     }
-    nameFix = 0;
+    nameFix = eNameNotSearched;
     number = typed.number;
     reading.number = typed.number;
     reading.numberText = typed.numberText;
@@ -495,8 +506,8 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     reading.place = best.region;
   }
   FindResult r = std::move(best.r);
-  if (nameFix == 2) corrections.push_back({"spelling", street, best.name});
-  if (nameFix == 6) {
+  if (nameFix == eNameNormalized) corrections.push_back({"spelling", street, best.name});
+  if (nameFix == eNameBestMatch) {
     guess = true;
     corrections.push_back({"close-match", street, best.name});
   }
@@ -504,11 +515,11 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     corrections.push_back({best.otherSide ? "other-side" : "fallback-number", std::to_string(*number),
                            std::to_string(*best.fallbackEnd)});
   }
-  if (r.found && regionNamed && r.regionResult == 100) guess = true;
+  if (r.found && regionNamed && r.regionResult == eRegionOneOutside) guess = true;
   if (!r.found) guess = false;
   if (NameFound(r) && nameFix > r.nameResult) r.nameResult = nameFix;
-  if (nameFix == 6) r.nameResult = 6;
-  r.normalized = r.normalized || nameFix == 2;
+  if (nameFix == eNameBestMatch) r.nameResult = eNameBestMatch;
+  r.normalized = r.normalized || nameFix == eNameNormalized;
   Recompose(r);
   reading.text = best.name;
   r.typed = std::move(reading);
