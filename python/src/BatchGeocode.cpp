@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -96,17 +97,54 @@ BatchColumns::BatchColumns(std::size_t rows)
       source(rows),
       reason(rows) {}
 
-void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
+void GeocodeRows(std::size_t threads,
+                 const std::function<std::unique_ptr<geocoder::Locator>()>& share,
+                 const std::function<void()>& sharesDone, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing) {
   const std::size_t rows = input.texts->size();
   std::atomic<std::size_t> next{0};
   std::atomic<bool> stop{false};
   std::mutex failureMutex;
   std::exception_ptr failure;
+  auto fail = [&](std::exception_ptr error) {
+    std::lock_guard<std::mutex> lock(failureMutex);
+    if (!failure) failure = error;
+    stop = true;
+  };
 
-  auto work = [&](geocoder::Locator& locator, bool polls) {
+  // The shares are made one at a time; the calling thread waits for all of
+  // them before it reports them done and starts its own rows.
+  std::mutex shareMutex;
+  std::condition_variable sharesReady;
+  std::size_t sharesMade = 0;
+  std::size_t started = 1;  // threads running `work`, the calling one included
+  auto makeShare = [&]() {
+    std::unique_ptr<geocoder::Locator> own;
+    {
+      std::lock_guard<std::mutex> lock(shareMutex);
+      try {
+        own = share();
+      } catch (...) {
+        fail(std::current_exception());
+      }
+      ++sharesMade;
+    }
+    sharesReady.notify_all();
+    return own;
+  };
+
+  auto work = [&](bool polls) {
+    const std::unique_ptr<geocoder::Locator> own = makeShare();
+    if (polls) {
+      std::unique_lock<std::mutex> lock(shareMutex);
+      sharesReady.wait(lock, [&] { return sharesMade == started; });
+      lock.unlock();
+      sharesDone();
+    }
+    if (!own) return;
     auto lastPoll = std::chrono::steady_clock::now();
     try {
+      geocoder::Locator& locator = *own;
       geocoder::FindRequest request;
       request.restart = true;
       request.drainCandidates = false;
@@ -136,23 +174,23 @@ void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInpu
         }
       }
     } catch (...) {
-      std::lock_guard<std::mutex> lock(failureMutex);
-      if (!failure) failure = std::current_exception();
-      stop = true;
+      fail(std::current_exception());
     }
   };
 
-  std::vector<std::thread> threads;
-  threads.reserve(workers.size());
+  std::vector<std::thread> others;
   try {
-    for (std::size_t t = 1; t < workers.size(); ++t) {
-      threads.emplace_back(work, std::ref(*workers[t]), false);
+    others.reserve(threads > 0 ? threads - 1 : 0);
+    for (std::size_t t = 1; t < threads; ++t) {
+      others.emplace_back(work, false);
+      std::lock_guard<std::mutex> lock(shareMutex);
+      ++started;
     }
   } catch (...) {
     // Could not start every thread: the ones running and this one finish.
   }
-  work(*workers[0], true);
-  for (std::thread& thread : threads) thread.join();
+  work(true);
+  for (std::thread& thread : others) thread.join();
   if (failure) std::rethrow_exception(failure);
 }
 

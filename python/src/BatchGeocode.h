@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,13 +46,21 @@ struct BatchInput {
   uint32_t nameColumn = 1;                            // of the matched row, for `name`
 };
 
-// Runs every row through one of `workers` (each used by one thread only; the
-// calling thread is worker 0). A row the session refuses with
-// geocoder::Error is counted in `out` and skipped. `keepGoing` is called on the calling thread
-// now and then between rows; when it returns false the run stops early and
-// the rows not reached keep found = false. An exception from a worker stops
-// the run and is rethrown here after every thread has ended.
-void GeocodeRows(const std::vector<geocoder::Locator*>& workers, const BatchInput& input,
+// Runs every row on `threads` threads (the calling thread is one of them),
+// each with a Locator of its own that it gets from `share` on that thread,
+// so that the objects a worker writes at every find come from its own heap
+// and share no cache line with another worker's. `share` is called on one
+// thread at a time; `sharesDone` on the calling thread once every share is
+// made (or has failed), so that the caller can keep what the shares copy
+// from unchanged until then. A row the session
+// refuses with geocoder::Error is counted in `out` and skipped. `keepGoing`
+// is called on the calling thread now and then between rows; when it
+// returns false the run stops early and the rows not reached keep found =
+// false. An exception from `share` or a worker stops the run and is
+// rethrown here after every thread has ended.
+void GeocodeRows(std::size_t threads,
+                 const std::function<std::unique_ptr<geocoder::Locator>()>& share,
+                 const std::function<void()>& sharesDone, const BatchInput& input,
                  BatchColumns& out, const std::function<bool()>& keepGoing);
 
 }  // namespace geofind_py

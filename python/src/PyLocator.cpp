@@ -580,23 +580,18 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
   {
     py::gil_scoped_release release;
     FindSection finds;
-    // Every thread runs on a shared copy, so the run leaves this Locator's
-    // search state alone and holds its lock only while copying.
-    std::vector<std::unique_ptr<geocoder::Locator>> copies;
-    std::vector<geocoder::Locator*> workers;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (std::size_t t = 0; t < threadCount; ++t) {
-        copies.push_back(locator_->Share());
-        workers.push_back(copies.back().get());
-      }
-    }
+    // Every thread runs on a shared copy that it makes itself, so the run
+    // leaves this Locator's search state alone and holds its lock only
+    // while the copies are made.
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto share = [this]() { return locator_->Share(); };
+    auto sharesDone = [&lock]() { lock.unlock(); };
     auto keepGoing = [&interrupted]() {
       py::gil_scoped_acquire acquire;
       if (PyErr_CheckSignals() != 0) interrupted = true;
       return !interrupted;
     };
-    GeocodeRows(workers, input, columns, keepGoing);
+    GeocodeRows(threadCount, share, sharesDone, input, columns, keepGoing);
   }
   if (interrupted) throw py::error_already_set();
 
