@@ -12,6 +12,7 @@
 #include "host/VnTable.h"
 #include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
+#include "platform/RingBands.h"
 
 namespace {
 
@@ -57,26 +58,46 @@ bool OnSegment(const LPOINT& a, const LPOINT& b, const LPOINT& p) {
 
 enum RingSide { eOutside, eOnBoundary, eInside };
 
-// Where `p` lies relative to the closed ring: even-odd rule with a ray to
-// +x. An edge counts when exactly one of its ends lies above p (y > p.y),
-// so a vertex on the ray is counted once and horizontal edges never.
-RingSide LocateInRing(const VertexList& ring, const LPOINT& p) {
+// The edge a->b's share of where `p` lies, by the even-odd rule with a ray
+// to +x: false when p lies on the edge; else flips *inside when the ray
+// crosses it. An edge counts when exactly one of its ends lies above p
+// (y > p.y), so a vertex on the ray is counted once and horizontal edges
+// never. Only an edge whose y-extent holds p.y can carry p or cross the
+// ray: the others are passed over on two comparisons, without the wide
+// products.
+inline bool StepEdge(const LPOINT& a, const LPOINT& b, const LPOINT& p, bool* inside) {
+  if ((a.y < p.y && b.y < p.y) || (a.y > p.y && b.y > p.y)) return true;
+  if (OnSegment(a, b, p)) return false;
+  if ((a.y > p.y) != (b.y > p.y)) {
+    // The edge crosses the line y = p.y at x* = a.x + (p.y-a.y)(b.x-a.x)/dy;
+    // the ray crosses it when p.x < x*, multiplied out by dy's sign.
+    Wide dy = static_cast<int64_t>(b.y) - a.y;
+    Wide lhs = (static_cast<Wide>(p.x) - a.x) * dy;
+    Wide rhs = (static_cast<Wide>(p.y) - a.y) * (static_cast<Wide>(b.x) - a.x);
+    if (dy > 0 ? lhs < rhs : lhs > rhs) *inside = !*inside;
+  }
+  return true;
+}
+
+// Where `p` lies relative to the closed ring. With `bands` only the edges
+// of p's band are visited: every edge whose y-extent holds p.y is among
+// them, and no other edge changes the answer.
+RingSide LocateInRing(const VertexList& ring, const RingBands* bands, const LPOINT& p) {
   std::size_t n = ring.size();
   if (n == 0) return eOutside;
   bool inside = false;
-  for (std::size_t i = 0; i < n; ++i) {
-    const LPOINT& a = ring[i];
-    const LPOINT& b = ring[(i + 1) % n];
-    if (OnSegment(a, b, p)) return eOnBoundary;
-    if ((a.y > p.y) != (b.y > p.y)) {
-      // The edge crosses the line y = p.y at x* = a.x + (p.y-a.y)(b.x-a.x)/dy;
-      // the ray crosses it when p.x < x*, multiplied out by dy's sign.
-      Wide dy = static_cast<int64_t>(b.y) - a.y;
-      Wide lhs = (static_cast<Wide>(p.x) - a.x) * dy;
-      Wide rhs = (static_cast<Wide>(p.y) - a.y) * (static_cast<Wide>(b.x) - a.x);
-      if (dy > 0 ? lhs < rhs : lhs > rhs) inside = !inside;
+  bool boundary = false;
+  if (bands != nullptr) {
+    bands->ForEdgesNear(p.y, [&](uint32_t i) {
+      boundary = !StepEdge(ring[i], ring[(i + 1) % n], p, &inside);
+      return !boundary;
+    });
+  } else {
+    for (std::size_t i = 0; i < n && !boundary; ++i) {
+      boundary = !StepEdge(ring[i], ring[(i + 1) % n], p, &inside);
     }
   }
+  if (boundary) return eOnBoundary;
   return inside ? eInside : eOutside;
 }
 
@@ -191,6 +212,33 @@ LPOINT RegionPoint(const VnGeometry& region) {
 
 }  // namespace
 
+struct VnGeometry::RegionShape {
+  struct Bands {
+    std::unique_ptr<RingBands> outer;  // null for a small ring
+    std::vector<std::unique_ptr<RingBands>> holes;
+  };
+  std::vector<Polygon> polygons;
+  std::vector<Bands> bands;  // one per polygon
+};
+
+VnGeometry::~VnGeometry() = default;
+
+void VnGeometry::SetPolygons(std::vector<Polygon> polygons) {
+  auto bandsOf = [](const VertexList& ring) {
+    return ring.size() >= RingBands::kMinimumEdges ? std::make_unique<RingBands>(ring) : nullptr;
+  };
+  auto shape = std::make_unique<RegionShape>();
+  shape->bands.reserve(polygons.size());
+  for (const Polygon& polygon : polygons) {
+    RegionShape::Bands bands;
+    bands.outer = bandsOf(polygon.outer);
+    for (const VertexList& hole : polygon.holes) bands.holes.push_back(bandsOf(hole));
+    shape->bands.push_back(std::move(bands));
+  }
+  shape->polygons = std::move(polygons);
+  region_ = std::move(shape);
+}
+
 VnGeometry* VnGeometry::MakeEmpty() {
   return Build([] { return new VnGeometry(); });
 }
@@ -244,7 +292,7 @@ VnGeometry* VnGeometry::MakeRegion(std::vector<Polygon> polygons) {
         g->sections_.push_back(polygon.outer);
         for (const VertexList& hole : polygon.holes) g->sections_.push_back(hole);
       }
-      g->polygons_ = std::make_unique<std::vector<Polygon>>(std::move(polygons));
+      g->SetPolygons(std::move(polygons));
     } catch (...) {
       delete g;
       throw;
@@ -260,7 +308,7 @@ VnGeometry* VnGeometry::Copy() const {
     try {
       g->type_ = type_;
       g->sections_ = sections_;
-      if (polygons_) g->polygons_ = std::make_unique<std::vector<Polygon>>(*polygons_);
+      if (region_) g->SetPolygons(region_->polygons);
       g->bounds_ = bounds_;
     } catch (...) {
       delete g;
@@ -292,7 +340,7 @@ void VnGeometry::ComputeBounds() {
 const std::vector<Polygon>& VnGeometry::polygons() const {
   // Never destroyed, so a geometry read during shutdown still finds it.
   static const std::vector<Polygon>* const kNone = new std::vector<Polygon>();
-  return polygons_ ? *polygons_ : *kNone;
+  return region_ ? region_->polygons : *kNone;
 }
 
 int VnGeometry::GetType() const { return type_; }
@@ -377,12 +425,15 @@ void VnGeometry::ForEachSegment(SegmentVisitor visit, void* context) const {
 
 bool VnGeometry::Contains(LPOINT point) const {
   if (type_ != eObjRegion) return false;
-  for (const Polygon& polygon : polygons()) {
-    if (LocateInRing(polygon.outer, point) == eOutside) continue;
+  if (!region_) return false;
+  for (std::size_t k = 0; k < region_->polygons.size(); ++k) {
+    const Polygon& polygon = region_->polygons[k];
+    const RegionShape::Bands& bands = region_->bands[k];
+    if (LocateInRing(polygon.outer, bands.outer.get(), point) == eOutside) continue;
     bool inHole = false;
-    for (const VertexList& hole : polygon.holes) {
+    for (std::size_t h = 0; h < polygon.holes.size(); ++h) {
       // A hole's boundary belongs to the region.
-      if (LocateInRing(hole, point) == eInside) {
+      if (LocateInRing(polygon.holes[h], bands.holes[h].get(), point) == eInside) {
         inHole = true;
         break;
       }

@@ -18,6 +18,8 @@ struct Polygon {
 
 class VnGeometry final : public GeoObject, public FallocObject {
  public:
+  ~VnGeometry() override;
+
   // Builders; each returns a new object owned by the caller.
   static VnGeometry* MakeEmpty();
   static VnGeometry* MakePoint(LPOINT point);
@@ -54,8 +56,10 @@ class VnGeometry final : public GeoObject, public FallocObject {
   // Fields ordered to pack: a table holds one object per segment. Only
   // regions have polygons, so the others carry a null pointer, not an empty
   // vector.
+  void SetPolygons(std::vector<Polygon> polygons);  // throws std::bad_alloc
+  struct RegionShape;  // a region's polygons and the bands of its large rings
   std::vector<VertexList> sections_;
-  std::unique_ptr<std::vector<Polygon>> polygons_;
+  std::unique_ptr<RegionShape> region_;
   LRECT bounds_{0, 0, 0, 0};
   int type_ = eObjNone;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
@@ -24,7 +25,14 @@ std::string RegionOf(MemTable& table, uint32_t row, MemTable& regions, uint32_t 
   LPOINT inRegions{};
   if (!table.activeConverter().ToOutputPoint(&point, &location, 1, &info)) return {};
   if (!regions.activeConverter().FromOutputPoint(&location, &inRegions, 1, &info)) return {};
-  for (uint32_t region = 0; region < regions.RowCount(); ++region) {
+  // The first region in row order that holds the point, among those whose
+  // bounds hold it (the region table's index): a street's every segment is
+  // placed, and testing each against every polygon of a country's
+  // municipalities cost more than the finds themselves.
+  std::vector<uint32_t> candidates;
+  regions.store().RegionsOf(0).Query(inRegions, &candidates);
+  std::sort(candidates.begin(), candidates.end());
+  for (uint32_t region : candidates) {
     const VnGeometry* area = regions.GetGeometry(region, 0);
     if (area != nullptr && area->Contains(inRegions)) {
       const char* name = regions.GetText(region, regionColumn);

@@ -142,6 +142,67 @@ TEST(RegionContains, HolesAndBoundariesWithExactArithmetic) {
   EXPECT_FALSE(static_cast<VnGeometry*>(line.get())->Contains({5, 5}));
 }
 
+// Every edge of `ring` cut into `pieces` collinear parts: the same region,
+// with enough vertices that its point tests go through the ring's bands.
+VertexList Subdivided(const VertexList& ring, int32_t pieces) {
+  VertexList out;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const LPOINT a = ring[i], b = ring[(i + 1) % ring.size()];
+    for (int32_t k = 0; k < pieces; ++k) {
+      out.push_back({a.x + (b.x - a.x) * k / pieces, a.y + (b.y - a.y) * k / pieces});
+    }
+  }
+  return out;
+}
+
+TEST(RegionContains, LargeRingsAnswerAsTheirFewVertexForm) {
+  // Edges of slopes 0, 1, -1 and vertical, so that every cut lands on a
+  // whole coordinate and the two forms are exactly the same set.
+  const VertexList star = {{0, 0},   {40, 0},  {40, 40}, {80, 0},  {120, 0}, {120, 40},
+                           {80, 80}, {120, 120}, {80, 120}, {40, 80}, {0, 120}, {40, 40}};
+  // A comb of long teeth: every tooth spans the whole height, the case where
+  // bands would each hold most edges.
+  VertexList comb = {{0, 0}};
+  for (int32_t t = 0; t < 10; ++t) {
+    comb.push_back({t * 8 + 4, 100});
+    comb.push_back({t * 8 + 8, 0});
+  }
+  const VertexList hole = Box(50, 50, 70, 70);
+  const struct {
+    const char* name;
+    Polygon few;
+    int32_t pieces;
+  } cases[] = {
+      {"star", {star, {}}, 8},
+      {"star with a hole", {star, {hole}}, 8},
+      {"comb", {comb, {}}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Polygon many{Subdivided(c.few.outer, c.pieces), {}};
+    for (const VertexList& h : c.few.holes) many.holes.push_back(Subdivided(h, c.pieces));
+    ASSERT_GE(many.outer.size(), 64u);
+    GeometryPtr small(VnGeometry::MakeRegion({c.few}));
+    GeometryPtr large(VnGeometry::MakeRegion({many}));
+    GeometryPtr copy(static_cast<VnGeometry*>(large.get())->Copy());
+    ASSERT_NE(copy, nullptr);
+    int inside = 0;
+    // Every whole point of the bounds and a margin: vertices, edges, the
+    // hole's boundary, the rays through vertices.
+    for (int32_t y = -2; y <= 122; ++y) {
+      for (int32_t x = -2; x <= 162; ++x) {
+        const bool expected = static_cast<const VnGeometry*>(small.get())->Contains({x, y});
+        ASSERT_EQ(static_cast<const VnGeometry*>(large.get())->Contains({x, y}), expected)
+            << x << ", " << y;
+        ASSERT_EQ(static_cast<const VnGeometry*>(copy.get())->Contains({x, y}), expected)
+            << x << ", " << y;
+        inside += expected;
+      }
+    }
+    EXPECT_GT(inside, 1000);  // the grid met the region, not only the space around it
+  }
+}
+
 struct Walk {
   std::vector<std::pair<LPOINT, LPOINT>> segments;
   std::size_t stopAfter = 1000;
