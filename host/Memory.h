@@ -33,7 +33,8 @@ T* FallocNew(Args&&... args) {
 struct FallocObject {
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t, void* place) noexcept { return place; }
-  static void operator delete(void* block) noexcept;
+  // Sized: the object's size tells which free list its block goes to.
+  static void operator delete(void* block, std::size_t size) noexcept;
   static void operator delete(void*, void*) noexcept {}
 };
 
