@@ -270,14 +270,29 @@ void* TakePooled(ThreadState* state, uint32_t sizeClass) {
   return std::malloc(BytesOfClass(sizeClass));
 }
 
-// Clears a block of class `sizeClass` that was asked for with `bytes`.
-// The small classes, where most objects fall, are cleared whole with a
-// store sequence of known length; the rest get the bytes asked for.
-inline void ClearPooled(void* block, uint32_t sizeClass, std::size_t bytes) {
+// Clears `N` bytes at `block` as stores of known width: in chunks of 64
+// bytes, which the compiler writes as vector stores (a single longer memset
+// becomes a string instruction, slow to start for sizes like these).
+template <std::size_t N>
+inline void ClearBytes(void* block) {
+  if constexpr (N > 64) {
+    std::memset(block, 0, 64);
+    ClearBytes<N - 64>(static_cast<char*>(block) + 64);
+  } else {
+    std::memset(block, 0, N);
+  }
+}
+
+// Clears a block of class `sizeClass` that was asked for with `bytes`: the
+// classes of up to 248 bytes, where nearly every object falls, whole (a
+// little more than asked for at most) with stores of known width, larger
+// ones with memset.
+__attribute__((always_inline)) inline void ClearPooled(void* block, uint32_t sizeClass,
+                                                      std::size_t bytes) {
   switch (sizeClass) {
-#define FIND_CLEAR_CLASS(k)                           \
-  case k:                                             \
-    std::memset(block, 0, BytesOfClass(k)); \
+#define FIND_CLEAR_CLASS(k)                 \
+  case k:                                   \
+    ClearBytes<BytesOfClass(k)>(block);     \
     return;
     FIND_CLEAR_CLASS(0)
     FIND_CLEAR_CLASS(1)
@@ -287,6 +302,14 @@ inline void ClearPooled(void* block, uint32_t sizeClass, std::size_t bytes) {
     FIND_CLEAR_CLASS(5)
     FIND_CLEAR_CLASS(6)
     FIND_CLEAR_CLASS(7)
+    FIND_CLEAR_CLASS(8)
+    FIND_CLEAR_CLASS(9)
+    FIND_CLEAR_CLASS(10)
+    FIND_CLEAR_CLASS(11)
+    FIND_CLEAR_CLASS(12)
+    FIND_CLEAR_CLASS(13)
+    FIND_CLEAR_CLASS(14)
+    FIND_CLEAR_CLASS(15)
 #undef FIND_CLEAR_CLASS
     default:
       std::memset(block, 0, bytes);
@@ -352,7 +375,7 @@ __attribute__((noinline)) void* AllocateSlowly(std::size_t size, bool zeroFill) 
 // falloc_ without its out-parameter: the block, or null. The common call
 // (a thread with a record, a small size, a block on its list, no failure
 // planned) is served here without a call.
-inline void* Allocate(std::size_t size, bool zeroFill) {
+__attribute__((always_inline)) inline void* Allocate(std::size_t size, bool zeroFill) {
 #if defined(FIND_POOL)
   ThreadState* state = heldState;
   if (state != nullptr && size - 1 < kLargestPooled &&
