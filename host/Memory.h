@@ -15,9 +15,9 @@ bool falloc_(std::size_t size, void** block, bool zeroFill, bool reportFailure);
 void ffree(void** block);
 
 // Constructs a T in memory from falloc_; null when the memory cannot be had.
-// Such objects are deleted with delete when T's operator delete calls ffree
-// (see FallocObject); any other T needs its destructor called and its block
-// given back with ffree by hand.
+// Such objects are deleted with delete when T's operator delete gives the
+// block back (see FallocObject); any other T needs its destructor called and
+// its block given back with ffree by hand.
 template <class T, class... Args>
 T* FallocNew(Args&&... args) {
   void* block = nullptr;
@@ -27,13 +27,14 @@ T* FallocNew(Args&&... args) {
 }
 
 // Base for classes whose objects live in falloc_ memory: a delete of such an
-// object runs the destructor and gives the block back with ffree. Objects
+// object runs the destructor and gives the block back, as ffree would. Objects
 // made with plain new take their memory from falloc_ too, and new throws
 // std::bad_alloc when it cannot be had.
 struct FallocObject {
   static void* operator new(std::size_t size);
   static void* operator new(std::size_t, void* place) noexcept { return place; }
-  static void operator delete(void* block) noexcept;
+  // Sized: the object's size tells which free list its block goes to.
+  static void operator delete(void* block, std::size_t size) noexcept;
   static void operator delete(void*, void*) noexcept {}
 };
 

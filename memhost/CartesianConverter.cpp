@@ -9,6 +9,29 @@ namespace {
 
 bool Finite(const DPOINT& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+// Metres, the unit the component asks for by default, without the walk of
+// the unit table (whose metre is 1.0 too).
+double MetresPer(int unit) { return unit == eUnitMetre ? 1.0 : UnitToMetres(unit); }
+
+// One point of RealToFrame; false (and (0, 0)) when it is not finite.
+inline bool PointToFrame(const CartesianFrame& frame, const DPOINT& real, LPOINT* point) {
+  if (!Finite(real)) {
+    *point = LPOINT{0, 0};
+    return false;
+  }
+  const double x = (real.x - frame.origin.x) / frame.resolution;
+  const double y = (real.y - frame.origin.y) / frame.resolution;
+  point->x = DoubleToLong(x);
+  point->y = DoubleToLong(frame.yDown ? -y : y);
+  return true;
+}
+
+inline void PointToReal(const CartesianFrame& frame, const LPOINT& point, DPOINT* real) {
+  const double y = static_cast<double>(point.y) * frame.resolution;
+  real->x = frame.origin.x + static_cast<double>(point.x) * frame.resolution;
+  real->y = frame.yDown ? frame.origin.y - y : frame.origin.y + y;
+}
+
 }  // namespace
 
 bool IsValidFrame(const CartesianFrame& frame) {
@@ -19,27 +42,13 @@ bool IsValidFrame(const CartesianFrame& frame) {
 bool RealToFrame(const CartesianFrame& frame, const DPOINT* real, LPOINT* point, int count) {
   if (real == nullptr || point == nullptr || count < 0) return false;
   bool ok = true;
-  for (int i = 0; i < count; ++i) {
-    if (!Finite(real[i])) {
-      point[i] = LPOINT{0, 0};
-      ok = false;
-      continue;
-    }
-    double x = (real[i].x - frame.origin.x) / frame.resolution;
-    double y = (real[i].y - frame.origin.y) / frame.resolution;
-    point[i].x = DoubleToLong(x);
-    point[i].y = DoubleToLong(frame.yDown ? -y : y);
-  }
+  for (int i = 0; i < count; ++i) ok = PointToFrame(frame, real[i], &point[i]) && ok;
   return ok;
 }
 
 bool FrameToReal(const CartesianFrame& frame, const LPOINT* point, DPOINT* real, int count) {
   if (point == nullptr || real == nullptr || count < 0) return false;
-  for (int i = 0; i < count; ++i) {
-    double y = static_cast<double>(point[i].y) * frame.resolution;
-    real[i].x = frame.origin.x + static_cast<double>(point[i].x) * frame.resolution;
-    real[i].y = frame.yDown ? frame.origin.y - y : frame.origin.y + y;
-  }
+  for (int i = 0; i < count; ++i) PointToReal(frame, point[i], &real[i]);
   return true;
 }
 
@@ -57,7 +66,7 @@ bool CartesianConverter::MovePointToDistance(const DPOINT* from, DPOINT* point, 
                                              int mode) {
   if (from == nullptr || point == nullptr) return false;
   if (!Finite(*from) || !Finite(*point) || !std::isfinite(distance)) return false;
-  double metres = distance * UnitToMetres(unit);
+  double metres = distance * MetresPer(unit);
   double dx = point->x - from->x;
   double dy = point->y - from->y;
   double length = std::hypot(dx, dy);
@@ -106,11 +115,17 @@ bool CartesianConverter::ToOutputPoint(const LPOINT* point, DPOINT* location, in
 
 int32_t CartesianConverter::GetDistanceContext() { return 0; }
 
+// One point, the common call, without the loop of RealToFrame.
 bool CartesianConverter::RealToTable(const DPOINT* real, LPOINT* point, int count) {
+  if (count == 1 && real != nullptr && point != nullptr) return PointToFrame(frame_, *real, point);
   return RealToFrame(frame_, real, point, count);
 }
 
 bool CartesianConverter::TableToReal(const LPOINT* point, DPOINT* real, int count) {
+  if (count == 1 && point != nullptr && real != nullptr) {
+    PointToReal(frame_, *point, real);
+    return true;
+  }
   return FrameToReal(frame_, point, real, count);
 }
 
@@ -122,5 +137,5 @@ double CartesianConverter::GetDistance(const LPOINT* a, const LPOINT* b, int uni
   // The difference of two int32 coordinates fits a double exactly.
   double dx = (static_cast<double>(b->x) - a->x) * frame_.resolution;
   double dy = (static_cast<double>(b->y) - a->y) * frame_.resolution;
-  return std::hypot(dx, dy) / UnitToMetres(unit);
+  return std::hypot(dx, dy) / MetresPer(unit);
 }

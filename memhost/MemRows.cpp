@@ -1,5 +1,9 @@
 #include "memhost/MemRows.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "platform/ExactCast.h"
 #include "platform/FaultInjection.h"
 
@@ -21,17 +25,45 @@ void MemRowRef::Assign(const RowRef* other) {
   row_ = source->row_;
 }
 
+MemRowStore* MemRowStore::Create() noexcept {
+  void* block = std::malloc(sizeof(MemRowStore));
+  return block != nullptr ? new (block) MemRowStore : nullptr;
+}
+
+MemRowStore::~MemRowStore() {
+  if (rows_ != inline_) std::free(rows_);
+}
+
+void MemRowStore::Release() noexcept {
+  // The last holder sees every write the others made to the rows.
+  if (holders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  this->~MemRowStore();
+  std::free(this);
+}
+
+bool MemRowStore::Add(uint32_t row) noexcept {
+  if (size_ == capacity_) {
+    if (capacity_ > SIZE_MAX / 2 / sizeof(uint32_t)) return false;
+    const std::size_t grown = capacity_ * 2;
+    uint32_t* moved = static_cast<uint32_t*>(std::malloc(grown * sizeof(uint32_t)));
+    if (moved == nullptr) return false;
+    std::memcpy(moved, rows_, size_ * sizeof(uint32_t));
+    if (rows_ != inline_) std::free(rows_);
+    rows_ = moved;
+    capacity_ = grown;
+  }
+  rows_[size_++] = row;
+  return true;
+}
+
 void MemRowList::Add(const RowRef* row) {
   const MemRowRef* source = ExactCast<const MemRowRef>(row);
   if (source == nullptr || source->tableId() != tableId_) return;
-  try {
-    rows_->push_back(source->row());
-  } catch (...) {
-    // No memory: the row is not added; the list stays as it was.
-  }
+  // Without memory the row is not added; the list stays as it was.
+  rows_->Add(source->row());
 }
 
-void MemRowList::Clear() { rows_->clear(); }
+void MemRowList::Clear() { rows_->Clear(); }
 
 RowIterator* MemRowList::CreateIterator() {
   if (fault::ShouldFail("CreateIterator")) return nullptr;

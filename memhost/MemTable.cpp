@@ -15,9 +15,6 @@
 
 namespace {
 
-// Rows a new row list has room for before it grows.
-constexpr std::size_t kRowListStart = 8;
-
 uint64_t NextTableId() {
   static std::atomic<uint64_t> counter{0};
   return ++counter;  // never 0
@@ -212,14 +209,13 @@ bool MemTable::CreateRowRef(RowRef** row, int /*reserved*/) {
 bool MemTable::CreateRowList(RowList** list) {
   if (fault::ShouldFail("CreateRowList")) return false;
   if (list == nullptr) return false;
+  MemRowStore* rows = MemRowStore::Create();
+  if (rows == nullptr) return false;
   try {
-    auto rows = std::make_shared<std::vector<uint32_t>>();
-    // Room for a street's segments at once, rather than four regrowths
-    // while the name search adds them one by one.
-    rows->reserve(kRowListStart);
-    *list = new MemRowList(id_, std::move(rows));
+    *list = new MemRowList(id_, rows);
     return true;
   } catch (...) {
+    rows->Release();
     return false;
   }
 }

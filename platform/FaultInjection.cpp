@@ -29,10 +29,6 @@ struct State {
   long refusals = 0;
 };
 
-// On its own cache line: every injectable call reads it, and it must not
-// share a line with counters that other threads write.
-alignas(64) std::atomic<bool> engaged{false};
-
 // Never destroyed: an injectable call made during static destruction still
 // finds it.
 State& GetState() {
@@ -42,8 +38,13 @@ State& GetState() {
 
 }  // namespace
 
-bool ShouldFail(const char* operation) {
-  if (!engaged.load(std::memory_order_relaxed)) return false;
+namespace internal {
+
+// On its own cache line: every injectable call reads it, and it must not
+// share a line with counters that other threads write.
+alignas(64) std::atomic<bool> engaged{false};
+
+bool ShouldFailEngaged(const char* operation) {
   if (operation == nullptr) operation = "";
   State& state = GetState();
   std::lock_guard<std::mutex> lock(state.mutex);
@@ -63,6 +64,8 @@ bool ShouldFail(const char* operation) {
   }
 }
 
+}  // namespace internal
+
 void FailNth(const char* operation, long n, bool andAfter) {
   if (operation == nullptr) return;
   State& state = GetState();
@@ -77,14 +80,14 @@ void FailNth(const char* operation, long n, bool andAfter) {
     }
   } catch (...) {
   }
-  engaged.store(true, std::memory_order_relaxed);
+  internal::engaged.store(true, std::memory_order_relaxed);
 }
 
 void FailAnyNth(long n) {
   State& state = GetState();
   std::lock_guard<std::mutex> lock(state.mutex);
   state.anyTarget = n > 0 ? state.totalCalls + n : 0;
-  engaged.store(true, std::memory_order_relaxed);
+  internal::engaged.store(true, std::memory_order_relaxed);
 }
 
 long Calls(const char* operation) {
@@ -109,7 +112,7 @@ void Reset() {
   state.totalCalls = 0;
   state.anyTarget = 0;
   state.refusals = 0;
-  engaged.store(true, std::memory_order_relaxed);
+  internal::engaged.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace fault

@@ -6,8 +6,9 @@
 // done with the block. Blocks of up to kLargestPooled bytes go back to a
 // free list of the thread that frees them (whichever took them) and are
 // handed out again from there, larger ones go straight back to free. A
-// block's class is read off the size malloc reports for it, so blocks carry
-// no header: class k holds blocks of at least 16k + 8 bytes, the sizes at
+// block's class is read off the size of the object deleted in it or, for
+// ffree, off the size malloc reports for it, so blocks carry no header:
+// class k holds blocks of at least 16k + 8 bytes, the sizes at
 // which glibc's chunks end, and a block missing from its list is taken from
 // malloc at exactly that size, which costs no more memory than the size
 // asked for. A thread keeps at most kCachedPerClass blocks of each class and
@@ -61,16 +62,6 @@ uint32_t ClassOfRequest(std::size_t bytes) {
 }
 #endif
 
-// The size malloc reports for a block it handed out.
-std::size_t UsableSize(void* memory) {
-#if defined(FIND_POOL)
-  return malloc_usable_size(memory);
-#else
-  (void)memory;
-  return SIZE_MAX;  // never pooled
-#endif
-}
-
 // A free block of a list: its first bytes link the list.
 struct FreeBlock {
   FreeBlock* next;
@@ -112,6 +103,7 @@ Registry& TheRegistry() {
   return *registry;
 }
 
+#if defined(FIND_POOL)
 void Poison(void* block, std::size_t bytes) {
 #if defined(FIND_POOL_POISON)
   ASAN_POISON_MEMORY_REGION(block, bytes);
@@ -121,7 +113,6 @@ void Poison(void* block, std::size_t bytes) {
 #endif
 }
 
-#if defined(FIND_POOL)
 void Unpoison(void* block, std::size_t bytes) {
 #if defined(FIND_POOL_POISON)
   ASAN_UNPOISON_MEMORY_REGION(block, bytes);
@@ -278,6 +269,66 @@ void* TakePooled(ThreadState* state, uint32_t sizeClass) {
   }
   return std::malloc(BytesOfClass(sizeClass));
 }
+
+// Clears `N` bytes at `block` as stores of known width: in chunks of 64
+// bytes, which the compiler writes as vector stores (a single longer memset
+// becomes a string instruction, slow to start for sizes like these).
+template <std::size_t N>
+inline void ClearBytes(void* block) {
+  if constexpr (N > 64) {
+    std::memset(block, 0, 64);
+    ClearBytes<N - 64>(static_cast<char*>(block) + 64);
+  } else {
+    std::memset(block, 0, N);
+  }
+}
+
+// Clears a block of class `sizeClass` that was asked for with `bytes`: the
+// classes of up to 248 bytes, where nearly every object falls, whole (a
+// little more than asked for at most) with stores of known width, larger
+// ones with memset.
+__attribute__((always_inline)) inline void ClearPooled(void* block, uint32_t sizeClass,
+                                                      std::size_t bytes) {
+  switch (sizeClass) {
+#define FIND_CLEAR_CLASS(k)                 \
+  case k:                                   \
+    ClearBytes<BytesOfClass(k)>(block);     \
+    return;
+    FIND_CLEAR_CLASS(0)
+    FIND_CLEAR_CLASS(1)
+    FIND_CLEAR_CLASS(2)
+    FIND_CLEAR_CLASS(3)
+    FIND_CLEAR_CLASS(4)
+    FIND_CLEAR_CLASS(5)
+    FIND_CLEAR_CLASS(6)
+    FIND_CLEAR_CLASS(7)
+    FIND_CLEAR_CLASS(8)
+    FIND_CLEAR_CLASS(9)
+    FIND_CLEAR_CLASS(10)
+    FIND_CLEAR_CLASS(11)
+    FIND_CLEAR_CLASS(12)
+    FIND_CLEAR_CLASS(13)
+    FIND_CLEAR_CLASS(14)
+    FIND_CLEAR_CLASS(15)
+#undef FIND_CLEAR_CLASS
+    default:
+      std::memset(block, 0, bytes);
+  }
+}
+
+// Gives a block of class `sizeClass` back to the thread's list, or to free
+// when the list is full or the thread has no record.
+inline void GivePooled(ThreadState* state, void* memory, uint32_t sizeClass) {
+  if (state != nullptr && state->cached[sizeClass] < kCachedPerClass) {
+    FreeBlock* free = static_cast<FreeBlock*>(memory);
+    free->next = state->lists[sizeClass];
+    state->lists[sizeClass] = free;
+    ++state->cached[sizeClass];
+    Poison(memory, BytesOfClass(sizeClass));
+    return;
+  }
+  std::free(memory);
+}
 #endif
 
 void* TakeLarge(std::size_t bytes, bool zeroFill) {
@@ -296,31 +347,61 @@ void* TakeLarge(std::size_t bytes, bool zeroFill) {
   return memory;
 }
 
-}  // namespace
-
-bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure*/) {
-  if (block == nullptr) return false;
-  *block = nullptr;
+// Every case the fast path of Allocate leaves: the thread's first call,
+// an empty list, a planned failure, size 0, large blocks, no pool.
+__attribute__((noinline)) void* AllocateSlowly(std::size_t size, bool zeroFill) {
   ThreadState* state = MyState();
   CountCall(state);
-  if (CountdownFires()) return false;
+  if (CountdownFires()) return nullptr;
   // Every successful falloc_ hands out a block, also for size 0.
   const std::size_t bytes = size == 0 ? 1 : size;
   void* memory = nullptr;
 #if defined(FIND_POOL)
   if (bytes <= kLargestPooled) {
-    memory = TakePooled(state, ClassOfRequest(bytes));
-    if (memory != nullptr && zeroFill) std::memset(memory, 0, bytes);
+    const uint32_t sizeClass = ClassOfRequest(bytes);
+    memory = TakePooled(state, sizeClass);
+    if (memory != nullptr && zeroFill) ClearPooled(memory, sizeClass, bytes);
   } else {
     memory = TakeLarge(bytes, zeroFill);
   }
 #else
   memory = TakeLarge(bytes, zeroFill);
 #endif
-  if (memory == nullptr) return false;
+  if (memory == nullptr) return nullptr;
   CountLive(state, 1);
-  *block = memory;
-  return true;
+  return memory;
+}
+
+// falloc_ without its out-parameter: the block, or null. The common call
+// (a thread with a record, a small size, a block on its list, no failure
+// planned) is served here without a call.
+__attribute__((always_inline)) inline void* Allocate(std::size_t size, bool zeroFill) {
+#if defined(FIND_POOL)
+  ThreadState* state = heldState;
+  if (state != nullptr && size - 1 < kLargestPooled &&
+      failCountdown.load(std::memory_order_relaxed) == 0) {
+    const uint32_t sizeClass = ClassOfRequest(size);
+    FreeBlock* block = state->lists[sizeClass];
+    if (block != nullptr) {
+      Unpoison(block, BytesOfClass(sizeClass));
+      state->lists[sizeClass] = block->next;
+      --state->cached[sizeClass];
+      Bump(state->calls, 1);
+      Bump(state->liveBlocks, 1);
+      if (zeroFill) ClearPooled(block, sizeClass, size);
+      return block;
+    }
+  }
+#endif
+  return AllocateSlowly(size, zeroFill);
+}
+
+}  // namespace
+
+bool falloc_(std::size_t size, void** block, bool zeroFill, bool /*reportFailure*/) {
+  if (block == nullptr) return false;
+  *block = Allocate(size, zeroFill);
+  return *block != nullptr;
 }
 
 void ffree(void** block) {
@@ -331,29 +412,40 @@ void ffree(void** block) {
   // A block freed by another thread than the one that took it leaves that
   // thread's count high and this one's low; only the sum means anything.
   CountLive(state, -1);
-  const std::size_t usable = UsableSize(memory);
-  if (usable <= kLargestPooled && usable >= sizeof(FreeBlock) && state != nullptr) {
+#if defined(FIND_POOL)
+  const std::size_t usable = malloc_usable_size(memory);
+  if (usable <= kLargestPooled && usable >= sizeof(FreeBlock)) {
     // The largest class whose blocks this one is big enough for.
-    const uint32_t sizeClass = static_cast<uint32_t>((usable - 8) / kGranule);
-    if (state->cached[sizeClass] < kCachedPerClass) {
-      FreeBlock* free = static_cast<FreeBlock*>(memory);
-      free->next = state->lists[sizeClass];
-      state->lists[sizeClass] = free;
-      ++state->cached[sizeClass];
-      Poison(memory, BytesOfClass(sizeClass));
-      return;
-    }
+    GivePooled(state, memory, static_cast<uint32_t>((usable - 8) / kGranule));
+    return;
   }
+#endif
   std::free(memory);
 }
 
 void* FallocObject::operator new(std::size_t size) {
-  void* block = nullptr;
-  if (!falloc_(size, &block, true, true)) throw std::bad_alloc();
+  void* block = Allocate(size, true);
+  if (block == nullptr) throw std::bad_alloc();
   return block;
 }
 
-void FallocObject::operator delete(void* block) noexcept { ffree(&block); }
+// The object's size names the class its block was taken from (or a
+// smaller one, for an object built in a larger block), so no size need be
+// asked of malloc.
+void FallocObject::operator delete(void* block, std::size_t size) noexcept {
+  if (block == nullptr) return;
+  ThreadState* state = MyState();
+  CountLive(state, -1);
+#if defined(FIND_POOL)
+  if (size <= kLargestPooled) {
+    GivePooled(state, block, ClassOfRequest(size == 0 ? 1 : size));
+    return;
+  }
+#else
+  (void)size;
+#endif
+  std::free(block);
+}
 
 namespace falloc_stats {
 

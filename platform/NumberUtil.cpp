@@ -4,15 +4,20 @@
 #include <cmath>
 
 int32_t DoubleToLong(double value) {
+  // The range checks come first: they also take the infinities, and what
+  // passes them truncates into int32. Half away from zero is decided on the
+  // exact fractional part (value minus its truncation is exact): adding 0.5
+  // would round the largest double below one half up, and so does the
+  // std::round of some C runtimes (mingw-w64's). No libm call: this runs for
+  // every coordinate converted.
+  if (value >= 2147483647.0) return INT32_MAX;
+  if (value <= -2147483648.0) return INT32_MIN;
   if (std::isnan(value)) return 0;
-  // Half away from zero, computed from the exact fractional part: adding
-  // 0.5 would round the largest double below one half up, and so does the
-  // std::round of some C runtimes (mingw-w64's).
-  double rounded = std::trunc(value);
-  if (std::fabs(value - rounded) >= 0.5) rounded += std::copysign(1.0, value);
-  if (rounded >= 2147483647.0) return INT32_MAX;
-  if (rounded <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(rounded);
+  const int32_t truncated = static_cast<int32_t>(value);
+  const double fraction = value - static_cast<double>(truncated);
+  if (fraction >= 0.5) return truncated + 1;
+  if (fraction <= -0.5) return truncated - 1;
+  return truncated;
 }
 
 int32_t DoubleToLongClip(double value) { return DoubleToLong(value); }

@@ -23,7 +23,6 @@ namespace {
 constexpr long kIndexFrom = 16;
 
 struct SortedIndex {
-  const QUEUE* queue = nullptr;  // null: no index
   Q_COMPARE compare = nullptr;
   const Q_ELEM* head = nullptr;
   const Q_ELEM* tail = nullptr;
@@ -31,19 +30,30 @@ struct SortedIndex {
   std::vector<Q_ELEM*> order;  // the queue's elements, front to back
 };
 
+// The queue the thread's index names (null: none), apart from the index
+// itself: every queue operation forgets the index, and a plain pointer is
+// written without the guard of a thread-local object with a destructor.
+// With glibc it is one word of static TLS (one load off the thread
+// pointer, no __tls_get_addr call), as the allocator's are.
+#if defined(__GLIBC__)
+#define FIND_QUEUE_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define FIND_QUEUE_TLS
+#endif
+thread_local const QUEUE* indexedQueue FIND_QUEUE_TLS = nullptr;
 thread_local SortedIndex sortedIndex;
 
-void ForgetIndex() { sortedIndex.queue = nullptr; }
+void ForgetIndex() { indexedQueue = nullptr; }
 
 bool IndexFits(const SortedIndex& index, const QUEUE* queue, Q_COMPARE compare) {
-  return index.queue == queue && index.compare == compare && index.head == queue->head &&
+  return indexedQueue == queue && index.compare == compare && index.head == queue->head &&
          index.tail == queue->tail && index.count == queue->count;
 }
 
 // Fills the index from the queue; false (no index) when the queue is not
 // sorted by `compare` or memory is short.
 bool BuildIndex(SortedIndex* index, const QUEUE* queue, Q_COMPARE compare) {
-  index->queue = nullptr;
+  ForgetIndex();
   try {
     index->order.clear();
     index->order.reserve(static_cast<std::size_t>(queue->count) + 1);
@@ -54,7 +64,7 @@ bool BuildIndex(SortedIndex* index, const QUEUE* queue, Q_COMPARE compare) {
   } catch (...) {
     return false;
   }
-  index->queue = queue;
+  indexedQueue = queue;
   index->compare = compare;
   return true;
 }
@@ -122,10 +132,13 @@ void EnqueueSorted(QUEUE* queue, Q_ELEM* element, Q_COMPARE compare) {
     InsertBefore(queue, element, nullptr);  // no order given: the back
     return;
   }
+  if (queue->count < kIndexFrom) {
+    if (indexedQueue == queue) ForgetIndex();
+    InsertBefore(queue, element, WalkToPlace(queue, element, compare));
+    return;
+  }
   SortedIndex& index = sortedIndex;
-  if (queue->count < kIndexFrom ||
-      (!IndexFits(index, queue, compare) && !BuildIndex(&index, queue, compare))) {
-    if (index.queue == queue) ForgetIndex();
+  if (!IndexFits(index, queue, compare) && !BuildIndex(&index, queue, compare)) {
     InsertBefore(queue, element, WalkToPlace(queue, element, compare));
     return;
   }

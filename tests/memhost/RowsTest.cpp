@@ -106,6 +106,41 @@ TEST(RowLists, AnIteratorOutlivingItsListEndsSafely) {
   EXPECT_EQ(streets.IndexOf(row.get()), 1);
 }
 
+// A list grows past the room it starts with (a street's segments) while an
+// iterator made before walks it: the iterator sees every row, in order.
+TEST(RowLists, GrowWhileAnIteratorWalksThem) {
+  BlockCountGuard blocks;
+  FixtureTable streets = ThreeStreets();
+  RowList* raw = nullptr;
+  ASSERT_TRUE(streets->CreateRowList(&raw));
+  std::unique_ptr<RowList> list(raw);
+  std::vector<std::unique_ptr<RowRef>> refs;
+  for (uint32_t i = 0; i < 3; ++i) refs.push_back(streets.Row(i));
+  std::vector<int64_t> added;
+  auto add = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::size_t which = added.size() % 3;
+      list->Add(refs[which].get());
+      added.push_back(static_cast<int64_t>(which));
+    }
+  };
+  add(3);
+  std::unique_ptr<RowIterator> iterator(list->CreateIterator());
+  ASSERT_NE(iterator, nullptr);
+  std::unique_ptr<RowRef> row = streets.Row(0);
+  std::vector<int64_t> seen;
+  ASSERT_TRUE(iterator->Next(row.get()));
+  seen.push_back(streets.IndexOf(row.get()));
+  add(70);  // past 8, 16, 32 and 64 rows
+  while (iterator->Next(row.get())) seen.push_back(streets.IndexOf(row.get()));
+  EXPECT_EQ(seen, added);
+  EXPECT_EQ(Rows(streets, list.get()), added);
+  list->Clear();
+  EXPECT_EQ(Rows(streets, list.get()), std::vector<int64_t>{});
+  list->Add(refs[2].get());
+  EXPECT_EQ(Rows(streets, list.get()), std::vector<int64_t>{2});
+}
+
 TEST(RowCursor, FetchesAnyRowIntoTheRowValues) {
   BlockCountGuard blocks;
   FixtureTable streets = ThreeStreets();

@@ -34,6 +34,44 @@ TEST(MemoryPool, ReusedBlocksAreZeroFilledWhenAsked) {
   }
 }
 
+// A deleted FallocObject's block goes back by the object's size: that of the
+// most derived class through a base pointer, and a smaller class than its
+// block's for an object built in a larger block. Every block comes back
+// cleared and counted.
+TEST(MemoryPool, DeletedObjectsGoBackByTheirSize) {
+  struct Base : FallocObject {
+    virtual ~Base() = default;
+    unsigned char head[8];
+  };
+  struct Derived : Base {
+    unsigned char tail[200];
+  };
+  LiveBlockCheck blocks;
+  std::vector<Base*> objects;
+  for (int i = 0; i < 8; ++i) {
+    Derived* made = new Derived;
+    std::memset(made->tail, 0xAB, sizeof made->tail);
+    objects.push_back(made);
+  }
+  void* large = nullptr;
+  ASSERT_TRUE(falloc_(1000, &large, false, true));
+  std::memset(large, 0xAB, 1000);
+  objects.push_back(new (large) Base);
+  for (Base* object : objects) delete object;
+  EXPECT_EQ(blocks.Leaked(), 0);
+  for (std::size_t size : {sizeof(Derived), sizeof(Base)}) {
+    SCOPED_TRACE(size);
+    std::vector<void*> again(9, nullptr);
+    for (void*& block : again) {
+      ASSERT_TRUE(falloc_(size, &block, true, true));
+      const unsigned char* bytes = static_cast<const unsigned char*>(block);
+      for (std::size_t i = 0; i < size; ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
+    }
+    for (void*& block : again) ffree(&block);
+  }
+  EXPECT_EQ(blocks.Leaked(), 0);
+}
+
 TEST(MemoryPool, BlocksFreedOnOtherThreadsAndThreadsThatEndKeepTheCountExact) {
   LiveBlockCheck blocks;
   const long callsBefore = falloc_stats::Calls();

@@ -24,6 +24,14 @@ TEST(DoubleToTableUnits, RoundsHalfAwayFromZeroAndSaturates) {
       {1.4999999, 1},
       {-1.4999999, -1},
       {0.49999999999999994, 0},  // the largest double below one half
+      {-0.49999999999999994, 0},
+      {0.5000000000000001, 1},
+      {-1.5, -2},
+      {-0.0, 0},
+      {5e-324, 0},
+      {2147483646.4999998, 2147483646},  // the double below the last half in range
+      {-2147483647.4999998, -2147483647},
+      {-2147483647.5, -2147483647 - 1},  // the last half in range, downwards
       {2147483646.5, 2147483647},
       {2147483647.4, 2147483647},
       {2147483647.5, 2147483647},  // would round to 2^31: saturated
@@ -31,6 +39,8 @@ TEST(DoubleToTableUnits, RoundsHalfAwayFromZeroAndSaturates) {
       {-2147483648.4, -2147483647 - 1},
       {-2147483648.5, -2147483647 - 1},
       {-3e9, -2147483647 - 1},
+      {1e300, 2147483647},
+      {-1e300, -2147483647 - 1},
       {inf, 2147483647},
       {-inf, -2147483647 - 1},
       {std::nan(""), 0},
