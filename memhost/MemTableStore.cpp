@@ -42,21 +42,32 @@ int CompareNumbers(const CellView& a, const CellView& b) {
   return Sign(x - y);
 }
 
-// A hash of a text's exact bytes, eight at a time: the exact-text index
-// hashes each key once per seek.
+// Eight bytes with ASCII a-z turned to A-Z, every other byte (UTF-8 ones
+// too) unchanged: the key order's case rule, a word at a time.
+uint64_t UpperWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = word & (kOnes * 0x7f);
+  const uint64_t atLeastA = low7 + kOnes * (0x80 - 'a');      // high bit: >= 'a'
+  const uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);     // high bit: > 'z'
+  const uint64_t lower = atLeastA & ~pastZ & ~word & (kOnes * 0x80);  // ASCII a-z
+  return word ^ (lower >> 2);                                 // 0x80 >> 2 = 0x20
+}
+
+// A hash of a text's bytes in upper case, eight at a time: texts the key
+// order holds equal hash alike, and the index hashes each key once a seek.
 uint64_t ExactHash(const char* text, std::size_t length) {
   uint64_t hash = 0x9e3779b97f4a7c15ull ^ length;
   std::size_t i = 0;
   for (; i + 8 <= length; i += 8) {
     uint64_t word;
     std::memcpy(&word, text + i, 8);
-    hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    hash = (hash ^ UpperWord(word)) * 0xff51afd7ed558ccdull;
     hash ^= hash >> 32;
   }
   if (i < length) {
     uint64_t word = 0;
     std::memcpy(&word, text + i, length - i);
-    hash = (hash ^ word) * 0xc4ceb9fe1a85ec53ull;
+    hash = (hash ^ UpperWord(word)) * 0xc4ceb9fe1a85ec53ull;
   }
   hash ^= hash >> 33;
   hash *= 0xff51afd7ed558ccdull;
@@ -470,7 +481,10 @@ bool MemTableStore::FindExactText(const KeyIndex& order, const char* text, std::
     if (slot.tag != tag || slot.length != length) continue;
     // Most likely the one: its rows start loading while its bytes are read.
     if (slot.first < order.sorted.size()) PrefetchLine(order.sorted.data() + slot.first);
-    if (std::memcmp(texts_.TextAt(slot.offset), text, length) != 0) continue;
+    // Equal as the key order compares: every text of the slot's rank begins
+    // the same rows, so a case variant of a pool text lands where the search
+    // would.
+    if (CompareTextNoCase(texts_.TextAt(slot.offset), length, text, length) != 0) continue;
     *first = slot.first;
     *end = slot.end;
     return true;
@@ -662,8 +676,8 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
         [](std::size_t rank) { return rank; });
   }
   *position = low == ranks ? rowCount_ : order.firstOfText[low];
-  // Only the row found: the key was not the text of any row byte for byte,
-  // so a walk from there most likely stops at that row.
+  // Only the row found: no row's text equals the key, so a walk from there
+  // most likely stops at that row.
   if (warmCount > 0 && *position < rowCount_) {
     WarmRows(order, *position, *position + 1, false, warm, warmCount);
   }

@@ -54,12 +54,12 @@ struct KeyIndex {
   // at every step.
   static constexpr std::size_t kSampleStride = 64;
   std::vector<uint64_t> samplePrefixes;
-  // Every text of the pool by its exact bytes, in open addressing (a power
-  // of two of slots, at most half of them used): where the rows of its
-  // distinct text begin and end in `sorted`. A seek for a text the pool
-  // holds byte for byte thus costs a probe or two instead of a search;
-  // any other key (another case, a prefix, a text no row has) misses and
-  // is searched for. Empty where `texts` is.
+  // Every text of the pool by its bytes in ASCII upper case, in open
+  // addressing (a power of two of slots, at most half of them used): where
+  // the rows of its distinct text begin and end in `sorted`. A seek for a
+  // text some row holds (in any letter case) thus costs a probe or two
+  // instead of a search; any other key (a prefix, a text no row has)
+  // misses and is searched for. Empty where `texts` is.
   struct ExactText {
     uint32_t offset = kFreeSlot;  // of the text's bytes in the pool
     uint32_t first = 0;
