@@ -214,7 +214,8 @@ bool MemKeyCursor::SeekKey(const AllType* key) {
     CellView wanted = KeyView(key, &keyText);
     uint32_t position = 0;
     if (wanted.kind != CellView::eText ||
-        !store.LowerBoundOfText(column, wanted.text, wanted.length, &position)) {
+        !store.LowerBoundOfText(column, wanted.text, wanted.length, &position,
+                                columns_.columns().data(), columns_.columns().size())) {
       const KeyIndex& order = store.KeyOrderOf(column);
       position = static_cast<uint32_t>(
           std::lower_bound(order.sorted.begin(), order.sorted.end(), wanted,

@@ -31,6 +31,7 @@ class CursorColumns {
 
   MemTable* table() const { return table_; }
   uint32_t column(std::size_t position) const { return columns_[position]; }
+  const std::vector<uint32_t>& columns() const { return columns_; }
 
  private:
   MemTable* table_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "memhost/Prefetch.h"
 #include "platform/Value.h"
 
 namespace {
@@ -40,6 +41,43 @@ int CompareNumbers(const CellView& a, const CellView& b) {
   if (xNan || yNan) return xNan == yNan ? 0 : (xNan ? 1 : -1);
   return Sign(x - y);
 }
+
+// Eight bytes with ASCII a-z turned to A-Z, every other byte (UTF-8 ones
+// too) unchanged: the key order's case rule, a word at a time.
+uint64_t UpperWord(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  const uint64_t low7 = word & (kOnes * 0x7f);
+  const uint64_t atLeastA = low7 + kOnes * (0x80 - 'a');      // high bit: >= 'a'
+  const uint64_t pastZ = low7 + kOnes * (0x80 - 'z' - 1);     // high bit: > 'z'
+  const uint64_t lower = atLeastA & ~pastZ & ~word & (kOnes * 0x80);  // ASCII a-z
+  return word ^ (lower >> 2);                                 // 0x80 >> 2 = 0x20
+}
+
+// A hash of a text's bytes in upper case, eight at a time: texts the key
+// order holds equal hash alike, and the index hashes each key once a seek.
+uint64_t ExactHash(const char* text, std::size_t length) {
+  uint64_t hash = 0x9e3779b97f4a7c15ull ^ length;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + i, 8);
+    hash = (hash ^ UpperWord(word)) * 0xff51afd7ed558ccdull;
+    hash ^= hash >> 32;
+  }
+  if (i < length) {
+    uint64_t word = 0;
+    std::memcpy(&word, text + i, length - i);
+    hash = (hash ^ UpperWord(word)) * 0xc4ceb9fe1a85ec53ull;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdull;
+  hash ^= hash >> 29;
+  return hash;
+}
+
+// The slot where a probe for `hash` starts, and the tag kept beside it.
+std::size_t HomeSlot(uint64_t hash, std::size_t mask) { return hash & mask; }
+uint16_t HashTag(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
 
 }  // namespace
 
@@ -392,6 +430,7 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
       index->samplePrefixes.push_back(index->prefixes[i]);
     }
     index->texts.swap(distinct);
+    BuildExactTexts(rank, start, index);
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[start[rankOf(row)]++] = row;
   } else {
     for (uint32_t row = 0; row < rowCount_; ++row) sorted[row] = row;
@@ -402,6 +441,160 @@ void MemTableStore::BuildKeyIndex(uint32_t column, KeyIndex* index) const {
   for (uint32_t i = 0; i < rowCount_; ++i) position[sorted[i]] = i;
   index->sorted.swap(sorted);
   index->position.swap(position);
+}
+
+void MemTableStore::BuildExactTexts(const std::vector<uint32_t>& rank,
+                                    const std::vector<uint32_t>& start, KeyIndex* index) const {
+  const uint32_t poolSize = texts_.Count();
+  if (poolSize == 0) return;
+  std::size_t size = 16;
+  while (size < std::size_t{poolSize} * 2) size *= 2;
+  std::vector<KeyIndex::ExactText> slots(size);
+  const std::size_t mask = size - 1;
+  for (uint32_t id = 0; id < poolSize; ++id) {
+    const std::size_t length = texts_.Length(id);
+    if (length > KeyIndex::kLongestExact) continue;  // sought by search
+    const char* text = texts_.Text(id);
+    const uint64_t hash = ExactHash(text, length);
+    std::size_t at = HomeSlot(hash, mask);
+    while (slots[at].offset != KeyIndex::kFreeSlot) at = (at + 1) & mask;
+    KeyIndex::ExactText& slot = slots[at];
+    slot.offset = texts_.Offset(id);
+    slot.length = static_cast<uint16_t>(length);
+    slot.tag = HashTag(hash);
+    // The rows of rank r stand at [start[r], start[r + 1]).
+    slot.first = start[rank[id]];
+    slot.end = start[rank[id] + 1];
+  }
+  index->exactTexts.swap(slots);
+}
+
+bool MemTableStore::FindExactText(const KeyIndex& order, const char* text, std::size_t length,
+                                  uint32_t* first, uint32_t* end) const {
+  if (order.exactTexts.empty() || length > KeyIndex::kLongestExact) return false;
+  const uint64_t hash = ExactHash(text, length);
+  const uint16_t tag = HashTag(hash);
+  const std::size_t mask = order.exactTexts.size() - 1;
+  for (std::size_t at = HomeSlot(hash, mask);; at = (at + 1) & mask) {
+    const KeyIndex::ExactText& slot = order.exactTexts[at];
+    if (slot.offset == KeyIndex::kFreeSlot) return false;
+    if (slot.tag != tag || slot.length != length) continue;
+    // Most likely the one: its rows start loading while its bytes are read.
+    if (slot.first < order.sorted.size()) PrefetchLine(order.sorted.data() + slot.first);
+    // Equal as the key order compares: every text of the slot's rank begins
+    // the same rows, so a case variant of a pool text lands where the search
+    // would.
+    if (CompareTextNoCase(texts_.TextAt(slot.offset), length, text, length) != 0) continue;
+    *first = slot.first;
+    *end = slot.end;
+    return true;
+  }
+}
+
+namespace {
+
+// Prefetches every line of [first, last], both included.
+void PrefetchSpan(const char* first, const char* last) {
+  const uintptr_t end = reinterpret_cast<uintptr_t>(last) | 63;
+  for (const char* at = first; reinterpret_cast<uintptr_t>(at) <= end; at += 64) PrefetchLine(at);
+}
+
+}  // namespace
+
+void MemTableStore::WarmRows(const KeyIndex& order, uint32_t first, uint32_t end, bool rowAfter,
+                             const uint32_t* warm, std::size_t warmCount) const {
+  constexpr uint32_t kRowsWarmed = 8;
+  uint32_t rows[kRowsWarmed + 1];
+  std::size_t count = 0;
+  for (uint32_t p = first; p < end && count < kRowsWarmed; ++p) rows[count++] = order.sorted[p];
+  if (rowAfter && end < order.sorted.size()) rows[count++] = order.sorted[end];
+  // Runs of nearby rows, whose cells share lines: a name's rows mostly
+  // stand side by side.
+  std::sort(rows, rows + count);
+  constexpr uint32_t kNearby = 16;
+  uint32_t runFirst[kRowsWarmed + 1];
+  uint32_t runLast[kRowsWarmed + 1];
+  std::size_t runs = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (runs > 0 && rows[i] - runLast[runs - 1] <= kNearby) {
+      runLast[runs - 1] = rows[i];
+    } else {
+      runFirst[runs] = runLast[runs] = rows[i];
+      ++runs;
+    }
+  }
+  // Each pass starts loading what the next one reads, so that the misses of
+  // all the rows overlap.
+  for (std::size_t k = 0; k < warmCount; ++k) {
+    if (warm[k] >= columns_.size()) continue;
+    const StoredColumn& c = columns_[warm[k]];
+    const char* cells = nullptr;
+    std::size_t width = 0;
+    switch (c.storage) {
+      case eStoreText: cells = reinterpret_cast<const char*>(c.texts.data()); width = 4; break;
+      case eStoreInt32: cells = reinterpret_cast<const char*>(c.int32s.data()); width = 4; break;
+      case eStoreInt64: cells = reinterpret_cast<const char*>(c.int64s.data()); width = 8; break;
+      case eStoreDouble: cells = reinterpret_cast<const char*>(c.doubles.data()); width = 8; break;
+      case eStoreGeometry:
+        cells = reinterpret_cast<const char*>(c.geometries.data());
+        width = sizeof(VnGeometry*);
+        break;
+    }
+    const char* present = reinterpret_cast<const char*>(c.present.data());
+    for (std::size_t r = 0; r < runs; ++r) {
+      PrefetchSpan(cells + runFirst[r] * width, cells + runLast[r] * width + width - 1);
+      PrefetchSpan(present + (runFirst[r] >> 6) * 8, present + (runLast[r] >> 6) * 8 + 7);
+    }
+  }
+  for (std::size_t k = 0; k < warmCount; ++k) {
+    if (warm[k] >= columns_.size()) continue;
+    const StoredColumn& c = columns_[warm[k]];
+    if (c.storage == eStoreText) {
+      uint32_t last = UINT32_MAX;
+      for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t id = c.texts[rows[i]];
+        if (id != last) texts_.PrefetchOffset(id);
+        last = id;
+      }
+    } else if (c.storage == eStoreGeometry) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const char* record = reinterpret_cast<const char*>(c.geometries[rows[i]]);
+        if (record == nullptr) continue;
+        PrefetchLine(record);
+        PrefetchLine(record + sizeof(VnGeometry) - 1);
+      }
+    }
+  }
+  for (std::size_t k = 0; k < warmCount; ++k) {
+    if (warm[k] >= columns_.size()) continue;
+    const StoredColumn& c = columns_[warm[k]];
+    if (c.storage == eStoreText) {
+      uint32_t last = UINT32_MAX;
+      for (std::size_t i = 0; i < count; ++i) {
+        const uint32_t id = c.texts[rows[i]];
+        if (id != last) PrefetchLine(texts_.Text(id));
+        last = id;
+      }
+    } else if (c.storage == eStoreGeometry) {
+      for (std::size_t i = 0; i < count; ++i) {
+        const VnGeometry* geometry = c.geometries[rows[i]];
+        if (geometry != nullptr) PrefetchLine(geometry->sections().data());
+      }
+    }
+  }
+  for (std::size_t k = 0; k < warmCount; ++k) {
+    if (warm[k] >= columns_.size()) continue;
+    const StoredColumn& c = columns_[warm[k]];
+    if (c.storage != eStoreGeometry) continue;
+    for (std::size_t i = 0; i < count; ++i) {
+      const VnGeometry* geometry = c.geometries[rows[i]];
+      if (geometry == nullptr || geometry->sections().empty()) continue;
+      const VertexList& vertices = geometry->sections().front();
+      if (vertices.empty()) continue;
+      PrefetchLine(vertices.data());
+      PrefetchLine(reinterpret_cast<const char*>(vertices.data() + vertices.size()) - 1);
+    }
+  }
 }
 
 const KeyIndex& MemTableStore::KeyOrderOf(uint32_t column) {
@@ -425,8 +618,21 @@ const KeyIndex& MemTableStore::FreshKeyOrder(uint32_t column) {
 
 bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
                                      uint32_t* position) {
+  return LowerBoundOfText(column, text, length, position, nullptr, 0);
+}
+
+bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
+                                     uint32_t* position, const uint32_t* warm,
+                                     std::size_t warmCount) {
   const KeyIndex& order = KeyOrderOf(column);
   if (order.texts.empty() && rowCount_ > 0) return false;
+  uint32_t first = 0;
+  uint32_t end = 0;
+  if (FindExactText(order, text, length, &first, &end)) {
+    *position = first;
+    if (warmCount > 0) WarmRows(order, first, end, true, warm, warmCount);
+    return true;
+  }
   // Empty cells sort before every text; the distinct texts stand in key
   // order, so the first one not before the key begins the rows sought.
   // Over the ranks; where a prefix differs from the key's it decides, so the
@@ -470,6 +676,11 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
         [](std::size_t rank) { return rank; });
   }
   *position = low == ranks ? rowCount_ : order.firstOfText[low];
+  // Only the row found: no row's text equals the key, so a walk from there
+  // most likely stops at that row.
+  if (warmCount > 0 && *position < rowCount_) {
+    WarmRows(order, *position, *position + 1, false, warm, warmCount);
+  }
   return true;
 }
 
@@ -537,7 +748,9 @@ std::size_t MemTableStore::BytesUsed() const {
       bytes += (c.keyIndex->sorted.capacity() + c.keyIndex->position.capacity() +
                 c.keyIndex->texts.capacity() + c.keyIndex->firstOfText.capacity()) *
                    sizeof(uint32_t) +
-               c.keyIndex->prefixes.capacity() * sizeof(uint64_t);
+               (c.keyIndex->prefixes.capacity() + c.keyIndex->samplePrefixes.capacity()) *
+                   sizeof(uint64_t) +
+               c.keyIndex->exactTexts.capacity() * sizeof(KeyIndex::ExactText);
     }
     if (c.regionIndex != nullptr) bytes += c.regionIndex->BytesUsed();
   }

@@ -54,6 +54,22 @@ struct KeyIndex {
   // at every step.
   static constexpr std::size_t kSampleStride = 64;
   std::vector<uint64_t> samplePrefixes;
+  // Every text of the pool by its bytes in ASCII upper case, in open
+  // addressing (a power of two of slots, at most half of them used): where
+  // the rows of its distinct text begin and end in `sorted`. A seek for a
+  // text some row holds (in any letter case) thus costs a probe or two
+  // instead of a search; any other key (a prefix, a text no row has)
+  // misses and is searched for. Empty where `texts` is.
+  struct ExactText {
+    uint32_t offset = kFreeSlot;  // of the text's bytes in the pool
+    uint32_t first = 0;
+    uint32_t end = 0;
+    uint16_t length = 0;  // texts longer than kLongestExact are not kept
+    uint16_t tag = 0;     // more bits of the hash: most probes of another text end here
+  };
+  static constexpr uint32_t kFreeSlot = UINT32_MAX;
+  static constexpr std::size_t kLongestExact = UINT16_MAX;
+  std::vector<ExactText> exactTexts;
 };
 
 // The first eight bytes of a text turned to ASCII upper case, zero-padded,
@@ -120,6 +136,11 @@ class MemTableStore {
   // Throws std::bad_alloc as KeyOrderOf. REQUIRES: column < ColumnCount().
   bool LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
                         uint32_t* position);
+  // The same, and then starts loading into cache what a walk from there
+  // reads next: the cells of `warm` (`warmCount` columns) and what they
+  // point at, for the rows of the text found and the row after them.
+  bool LowerBoundOfText(uint32_t column, const char* text, std::size_t length,
+                        uint32_t* position, const uint32_t* warm, std::size_t warmCount);
 
   // The region index of `column`, built likewise.
   const RegionIndex& RegionsOf(uint32_t column);
@@ -189,6 +210,20 @@ class MemTableStore {
   void ClearCell(StoredColumn* column, uint32_t row);
   void PutOdd(StoredColumn* column, uint32_t row, const OddCell& cell);
   void BuildKeyIndex(uint32_t column, KeyIndex* index) const;
+  // Fills index->exactTexts from the pool, `rank` the distinct text of
+  // each pool text (from 1) and `start` where the rows of each rank begin.
+  void BuildExactTexts(const std::vector<uint32_t>& rank, const std::vector<uint32_t>& start,
+                       KeyIndex* index) const;
+  // The rows of the distinct text whose bytes are exactly `text`, as
+  // [*first, *end) in key order; false when the pool holds no such text.
+  bool FindExactText(const KeyIndex& order, const char* text, std::size_t length,
+                     uint32_t* first, uint32_t* end) const;
+  // Starts loading the cells of `warm` for the rows at [first, end) in key
+  // order (the first few) and, with `rowAfter`, the row at `end`, then what
+  // those cells point at: text places and bytes, geometry records and their
+  // vertices.
+  void WarmRows(const KeyIndex& order, uint32_t first, uint32_t end, bool rowAfter,
+                const uint32_t* warm, std::size_t warmCount) const;
   void BuildRegionIndex(uint32_t column, RegionIndex* index) const;
   void ResizeColumn(StoredColumn* column, std::size_t rows) const;
   // The cell of a row whose primary vector does not hold it.

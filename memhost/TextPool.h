@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "memhost/Prefetch.h"
+
 class TextPool {
  public:
   // The number of the text `text` of `length` bytes, adding it when it is
@@ -19,6 +21,17 @@ class TextPool {
   std::size_t Length(uint32_t id) const { return offsets_[id + 1] - offsets_[id] - 1; }
 
   uint32_t Count() const { return static_cast<uint32_t>(offsets_.size() - 1); }
+
+  // Where the text of number `id` begins among the pool's bytes, and the
+  // text at such a place: an index that keeps a text's place reads its
+  // bytes without going through the offsets first. REQUIRES: as Text;
+  // `offset` one that Offset gave.
+  uint32_t Offset(uint32_t id) const { return offsets_[id]; }
+  const char* TextAt(uint32_t offset) const { return bytes_.data() + offset; }
+
+  // Starts loading into cache the place of text `id` (its offset), without
+  // waiting for it. REQUIRES: as Text.
+  void PrefetchOffset(uint32_t id) const { PrefetchLine(offsets_.data() + id); }
 
   // Bytes held (texts, offsets and hash slots), for memory accounting.
   std::size_t BytesUsed() const;
