@@ -628,7 +628,7 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
   if (order.texts.empty() && rowCount_ > 0) return false;
   uint32_t first = 0;
   uint32_t end = 0;
-  if (FindExactText(order, text, length, &first, &end)) {
+  if (IsLarge() && FindExactText(order, text, length, &first, &end)) {
     *position = first;
     if (warmCount > 0) WarmRows(order, first, end, true, warm, warmCount);
     return true;
@@ -678,7 +678,7 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
   *position = low == ranks ? rowCount_ : order.firstOfText[low];
   // Only the row found: no row's text equals the key, so a walk from there
   // most likely stops at that row.
-  if (warmCount > 0 && *position < rowCount_) {
+  if (warmCount > 0 && IsLarge() && *position < rowCount_) {
     WarmRows(order, *position, *position + 1, false, warm, warmCount);
   }
   return true;

@@ -152,6 +152,11 @@ class MemTableStore {
   // std::bad_alloc.
   void PrepareSharedReading(const std::vector<uint32_t>& keyColumns, bool regionIndexes);
 
+  // Seeks take the exact-text index and warm the rows they find from this
+  // many rows on (kLargeFromRows unless changed: tests use them on small
+  // tables).
+  void SetLargeFromRows(uint32_t rows) { largeFromRows_ = rows; }
+
   // Rises with every change of cells, rows or columns.
   uint64_t generation() const { return generation_; }
 
@@ -224,6 +229,13 @@ class MemTableStore {
   // vertices.
   void WarmRows(const KeyIndex& order, uint32_t first, uint32_t end, bool rowAfter,
                 const uint32_t* warm, std::size_t warmCount) const;
+  // Whether seeks take the exact-text index and warm the rows they find:
+  // only in a table too large to stay in cache. In a smaller one the
+  // sampled search runs in cache and the probe and the warming only add
+  // (a table of 100k street segments, some 20 MB, ran about 10 % slower
+  // with them, one of 1M 10-25 % faster).
+  static constexpr uint32_t kLargeFromRows = 1u << 18;
+  bool IsLarge() const { return rowCount_ >= largeFromRows_; }
   void BuildRegionIndex(uint32_t column, RegionIndex* index) const;
   void ResizeColumn(StoredColumn* column, std::size_t rows) const;
   // The cell of a row whose primary vector does not hold it.
@@ -240,6 +252,7 @@ class MemTableStore {
   uint32_t rowCount_ = 0;
   uint64_t generation_ = 1;
   uint64_t sharedGeneration_ = 0;  // generation PrepareSharedReading ran at
+  uint32_t largeFromRows_ = kLargeFromRows;
   std::mutex indexMutex_;          // builds of unshared indexes while shared
 };
 

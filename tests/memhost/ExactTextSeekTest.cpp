@@ -60,6 +60,9 @@ class ExactTextSeek : public ::testing::Test {
     table_.AddColumn("GEOMETRY", ALLTYPE_GEOMETRY);
     table_.AddColumn("NUMBER", ALLTYPE_LONG);
     table_.AddColumn("NOTE", ALLTYPE_STRING, true);
+    // Seeks take the exact-text index and warm the rows they find only in
+    // large tables; these small ones do too, so that both are checked.
+    table_.store().SetLargeFromRows(0);
   }
 
   // Appends a row named `name` (or with an empty name) with a line, a
