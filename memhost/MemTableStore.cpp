@@ -676,11 +676,9 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
         [](std::size_t rank) { return rank; });
   }
   *position = low == ranks ? rowCount_ : order.firstOfText[low];
-  // Only the row found: no row's text equals the key, so a walk from there
-  // most likely stops at that row.
-  if (warmCount > 0 && IsLarge() && *position < rowCount_) {
-    WarmRows(order, *position, *position + 1, false, warm, warmCount);
-  }
+  // No row's text equals the key: a walk from here is a close-match walk,
+  // which reads only names, so nothing is warmed (warming the row found made
+  // a misspelt street at 1M segments about 8 % slower).
   return true;
 }
 
