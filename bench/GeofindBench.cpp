@@ -303,7 +303,7 @@ int RunGisMeasurements(const Options& options) {
       return 1;
     }
     std::remove(gpkg.c_str());
-    std::printf("\ngeofind batch, %u exact addresses on %s segments (start-up taken off):\n\n",
+    std::printf("\ngeofind batch, %u exact addresses on %s segments (geofind's own batch time, the load left out):\n\n",
                 rows, city::SizeName(size).c_str());
     std::printf("| threads | finds/s | speed-up | of linear |\n|---:|---:|---:|---:|\n");
     for (const bench::BatchRun& run : runs) {

@@ -38,9 +38,9 @@ bool AddIntegerField(OGRLayerH layer, const char* name) {
   return added;
 }
 
-// Runs `arguments` (arguments[0] the program) with standard output and
-// error sent to /dev/null; its exit status, or -1 when it cannot run.
-int RunQuietly(const std::vector<std::string>& arguments) {
+// Runs `arguments` as a child process, its standard output thrown away and
+// its standard error kept in `errorPath`; its exit status, or -1.
+int RunKeepingErrors(const std::vector<std::string>& arguments, const std::string& errorPath) {
   std::vector<char*> argv;
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
@@ -48,16 +48,36 @@ int RunQuietly(const std::vector<std::string>& arguments) {
   if (child < 0) return -1;
   if (child == 0) {
     FILE* null = std::fopen("/dev/null", "w");
-    if (null != nullptr) {
-      dup2(fileno(null), 1);
-      dup2(fileno(null), 2);
-    }
+    FILE* errors = std::fopen(errorPath.c_str(), "w");
+    if (null != nullptr) dup2(fileno(null), 1);
+    if (errors != nullptr) dup2(fileno(errors), 2);
     execv(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;
   if (waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The rate of the batch itself, the load left out, from geofind's summary
+// line ("geofind: batch: N rows, ... bad, S s (R rows/s)"): R, which it
+// computes from the exact time (S is rounded to 10 ms); false when the file
+// holds no such line or the rate is 0.
+bool BatchRate(const std::string& errorPath, double* rowsPerSecond) {
+  std::ifstream in(errorPath);
+  std::string line;
+  bool found = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("geofind: batch: ", 0) != 0) continue;
+    const std::size_t open = line.rfind(" s (");
+    if (open == std::string::npos) continue;
+    double rate = 0.0;
+    if (std::sscanf(line.c_str() + open + 4, "%lf rows/s)", &rate) == 1 && rate > 0.0) {
+      *rowsPerSecond = rate;
+      found = true;
+    }
+  }
+  return found;
 }
 
 bool WriteQueries(const city::City& city, uint32_t rows, const std::string& path) {
@@ -201,31 +221,31 @@ bool MeasureLoad(const std::string& path, int runs, LoadTimes* times, std::strin
 bool MeasureBatchScaling(const std::string& geofind, const city::City& city,
                          const std::string& gpkg, const std::string& workDir, uint32_t rows,
                          unsigned maxThreads, std::vector<BatchRun>* runs, std::string* error) {
-  const std::string one = workDir + "/batch-one.csv";
   const std::string many = workDir + "/batch-queries.csv";
-  if (!WriteQueries(city, 1, one) || !WriteQueries(city, rows, many)) {
+  if (!WriteQueries(city, rows, many)) {
     *error = workDir + ": the query files cannot be written";
     return false;
   }
   // The faster of two runs: other work on the machine only slows one down.
+  // The time is geofind's own for the batch, the load left out: at 10M
+  // segments the load takes some 20 s, and taking a start-up run's time off
+  // a run's whole time left the seconds of the finds within the load's own
+  // variation.
+  const std::string errors = workDir + "/batch-errors.txt";
   auto run = [&](const std::string& input, unsigned threads, double* seconds) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-      const auto start = std::chrono::steady_clock::now();
-      const int status = RunQuietly({geofind, "batch", "--table", gpkg, "--input", input,
-                                     "--text-column", "text", "--output", "/dev/null",
-                                     "--threads", std::to_string(threads)});
-      const double taken = Seconds(start);
+      const int status = RunKeepingErrors({geofind, "batch", "--table", gpkg, "--input", input,
+                                           "--text-column", "text", "--output", "/dev/null",
+                                           "--threads", std::to_string(threads)},
+                                          errors);
       // 0: every row found; 1: some rows were not (still a full run).
-      if (status != 0 && status != 1) return false;
+      double rate = 0.0;
+      if ((status != 0 && status != 1) || !BatchRate(errors, &rate)) return false;
+      const double taken = rows / rate;
       if (attempt == 0 || taken < *seconds) *seconds = taken;
     }
     return true;
   };
-  double startup = 0.0;
-  if (!run(one, 1, &startup)) {
-    *error = geofind + " batch failed on " + gpkg;
-    return false;
-  }
   runs->clear();
   for (unsigned threads = 1;; threads = std::min(threads * 2, maxThreads)) {
     double seconds = 0.0;
@@ -235,12 +255,12 @@ bool MeasureBatchScaling(const std::string& geofind, const city::City& city,
     }
     BatchRun result;
     result.threads = threads;
-    result.seconds = std::max(seconds - startup, 1e-9);
+    result.seconds = std::max(seconds, 1e-9);
     result.rowsPerSecond = rows / result.seconds;
     runs->push_back(result);
     if (threads >= maxThreads) break;
   }
-  std::remove(one.c_str());
+  std::remove(errors.c_str());
   std::remove(many.c_str());
   return true;
 }
