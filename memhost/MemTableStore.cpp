@@ -510,7 +510,11 @@ void MemTableStore::WarmRows(const KeyIndex& order, uint32_t first, uint32_t end
   if (rowAfter && end < order.sorted.size()) rows[count++] = order.sorted[end];
   // Runs of nearby rows, whose cells share lines: a name's rows mostly
   // stand side by side.
-  std::sort(rows, rows + count);
+  // At most nine: an insertion sort (std::sort here trips GCC's bounds
+  // warning on the fixed array).
+  for (std::size_t i = 1; i < count; ++i) {
+    for (std::size_t j = i; j > 0 && rows[j - 1] > rows[j]; --j) std::swap(rows[j - 1], rows[j]);
+  }
   constexpr uint32_t kNearby = 16;
   uint32_t runFirst[kRowsWarmed + 1];
   uint32_t runLast[kRowsWarmed + 1];
@@ -546,16 +550,21 @@ void MemTableStore::WarmRows(const KeyIndex& order, uint32_t first, uint32_t end
       PrefetchSpan(present + (runFirst[r] >> 6) * 8, present + (runLast[r] >> 6) * 8 + 7);
     }
   }
+  // The text ids of a text column's cells in the rows, each run of one id
+  // once (a name's rows share theirs).
+  auto forEachText = [&](const StoredColumn& c, auto visit) {
+    uint32_t last = UINT32_MAX;
+    for (std::size_t i = 0; i < count; ++i) {
+      const uint32_t id = c.texts[rows[i]];
+      if (id != last) visit(id);
+      last = id;
+    }
+  };
   for (std::size_t k = 0; k < warmCount; ++k) {
     if (warm[k] >= columns_.size()) continue;
     const StoredColumn& c = columns_[warm[k]];
     if (c.storage == eStoreText) {
-      uint32_t last = UINT32_MAX;
-      for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t id = c.texts[rows[i]];
-        if (id != last) texts_.PrefetchOffset(id);
-        last = id;
-      }
+      forEachText(c, [&](uint32_t id) { texts_.PrefetchOffset(id); });
     } else if (c.storage == eStoreGeometry) {
       for (std::size_t i = 0; i < count; ++i) {
         const char* record = reinterpret_cast<const char*>(c.geometries[rows[i]]);
@@ -569,12 +578,7 @@ void MemTableStore::WarmRows(const KeyIndex& order, uint32_t first, uint32_t end
     if (warm[k] >= columns_.size()) continue;
     const StoredColumn& c = columns_[warm[k]];
     if (c.storage == eStoreText) {
-      uint32_t last = UINT32_MAX;
-      for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t id = c.texts[rows[i]];
-        if (id != last) PrefetchLine(texts_.Text(id));
-        last = id;
-      }
+      forEachText(c, [&](uint32_t id) { PrefetchLine(texts_.Text(id)); });
     } else if (c.storage == eStoreGeometry) {
       for (std::size_t i = 0; i < count; ++i) {
         const VnGeometry* geometry = c.geometries[rows[i]];

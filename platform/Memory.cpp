@@ -25,6 +25,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/StaticTls.h"
+
 // The pool and the per-thread records need malloc to report a block's size
 // and thread-local storage that outlives the destructors run at a thread's
 // end, as glibc gives both. Elsewhere (mingw-w64 frees thread-local storage
@@ -125,15 +127,10 @@ void Unpoison(void* block, std::size_t bytes) {
 
 #if defined(FIND_POOL)
 // The record the thread holds (null before its first call), and whether
-// its end has passed. Plain pointers and flags: no guard on each access.
-// In the initial-exec model each access is one load off the thread
-// pointer rather than a call of __tls_get_addr, which a shared library's
-// thread-local variables otherwise cost at every falloc_ and ffree. The
-// two words fit the static TLS reserve that lets a library using that
-// model still be loaded later (the Python module's).
-#define FIND_TLS_INITIAL_EXEC __attribute__((tls_model("initial-exec")))
-thread_local ThreadState* heldState FIND_TLS_INITIAL_EXEC = nullptr;
-thread_local bool threadEnded FIND_TLS_INITIAL_EXEC = false;
+// its end has passed. Plain pointers and flags: no guard on each access,
+// and in static TLS no call at every falloc_ and ffree.
+thread_local ThreadState* heldState FIND_STATIC_TLS = nullptr;
+thread_local bool threadEnded FIND_STATIC_TLS = false;
 
 void ReleaseState(ThreadState* state) {
   for (std::size_t c = 0; c < kClasses; ++c) {

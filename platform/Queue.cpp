@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/StaticTls.h"
+
 namespace {
 
 // Queues shorter than this are walked: the index would cost more.
@@ -31,16 +33,10 @@ struct SortedIndex {
 };
 
 // The queue the thread's index names (null: none), apart from the index
-// itself: every queue operation forgets the index, and a plain pointer is
-// written without the guard of a thread-local object with a destructor.
-// With glibc it is one word of static TLS (one load off the thread
-// pointer, no __tls_get_addr call), as the allocator's are.
-#if defined(__GLIBC__)
-#define FIND_QUEUE_TLS __attribute__((tls_model("initial-exec")))
-#else
-#define FIND_QUEUE_TLS
-#endif
-thread_local const QUEUE* indexedQueue FIND_QUEUE_TLS = nullptr;
+// itself: every queue operation forgets the index, and a plain pointer in
+// static TLS is written without the guard of a thread-local object with a
+// destructor and without a call.
+thread_local const QUEUE* indexedQueue FIND_STATIC_TLS = nullptr;
 thread_local SortedIndex sortedIndex;
 
 void ForgetIndex() { indexedQueue = nullptr; }
