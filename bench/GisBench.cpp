@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "gis/LayerLoader.h"
+#include "geofind/gis/LayerLoader.h"
 #include "memhost/MemTable.h"
 
 namespace bench {

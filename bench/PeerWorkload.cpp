@@ -17,7 +17,7 @@
 
 #include "bench/ScenarioRegistry.h"
 #include "bench/Scenarios.h"
-#include "geocoder/Locator.h"
+#include "geofind/session/Locator.h"
 
 namespace bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/HeapUse.h"
-#include "prepare/RangeBuilder.h"
+#include "geofind/prepare/RangeBuilder.h"
 
 namespace bench {
 

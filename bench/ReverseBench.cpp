@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "geocoder/reverse/ReverseLookup.h"
+#include "geofind/session/reverse/ReverseLookup.h"
 #include "memhost/MemTable.h"
 #include "platform/Geometry.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "geocoder/Locator.h"
+#include "geofind/session/Locator.h"
 
 namespace bench {
 

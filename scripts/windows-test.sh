@@ -58,7 +58,7 @@ echo "== export table of Find.dll"
 "$triple-objdump" -p "$build/bin/Find.dll" |
   sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p'
 cmake -DOBJDUMP="$(command -v "$triple-objdump")" -DCXXFILT="$(command -v "$triple-c++filt")" \
-      -DLIBRARY="$build/bin/Find.dll" -P "$root/tests/module/CheckExports.cmake"
+      -DLIBRARY="$build/bin/Find.dll" -P "$root/tests/component/module/CheckExports.cmake"
 
 # --- the tests under Wine ----------------------------------------------------
 export WINEPREFIX=$build/wineprefix WINEARCH=win64 WINEDEBUG=-all

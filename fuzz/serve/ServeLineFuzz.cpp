@@ -18,8 +18,8 @@
 #include <string>
 
 #include "fuzz/FuzzChecks.h"
-#include "geocoder/Locator.h"
-#include "tools/geofind/ServeProtocol.h"
+#include "geofind/session/Locator.h"
+#include "geofind/cli/ServeProtocol.h"
 
 #ifndef FIND_FUZZ_SAMPLE_DIR
 #error "FIND_FUZZ_SAMPLE_DIR must name data/sample"

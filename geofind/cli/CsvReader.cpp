@@ -1,0 +1,126 @@
+#include "geofind/cli/CsvReader.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace geofind {
+
+namespace {
+
+constexpr std::size_t kBlock = 64 * 1024;
+
+// Where the scan of a record stands. A quote opens a quoted stretch only at
+// the start of a field; inside one, a quote closes it unless another
+// follows (a doubled quote), which is why the quote is a state of its own:
+// the pair may fall across two blocks.
+enum class Scan { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+}  // namespace
+
+CsvReader::CsvReader(std::istream& in, std::size_t maxRecordBytes)
+    : in_(in), maxRecordBytes_(maxRecordBytes), buffer_(new char[kBlock]) {}
+
+// The next block of input, straight from the stream buffer: istream::get
+// builds a sentry per character, which dominates reading a large file.
+bool CsvReader::Fill() {
+  if (atEnd_) return false;
+  pos_ = 0;
+  size_ = static_cast<std::size_t>(in_.rdbuf()->sgetn(buffer_.get(), kBlock));
+  if (size_ == 0) atEnd_ = true;
+  if (!started_) {
+    started_ = true;
+    if (size_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') {
+      pos_ = 3;
+      bytes_ += 3;
+    }
+  }
+  return pos_ < size_;
+}
+
+// One whole record, up to and with its unquoted line end or up to the end
+// of the input, appended to `chunk`; false at the end of the input.
+bool CsvReader::AppendRecord(CsvChunk* chunk) {
+  const std::size_t begin = chunk->bytes.size();
+  const uint64_t line = line_;
+  Scan scan = Scan::kFieldStart;
+  bool ended = false;
+  while (!ended && (pos_ < size_ || Fill())) {
+    const char* const from = buffer_.get() + pos_;
+    const char* const to = buffer_.get() + size_;
+    const char* p = from;
+    for (; p < to && !ended; ++p) {
+      const char c = *p;
+      if (c == '\n') ++line_;
+      switch (scan) {
+        case Scan::kQuoted:
+          if (c == '"') scan = Scan::kQuoteInQuoted;
+          break;
+        case Scan::kQuoteInQuoted:
+          if (c == '"') {
+            scan = Scan::kQuoted;
+            break;
+          }
+          [[fallthrough]];
+        case Scan::kUnquoted:
+        case Scan::kFieldStart:
+          if (c == '\n') {
+            ended = true;
+          } else if (c == ',') {
+            scan = Scan::kFieldStart;
+          } else if (c == '"' && scan == Scan::kFieldStart) {
+            scan = Scan::kQuoted;
+          } else {
+            scan = Scan::kUnquoted;
+          }
+          break;
+      }
+    }
+    chunk->bytes.append(from, p);
+    pos_ += static_cast<std::size_t>(p - from);
+    bytes_ += static_cast<uint64_t>(p - from);
+    if (chunk->bytes.size() - begin > maxRecordBytes_) {
+      throw std::runtime_error("line " + std::to_string(line) + ": a record of more than " +
+                               std::to_string(maxRecordBytes_) + " bytes" +
+                               (scan == Scan::kQuoted ? " (a quote opened and never closed?)" : ""));
+    }
+  }
+  if (chunk->bytes.size() == begin) return false;
+  chunk->ends.push_back(chunk->bytes.size());
+  chunk->lines.push_back(line);
+  return true;
+}
+
+bool CsvReader::Next(CsvRecord* record) {
+  one_.Clear();
+  if (!AppendRecord(&one_)) {
+    record->fields.clear();
+    record->error.clear();
+    return false;
+  }
+  ParseCsvRecord(one_.Record(0), one_.lines[0], record);
+  return true;
+}
+
+bool CsvReader::ReadChunk(std::size_t maxRecords, std::size_t maxBytes, CsvChunk* chunk) {
+  chunk->Clear();
+  while (chunk->size() < maxRecords && chunk->bytes.size() < maxBytes && AppendRecord(chunk)) {
+  }
+  return chunk->size() > 0;
+}
+
+void AppendCsvField(const std::string& field, std::string* out) {
+  const bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
+                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  if (!quote) {
+    out->append(field);
+    return;
+  }
+  out->push_back('"');
+  for (char c : field) {
+    if (c == '"') out->push_back('"');
+    out->push_back(c);
+  }
+  out->push_back('"');
+}
+
+}  // namespace geofind

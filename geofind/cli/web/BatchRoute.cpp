@@ -1,0 +1,145 @@
+// POST /batch: the body is a CSV with a header line; the answer is what
+// geofind batch writes for it, streamed as the rows are found.
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <streambuf>
+
+#include "geofind/cli/BatchPipeline.h"
+#include "geofind/cli/CsvReader.h"
+#include "geofind/cli/web/HttpError.h"
+#include "geofind/cli/web/QueryParams.h"
+#include "geofind/cli/web/Routes.h"
+
+namespace geofind::web {
+
+namespace {
+
+// Reads a string in place.
+class StringInput : public std::streambuf {
+ public:
+  explicit StringInput(std::string& text) {
+    char* begin = text.data();
+    setg(begin, begin, begin + text.size());
+  }
+};
+
+// Writes into the response as it goes, in pieces of a few kilobytes; a
+// write the client no longer takes sets the stream's badbit, which stops
+// the batch.
+class SinkOutput : public std::streambuf {
+ public:
+  explicit SinkOutput(httplib::DataSink& sink) : sink_(sink) { setp(buffer_, buffer_ + kSize); }
+  ~SinkOutput() override { Flush(); }
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (!Flush()) return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+      *pptr() = traits_type::to_char_type(c);
+      pbump(1);
+    }
+    return traits_type::not_eof(c);
+  }
+  int sync() override { return Flush() ? 0 : -1; }
+
+ private:
+  bool Flush() {
+    const std::ptrdiff_t size = pptr() - pbase();
+    if (size > 0 && (failed_ || !sink_.write(pbase(), static_cast<std::size_t>(size)))) {
+      failed_ = true;
+    }
+    setp(buffer_, buffer_ + kSize);
+    return !failed_;
+  }
+
+  static constexpr std::size_t kSize = 16 * 1024;
+  httplib::DataSink& sink_;
+  char buffer_[kSize];
+  bool failed_ = false;
+};
+
+struct BatchJob {
+  explicit BatchJob(LocatorPool::Lease lease) : lease(std::move(lease)) {}
+  LocatorPool::Lease lease;
+  std::string body;
+  std::unique_ptr<StringInput> input;
+  std::unique_ptr<std::istream> stream;
+  std::unique_ptr<CsvReader> reader;
+  std::vector<std::string> header;
+  BatchConfig config;
+  std::ostream* log = nullptr;
+};
+
+std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& name,
+                     const char* parameter) {
+  const auto it = std::find(header.begin(), header.end(), name);
+  if (it == header.end()) {
+    throw HttpError(kBadRequest, std::string("parameter \"") + parameter + "\": no column \"" +
+                                     name + "\" in the header");
+  }
+  return static_cast<std::size_t>(it - header.begin());
+}
+
+// The number of row messages written to the log per batch; the rest are
+// counted only.
+constexpr std::size_t kLoggedMessages = 10;
+
+// True when the whole answer was written; false ends the response without
+// its last chunk, so the client sees it incomplete.
+bool RunJob(BatchJob& job, httplib::DataSink& sink) {
+  std::ostringstream messages;
+  uint64_t bad = 0;
+  bool complete = false;
+  {
+    SinkOutput output(sink);
+    std::ostream out(&output);
+    try {
+      const BatchSummary summary =
+          RunBatch(*job.lease, job.header, *job.reader, out, messages, job.config);
+      bad = summary.bad;
+      complete = true;
+    } catch (const std::exception& error) {
+      messages << "geofind: web: batch stopped: " << error.what() << '\n';
+    }
+  }
+  if (job.log != nullptr && (bad > 0 || !complete)) {
+    std::istringstream lines(messages.str());
+    std::string line, text;
+    for (std::size_t n = 0; std::getline(lines, line) && n < kLoggedMessages; ++n) {
+      text += line + '\n';
+    }
+    *job.log << text << std::flush;
+  }
+  if (complete) sink.done();
+  return complete;
+}
+
+}  // namespace
+
+void HandleBatch(const RouteContext& context, const httplib::Request& request,
+                 httplib::Response& response) {
+  const QueryParams params(request, {"text-column", "region-text-column"});
+  auto job = std::make_shared<BatchJob>(context.pool.Acquire(context.config.queueWait));
+  job->body = request.body;
+  job->input = std::make_unique<StringInput>(job->body);
+  job->stream = std::make_unique<std::istream>(job->input.get());
+  job->reader = std::make_unique<CsvReader>(*job->stream);
+  CsvRecord header;
+  if (!job->reader->Next(&header)) throw HttpError(kBadRequest, "the body holds no header line");
+  if (!header.error.empty()) throw HttpError(kBadRequest, "header: " + header.error);
+  job->header = header.fields;
+  const std::optional<std::string> textColumn = params.Text("text-column");
+  job->config.textColumn = textColumn ? ColumnOf(job->header, *textColumn, "text-column") : 0;
+  if (const std::optional<std::string> region = params.Text("region-text-column")) {
+    job->config.regionColumn = ColumnOf(job->header, *region, "region-text-column");
+  }
+  job->config.threads = 1;
+  job->config.inputName = "request body";
+  job->log = context.config.accessLog;
+  response.set_chunked_content_provider(
+      "text/csv; charset=utf-8",
+      [job](std::size_t, httplib::DataSink& sink) { return RunJob(*job, sink); });
+}
+
+}  // namespace geofind::web

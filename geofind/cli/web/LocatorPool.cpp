@@ -1,0 +1,64 @@
+#include "geofind/cli/web/LocatorPool.h"
+
+#include <utility>
+
+namespace geofind::web {
+
+LocatorPool::LocatorPool(geocoder::Locator& origin, unsigned size, std::size_t maxWaiting)
+    : settings_(origin.settings()), maxWaiting_(maxWaiting) {
+  all_.push_back(&origin);
+  for (unsigned i = 1; i < size; ++i) {
+    shared_.push_back(origin.Share());
+    all_.push_back(shared_.back().get());
+  }
+  free_ = all_;
+}
+
+LocatorPool::Lease::Lease(LocatorPool* pool, geocoder::Locator* locator)
+    : pool_(pool), locator_(locator) {}
+
+LocatorPool::Lease::Lease(Lease&& other) noexcept
+    : pool_(std::exchange(other.pool_, nullptr)),
+      locator_(std::exchange(other.locator_, nullptr)),
+      changed_(other.changed_) {}
+
+LocatorPool::Lease::~Lease() {
+  if (pool_ != nullptr) pool_->Return(locator_, changed_);
+}
+
+void LocatorPool::Lease::Apply(const geocoder::Settings& settings) {
+  changed_ = true;
+  locator_->Apply(settings);
+}
+
+LocatorPool::Lease LocatorPool::Acquire(std::chrono::milliseconds wait) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (free_.empty()) {
+    if (waiting_ >= maxWaiting_) throw Overloaded("too many requests are waiting");
+    ++waiting_;
+    const bool got = freed_.wait_for(lock, wait, [this] { return !free_.empty(); });
+    --waiting_;
+    if (!got) throw Overloaded("no finder was free in time");
+  }
+  geocoder::Locator* locator = free_.back();
+  free_.pop_back();
+  return Lease(this, locator);
+}
+
+std::size_t LocatorPool::waiting() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
+}
+
+void LocatorPool::Return(geocoder::Locator* locator, bool changed) {
+  // A request may have changed the settings (a limit on candidates); the
+  // next one starts from the server's.
+  if (changed) locator->Apply(geocoder::AllSettings(settings_));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(locator);
+  }
+  freed_.notify_one();
+}
+
+}  // namespace geofind::web

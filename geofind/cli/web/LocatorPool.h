@@ -1,0 +1,76 @@
+// The Locators a web server's requests run their finds on: one loaded table,
+// a fixed number of Locators over it (made by Locator::Share), each lent to
+// one request at a time. At most `size` finds run at once; a request that
+// finds none free waits, unless too many wait already or the wait would
+// outlast its limit, in which case it is refused as overloaded.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include "geofind/session/Locator.h"
+
+namespace geofind::web {
+
+// The server is too busy to take the request now (HTTP 503).
+class Overloaded : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LocatorPool {
+ public:
+  // `origin` is lent too and must outlive the pool.
+  LocatorPool(geocoder::Locator& origin, unsigned size, std::size_t maxWaiting);
+  LocatorPool(const LocatorPool&) = delete;
+  LocatorPool& operator=(const LocatorPool&) = delete;
+
+  // A Locator held until the lease ends; its settings are restored then, so
+  // that a request may change them for itself.
+  class Lease {
+   public:
+    Lease(Lease&& other) noexcept;
+    Lease& operator=(Lease&&) = delete;
+    ~Lease();
+    geocoder::Locator& operator*() const { return *locator_; }
+    geocoder::Locator* operator->() const { return locator_; }
+    // Changes settings for this request only.
+    void Apply(const geocoder::Settings& settings);
+
+   private:
+    friend class LocatorPool;
+    Lease(LocatorPool* pool, geocoder::Locator* locator);
+    LocatorPool* pool_;
+    geocoder::Locator* locator_;
+    bool changed_ = false;
+  };
+
+  // Throws Overloaded when maxWaiting requests wait already or no Locator
+  // frees within `wait`.
+  Lease Acquire(std::chrono::milliseconds wait);
+
+  unsigned size() const { return static_cast<unsigned>(all_.size()); }
+  // Requests waiting for a Locator now.
+  std::size_t waiting();
+  // Settings every Locator of the pool starts with and returns to.
+  const geocoder::SettingValues& settings() const { return settings_; }
+
+ private:
+  void Return(geocoder::Locator* locator, bool changed);
+
+  std::vector<std::unique_ptr<geocoder::Locator>> shared_;
+  std::vector<geocoder::Locator*> all_;
+  std::vector<geocoder::Locator*> free_;
+  geocoder::SettingValues settings_;
+  std::size_t maxWaiting_;
+  std::size_t waiting_ = 0;
+  std::mutex mutex_;
+  std::condition_variable freed_;
+};
+
+}  // namespace geofind::web

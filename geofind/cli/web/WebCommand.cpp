@@ -1,0 +1,151 @@
+// geofind web: options, the server's life, and its stop on SIGINT or
+// SIGTERM.
+#include "geofind/cli/web/WebCommand.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+#include "geofind/cli/Commands.h"
+#include "geofind/cli/CommonOptions.h"
+#include "geofind/cli/web/ListenAddress.h"
+#include "geofind/cli/web/WebServer.h"
+
+namespace geofind {
+
+namespace {
+
+struct WebOptions {
+  CommonOptions common;
+  std::string listen = "127.0.0.1:8080";
+  unsigned threads = 0;
+  unsigned connections = 64;
+  std::size_t queue = 64;
+  unsigned queueWaitMs = 2000;
+  unsigned timeoutSeconds = 10;
+  std::size_t maxBody = 16u << 20;
+  bool quiet = false;
+};
+
+// SIGINT and SIGTERM are taken by one thread that waits for them, so that
+// the stop runs as ordinary code rather than in a signal handler. They are
+// blocked from construction on, before any other thread starts, so every
+// thread inherits that.
+class StopOnSignal {
+ public:
+  StopOnSignal() {
+    sigemptyset(&signals_);
+    sigaddset(&signals_, SIGINT);
+    sigaddset(&signals_, SIGTERM);
+    sigaddset(&signals_, SIGUSR1);  // ends the wait once the server has stopped
+    pthread_sigmask(SIG_BLOCK, &signals_, &previous_);
+  }
+  void Start(web::WebServer& server) {
+    waiter_ = std::thread([this, &server] {
+      for (;;) {
+        int signal = 0;
+        if (sigwait(&signals_, &signal) != 0) return;
+        if (signal == SIGUSR1) {
+          if (done_) return;
+          continue;
+        }
+        std::cerr << "geofind: web: stopping, finishing the requests in flight" << std::endl;
+        server.Stop();
+      }
+    });
+  }
+  // Ends the waiting thread; call before the server goes.
+  void Finish() {
+    if (!waiter_.joinable()) return;
+    done_ = true;
+    pthread_kill(waiter_.native_handle(), SIGUSR1);
+    waiter_.join();
+  }
+  ~StopOnSignal() {
+    Finish();
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+
+ private:
+  sigset_t signals_, previous_;
+  std::atomic<bool> done_{false};
+  std::thread waiter_;
+};
+
+int RunWeb(const WebOptions& options) {
+  const web::ListenAddress address = web::ParseListenAddress(options.listen);
+  StopOnSignal stop;
+  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  web::WebConfig config;
+  config.host = address.host;
+  config.port = address.port;
+  config.threads =
+      options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+  config.connections = options.connections;
+  config.queue = options.queue;
+  config.queueWait = std::chrono::milliseconds(options.queueWaitMs);
+  config.timeout = std::chrono::seconds(options.timeoutSeconds);
+  config.maxBody = options.maxBody;
+  config.accessLog = options.quiet ? nullptr : &std::cerr;
+  config.regionColumn = options.common.regionColumn;
+
+  web::WebServer server(*locator, config);
+  const int port = server.Bind();
+  stop.Start(server);
+  const std::string host =
+      address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
+  std::cerr << "geofind: web: listening on http://" << host << ":" << port << "/ ("
+            << config.threads << " finders, " << config.connections << " connections)" << std::endl;
+  server.Run();
+  stop.Finish();
+  std::cerr << "geofind: web: stopped" << std::endl;
+  return kExitFound;
+}
+
+}  // namespace
+
+void AddWebCommand(CLI::App& app) {
+  auto options = std::make_shared<WebOptions>();
+  CLI::App* command = app.add_subcommand(
+      "web",
+      "Serve an HTTP API (/search, /batch, /map, /info, /health) and a page to search and look\n"
+      "at answers on a map; listens on 127.0.0.1 unless told otherwise");
+  AddSearchOptions(*command, options->common);
+  command
+      ->add_option("--listen", options->listen,
+                   "HOST:PORT to listen on (port 0: any free one; another host than "
+                   "127.0.0.1 makes the server reachable from elsewhere)")
+      ->capture_default_str();
+  command->add_option("--threads", options->threads, "finds at once (default: all cores)")
+      ->check(CLI::Range(1u, 1024u));
+  command->add_option("--connections", options->connections, "connections served at once")
+      ->check(CLI::Range(1u, 4096u))
+      ->capture_default_str();
+  command
+      ->add_option("--queue", options->queue,
+                   "connections, and requests, that may wait; beyond: 503")
+      ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 20))
+      ->capture_default_str();
+  command
+      ->add_option("--queue-wait-ms", options->queueWaitMs,
+                   "longest wait for a finder before a 503")
+      ->check(CLI::Range(1u, 600000u))
+      ->capture_default_str();
+  command
+      ->add_option("--timeout", options->timeoutSeconds,
+                   "seconds a client may take to send a request or take an answer")
+      ->check(CLI::Range(1u, 3600u))
+      ->capture_default_str();
+  command->add_option("--max-body", options->maxBody, "largest POST body in bytes; beyond: 413")
+      ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 32))
+      ->capture_default_str();
+  command->add_flag("--quiet", options->quiet, "no access log on standard error");
+  command->callback([options] { ExitWith(RunWeb(*options)); });
+}
+
+}  // namespace geofind

@@ -1,0 +1,93 @@
+#include "geofind/prepare/Prepare.h"
+
+#include <filesystem>
+
+#include "geofind/gis/GdalSession.h"
+#include "geofind/prepare/RegionLookup.h"
+#include "geofind/prepare/TableWriter.h"
+
+namespace prepare {
+
+namespace {
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const auto ca = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const auto cb = std::filesystem::weakly_canonical(b, error);
+  return !error && ca == cb;
+}
+
+void CheckWritten(const std::string& path, const char* option, const PrepareOptions& options) {
+  std::vector<std::string> inputs = {options.sources.streets.path, options.sources.regions.path};
+  for (const LayerChoice& a : options.sources.addresses) inputs.push_back(a.path);
+  for (const std::string& input : inputs) {
+    if (!input.empty() && SameFile(path, input)) {
+      throw SourceError(std::string(option) + " " + path + " names a source that is read");
+    }
+  }
+}
+
+std::string Count(uint64_t n, const char* what) { return std::to_string(n) + " " + what; }
+
+}  // namespace
+
+std::vector<std::string> PrepareSummary::Lines() const {
+  const RangeCounts& c = counts;
+  std::vector<std::string> lines = notes;
+  lines.push_back("streets: " + Count(c.streetLines, "lines read") + ", " +
+                  Count(c.unusableLines, "without name or length left out") + ", " +
+                  Count(c.segments, "segments") + " (" +
+                  Count(c.junctionCuts, "cuts at junctions") + ", " +
+                  Count(c.regionCuts, "at region boundaries") + ", " +
+                  Count(c.lengthCuts, "on long streets") + ", " +
+                  Count(c.sequenceCuts, "cuts where the numbers change parity or direction") +
+                  "), " + Count(c.segmentsWithNumbers, "with numbers"));
+  lines.push_back("address points: " + Count(c.points, "read") + ", " +
+                  Count(c.matched, "matched") +
+                  "; not matched: " + Count(c.noNumber, "without a house number") + ", " +
+                  Count(c.noStreetOfName, "without a street of their name") + ", " +
+                  Count(c.tooFar, "too far from every street of their name"));
+  lines.push_back("ranges: " + Count(c.otherParity, "points of the other parity left out") + ", " +
+                  Count(c.outOfOrder, "numbers out of order") + ", " +
+                  Count(c.overlapsTrimmed, "overlaps trimmed") + ", " +
+                  Count(c.overlapsKept, "overlaps kept") + ", " +
+                  Count(c.gapsFilled, "gaps between neighbouring ranges filled") + ", " +
+                  Count(c.sidesMirrored, "empty sides given the other parity"));
+  lines.push_back("places without a street: " + Count(c.placesChained, "linked") + " with " +
+                  Count(c.placeLinks, "segments through their points"));
+  lines.push_back("regions: " + std::to_string(regions));
+  return lines;
+}
+
+PrepareSummary RunPrepare(const PrepareOptions& options) {
+  // GDAL and PROJ report through the errors thrown here, not on standard
+  // error (a refusal is one line).
+  const gis::QuietGdalErrors quiet;
+  if (options.output.empty()) throw SourceError("no output given (--output FILE.gpkg)");
+  CheckWritten(options.output, "--output", options);
+  if (!options.report.empty()) {
+    CheckWritten(options.report, "--report", options);
+    if (SameFile(options.report, options.output)) {
+      throw SourceError("--report " + options.report + " is the output");
+    }
+  }
+  if (!(options.rules.maxDistance > 0.0)) throw SourceError("--max-distance must be more than 0");
+  SourceData data = ReadSources(options.sources);
+  const RegionLookup lookup(data.regions);
+  PreparedTable table =
+      BuildRanges(data.streets, data.points, data.regions.empty() ? nullptr : &lookup, data.scale,
+                  options.rules);
+  data.streets.clear();
+  data.streets.shrink_to_fit();
+  WriteTable(options.output, data.crsWkt, table, data.points, data.regions);
+  if (!options.report.empty()) WriteReport(options.report, table, data.points);
+  PrepareSummary summary;
+  summary.counts = table.counts;
+  summary.notes = std::move(data.notes);
+  summary.regions = data.regions.size();
+  return summary;
+}
+
+}  // namespace prepare

@@ -1,0 +1,538 @@
+#include "geofind/prepare/SourceReader.h"
+
+#include <gdal_priv.h>
+#include <ogr_api.h>
+#include <ogr_geometry.h>
+#include <ogr_spatialref.h>
+#include <ogrsf_frmts.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "geofind/prepare/OsmTags.h"
+
+namespace prepare {
+
+const std::vector<std::string> kDefaultHighwayKinds = {
+    "motorway",     "trunk",          "primary",       "secondary",     "tertiary",
+    "unclassified", "residential",    "living_street", "service",       "pedestrian",
+    "track",        "road",           "footway",       "path",          "cycleway",
+    "steps",        "bridleway",      "busway",        "motorway_link", "trunk_link",
+    "primary_link", "secondary_link", "tertiary_link"};
+
+int DefaultAdminLevel(const std::string& country) {
+  // Countries whose municipalities are mapped at another level than 8.
+  static const std::map<std::string, int> kLevels = {{"DK", 7}, {"EE", 7}, {"JP", 7}, {"NO", 7},
+                                                     {"PL", 7}, {"PT", 7}, {"SE", 7}, {"SK", 9}};
+  const auto level = kLevels.find(country);
+  return level == kLevels.end() ? 8 : level->second;
+}
+
+bool IsOsmExtract(const std::string& path) {
+  auto endsWith = [&](const std::string& end) {
+    if (path.size() < end.size()) return false;
+    std::string tail = path.substr(path.size() - end.size());
+    std::transform(tail.begin(), tail.end(), tail.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return tail == end;
+  };
+  return endsWith(".osm.pbf") || endsWith(".osm") || endsWith(".pbf");
+}
+
+namespace {
+
+std::string Label(const LayerChoice& choice, OGRLayer* layer) {
+  std::string label = choice.path;
+  if (layer != nullptr) label += std::string(" (layer ") + layer->GetName() + ")";
+  return label;
+}
+
+GDALDatasetUniquePtr Open(const std::string& path, bool osm, bool csvPoints,
+                          const AddressFields* fields) {
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) throw SourceError(path + ": no such file");
+  CPLStringList openOptions;
+  const char* osmDriver[] = {"OSM", nullptr};
+  if (csvPoints && fields != nullptr) {
+    openOptions.SetNameValue("X_POSSIBLE_NAMES", fields->lon.c_str());
+    openOptions.SetNameValue("Y_POSSIBLE_NAMES", fields->lat.c_str());
+    openOptions.SetNameValue("GEOM_POSSIBLE_NAMES", "WKT,geometry,geom,the_geom");
+    openOptions.SetNameValue("KEEP_GEOM_COLUMNS", "NO");
+  }
+  CPLErrorReset();
+  CPLPushErrorHandler(CPLQuietErrorHandler);
+  GDALDatasetUniquePtr dataset(GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY,
+                                                 osm ? osmDriver : nullptr, openOptions.List()));
+  const std::string message = CPLGetLastErrorMsg();
+  CPLPopErrorHandler();
+  if (!dataset) {
+    throw SourceError(path + ": cannot be read as a vector source" +
+                      (message.empty() ? std::string() : " (" + message + ")"));
+  }
+  return dataset;
+}
+
+// The chosen layer; without a choice the one called `preferred` (a table
+// prepared before holds streets, addresses and regions), else the first.
+OGRLayer* PickLayer(GDALDataset& dataset, const LayerChoice& choice, const char* preferred) {
+  if (dataset.GetLayerCount() == 0) throw SourceError(choice.path + ": holds no layer");
+  if (choice.layer.empty()) {
+    OGRLayer* layer = dataset.GetLayerByName(preferred);
+    return layer != nullptr ? layer : dataset.GetLayer(0);
+  }
+  OGRLayer* layer = dataset.GetLayerByName(choice.layer.c_str());
+  if (layer == nullptr) {
+    std::string names;
+    for (int i = 0; i < dataset.GetLayerCount(); ++i) {
+      names += (i ? ", " : "") + std::string(dataset.GetLayer(i)->GetName());
+    }
+    throw SourceError(choice.path + ": no layer " + choice.layer + " (layers: " + names + ")");
+  }
+  return layer;
+}
+
+// The field `name` (ASCII case ignored) of `layer`, or the first of
+// `alternatives` there is; -1 when none.
+int FieldIndex(OGRLayer& layer, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    if (name.empty()) continue;
+    const int index = layer.GetLayerDefn()->GetFieldIndex(name.c_str());
+    if (index >= 0) return index;
+  }
+  return -1;
+}
+
+std::string FieldList(OGRLayer& layer) {
+  std::string names;
+  OGRFeatureDefn* defn = layer.GetLayerDefn();
+  for (int i = 0; i < defn->GetFieldCount(); ++i) {
+    names += (i ? ", " : "") + std::string(defn->GetFieldDefn(i)->GetNameRef());
+  }
+  return names.empty() ? "none" : names;
+}
+
+std::string Text(OGRFeature& feature, int field) {
+  if (field < 0 || !feature.IsFieldSetAndNotNull(field)) return {};
+  return feature.GetFieldAsString(field);
+}
+
+// Geometries into the output's coordinate system.
+class Reprojection {
+ public:
+  explicit Reprojection(const std::string& crs) {
+    target_.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (!crs.empty() && target_.SetFromUserInput(crs.c_str()) != OGRERR_NONE) {
+      throw SourceError("--crs " + crs + ": not a coordinate system");
+    }
+    chosen_ = !crs.empty();
+  }
+  // The first source without --crs decides the output's system.
+  void Adopt(const OGRSpatialReference* srs) {
+    if (chosen_ || srs == nullptr) return;
+    target_ = *srs;
+    target_.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    chosen_ = true;
+  }
+  bool HasCrs() const { return chosen_; }
+  const OGRSpatialReference& target() const { return target_; }
+
+  // A transformation from `srs` (null: already in the output's system);
+  // owned here, kept for the source's life.
+  OGRCoordinateTransformation* From(const OGRSpatialReference* srs, const std::string& where) {
+    if (srs == nullptr || !chosen_) return nullptr;
+    OGRSpatialReference source(*srs);
+    source.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    if (source.IsSame(&target_)) return nullptr;
+    transforms_.emplace_back(OGRCreateCoordinateTransformation(&source, &target_));
+    if (!transforms_.back()) {
+      throw SourceError(where + ": cannot be transformed into the output's coordinate system");
+    }
+    return transforms_.back().get();
+  }
+
+ private:
+  OGRSpatialReference target_;
+  bool chosen_ = false;
+  std::vector<std::unique_ptr<OGRCoordinateTransformation>> transforms_;
+};
+
+void AddLines(const OGRGeometry* geometry, const std::string& name, const std::string& id,
+              std::vector<StreetLine>* out) {
+  if (geometry == nullptr) return;
+  const auto type = wkbFlatten(geometry->getGeometryType());
+  if (type == wkbLineString) {
+    const auto* line = geometry->toLineString();
+    StreetLine street;
+    street.name = name;
+    street.sourceId = id;
+    street.vertices.reserve(static_cast<std::size_t>(line->getNumPoints()));
+    for (int i = 0; i < line->getNumPoints(); ++i) {
+      street.vertices.push_back({line->getX(i), line->getY(i)});
+    }
+    out->push_back(std::move(street));
+  } else if (type == wkbMultiLineString || type == wkbGeometryCollection) {
+    for (const OGRGeometry* part : *geometry->toGeometryCollection()) AddLines(part, name, id, out);
+  } else if (type == wkbCircularString || type == wkbCompoundCurve || type == wkbMultiCurve) {
+    std::unique_ptr<OGRGeometry> linear(geometry->getLinearGeometry());
+    AddLines(linear.get(), name, id, out);
+  }
+}
+
+bool IsArea(const OGRGeometry* geometry) {
+  const auto type = wkbFlatten(geometry->getGeometryType());
+  return type == wkbPolygon || type == wkbMultiPolygon || type == wkbCurvePolygon ||
+         type == wkbMultiSurface;
+}
+
+// A point for an address: the point itself, an area's point on its surface,
+// a line's middle vertex.
+bool RepresentativePoint(const OGRGeometry* geometry, XY* at) {
+  if (geometry == nullptr || geometry->IsEmpty()) return false;
+  const auto type = wkbFlatten(geometry->getGeometryType());
+  if (type == wkbPoint) {
+    *at = {geometry->toPoint()->getX(), geometry->toPoint()->getY()};
+    return true;
+  }
+  OGRPoint point;
+  if (IsArea(geometry)) {
+    // GEOS's point on the surface: inside the building even when it is L-shaped.
+    OGRGeometryH surface =
+        OGR_G_PointOnSurface(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(geometry)));
+    if (surface != nullptr) {
+      const std::unique_ptr<OGRGeometry> owned(OGRGeometry::FromHandle(surface));
+      if (wkbFlatten(owned->getGeometryType()) == wkbPoint && !owned->IsEmpty()) {
+        *at = {owned->toPoint()->getX(), owned->toPoint()->getY()};
+        return true;
+      }
+    }
+  }
+  if (geometry->Centroid(&point) == OGRERR_NONE && !point.IsEmpty()) {
+    *at = {point.getX(), point.getY()};
+    return true;
+  }
+  return false;
+}
+
+void AddRings(const OGRGeometry* geometry, RegionShape* region) {
+  const auto type = wkbFlatten(geometry->getGeometryType());
+  if (type == wkbPolygon) {
+    for (const OGRLinearRing* ring : *geometry->toPolygon()) {
+      std::vector<XY> points;
+      for (int i = 0; i < ring->getNumPoints(); ++i)
+        points.push_back({ring->getX(i), ring->getY(i)});
+      region->rings.push_back(std::move(points));
+    }
+  } else if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
+    for (const OGRGeometry* part : *geometry->toGeometryCollection()) AddRings(part, region);
+  }
+}
+
+bool MakeRegion(OGRGeometry* geometry, const std::string& name, RegionShape* region) {
+  if (geometry == nullptr || geometry->IsEmpty() || !IsArea(geometry)) return false;
+  std::unique_ptr<OGRGeometry> linear;
+  if (geometry->hasCurveGeometry()) {
+    linear.reset(geometry->getLinearGeometry());
+    geometry = linear.get();
+  }
+  region->name = name;
+  AddRings(geometry, region);
+  region->wkb.resize(geometry->WkbSize());
+  geometry->exportToWkb(wkbNDR, region->wkb.data(), wkbVariantIso);
+  return !region->rings.empty();
+}
+
+// Transforms `feature`'s geometry in place; false when it has none or it
+// cannot be transformed.
+OGRGeometry* Geometry(OGRFeature& feature, OGRCoordinateTransformation* transform) {
+  OGRGeometry* geometry = feature.GetGeometryRef();
+  if (geometry == nullptr) return nullptr;
+  if (transform != nullptr && geometry->transform(transform) != OGRERR_NONE) return nullptr;
+  return geometry;
+}
+
+class Reader {
+ public:
+  explicit Reader(const SourceOptions& options) : options_(options), reprojection_(options.crs) {}
+  SourceData Run();
+
+ private:
+  void ReadOsm(const std::string& path, bool streets, bool points, bool regions);
+  void ReadStreetLayer(const LayerChoice& choice);
+  void ReadAddressLayer(const LayerChoice& choice);
+  void ReadRegionLayer(const LayerChoice& choice);
+  void SetScale();
+
+  const SourceOptions& options_;
+  Reprojection reprojection_;
+  SourceData data_;
+};
+
+void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool regions) {
+  GDALDatasetUniquePtr dataset = Open(path, true, false, nullptr);
+  OGRLayer* lines = dataset->GetLayerByName("lines");
+  if (lines == nullptr) throw SourceError(path + ": not an OpenStreetMap extract (no lines layer)");
+  reprojection_.Adopt(lines->GetSpatialRef());
+  OGRCoordinateTransformation* transform = reprojection_.From(lines->GetSpatialRef(), path);
+  const std::vector<std::string>& kinds =
+      options_.highwayKinds.empty() ? kDefaultHighwayKinds : options_.highwayKinds;
+  std::map<int, std::vector<RegionShape>> byLevel;
+  std::string country;
+  uint64_t addressNodes = 0, addressAreas = 0;
+  OGRLayer* layer = nullptr;
+  for (;;) {
+    OGRFeatureUniquePtr feature(dataset->GetNextFeature(&layer, nullptr, nullptr, nullptr));
+    if (!feature) break;
+    const std::string layerName = layer->GetName();
+    OGRFeature& f = *feature;
+    const int otherTags = f.GetFieldIndex("other_tags");
+    if (layerName == "lines") {
+      if (!streets) continue;
+      const std::string highway = Text(f, f.GetFieldIndex("highway"));
+      const std::string name = Text(f, f.GetFieldIndex("name"));
+      if (highway.empty() || name.empty()) continue;
+      if (std::find(kinds.begin(), kinds.end(), highway) == kinds.end()) continue;
+      AddLines(Geometry(f, transform), name, "w" + Text(f, f.GetFieldIndex("osm_id")),
+               &data_.streets);
+    } else if (layerName == "points" || layerName == "multipolygons") {
+      const bool area = layerName == "multipolygons";
+      const std::string tagText = Text(f, otherTags);
+      if (area && regions && Text(f, f.GetFieldIndex("boundary")) == "administrative") {
+        const std::string level = Text(f, f.GetFieldIndex("admin_level"));
+        const OsmTags tags = ParseOtherTags(tagText);
+        if (level == "2" && country.empty()) {
+          country = TagValue(tags, "ISO3166-1:alpha2");
+          if (country.empty()) country = TagValue(tags, "ISO3166-1");
+        }
+        RegionShape region;
+        if (!level.empty() && level.size() <= 2 &&
+            std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+            MakeRegion(Geometry(f, transform), Text(f, f.GetFieldIndex("name")), &region)) {
+          byLevel[std::stoi(level)].push_back(std::move(region));
+        }
+      }
+      if (!points || tagText.find("addr:housenumber") == std::string::npos) continue;
+      const OsmTags tags = ParseOtherTags(tagText);
+      AddressPoint point;
+      point.number = TagValue(tags, "addr:housenumber");
+      if (point.number.empty()) continue;
+      point.street = TagValue(tags, "addr:street");
+      point.place = TagValue(tags, "addr:place");
+      if (point.place.empty()) point.place = TagValue(tags, "addr:city");
+      point.postcode = TagValue(tags, "addr:postcode");
+      if (area) {
+        const std::string way = Text(f, f.GetFieldIndex("osm_way_id"));
+        point.sourceId = way.empty() ? "r" + Text(f, f.GetFieldIndex("osm_id")) : "w" + way;
+      } else {
+        point.sourceId = "n" + Text(f, f.GetFieldIndex("osm_id"));
+      }
+      if (!RepresentativePoint(Geometry(f, transform), &point.at)) continue;
+      ++(area ? addressAreas : addressNodes);
+      data_.points.push_back(std::move(point));
+    }
+  }
+  if (streets) {
+    data_.notes.push_back(
+        path + ": " + std::to_string(data_.streets.size()) +
+        " named street ways (highway kinds kept: " + std::to_string(kinds.size()) + ")");
+  }
+  if (points) {
+    data_.notes.push_back(path + ": " + std::to_string(addressNodes) +
+                          " address nodes and entrances, " + std::to_string(addressAreas) +
+                          " addressed buildings and areas");
+  }
+  if (!regions) return;
+  const int wanted = options_.adminLevel > 0 ? options_.adminLevel : DefaultAdminLevel(country);
+  int level = wanted;
+  if (byLevel[level].empty() && options_.adminLevel <= 0) {
+    for (const int fallback : {8, 7, 9, 6, 10}) {
+      if (!byLevel[fallback].empty()) {
+        level = fallback;
+        break;
+      }
+    }
+  }
+  data_.regions = std::move(byLevel[level]);
+  data_.notes.push_back(path + ": " + std::to_string(data_.regions.size()) +
+                        " administrative boundaries at admin_level " + std::to_string(level) +
+                        (options_.adminLevel > 0
+                             ? std::string(" (chosen)")
+                             : " (default for " +
+                                   (country.empty() ? std::string("an unknown country") : country) +
+                                   ")"));
+}
+
+void Reader::ReadStreetLayer(const LayerChoice& choice) {
+  GDALDatasetUniquePtr dataset = Open(choice.path, false, false, nullptr);
+  OGRLayer* layer = PickLayer(*dataset, choice, "streets");
+  const int name = FieldIndex(*layer, {options_.streetName});
+  if (name < 0) {
+    throw SourceError(Label(choice, layer) + ": no field " + options_.streetName +
+                      " for the street names; choose one with --street-name-field (fields: " +
+                      FieldList(*layer) + ")");
+  }
+  reprojection_.Adopt(layer->GetSpatialRef());
+  OGRCoordinateTransformation* transform = reprojection_.From(layer->GetSpatialRef(), choice.path);
+  uint64_t features = 0;
+  for (auto& feature : *layer) {
+    ++features;
+    const std::string text = Text(*feature, name);
+    if (text.empty()) continue;
+    const std::size_t first = data_.streets.size();
+    AddLines(Geometry(*feature, transform), text, std::to_string(feature->GetFID()),
+             &data_.streets);
+    // A NaN or infinite vertex would be written into the table as it is.
+    for (std::size_t i = first; i < data_.streets.size(); ++i) {
+      for (const XY& vertex : data_.streets[i].vertices) {
+        if (std::isfinite(vertex.x) && std::isfinite(vertex.y)) continue;
+        throw SourceError(Label(choice, layer) + ", feature " +
+                          std::to_string(feature->GetFID()) + ": a vertex is not a finite number");
+      }
+    }
+  }
+  if (data_.streets.empty()) {
+    throw SourceError(Label(choice, layer) + ": no named line among its " +
+                      std::to_string(features) + " features, so there are no streets");
+  }
+  data_.notes.push_back(Label(choice, layer) + ": " + std::to_string(data_.streets.size()) +
+                        " named street lines");
+}
+
+void Reader::ReadAddressLayer(const LayerChoice& choice) {
+  const AddressFields& names = options_.addressFields;
+  GDALDatasetUniquePtr dataset = Open(choice.path, false, true, &names);
+  OGRLayer* layer = PickLayer(*dataset, choice, "addresses");
+  const int number = FieldIndex(*layer, {names.number});
+  const int street = FieldIndex(*layer, {names.street});
+  const int place = FieldIndex(*layer, {names.place, "PLACE"});
+  const int postcode = FieldIndex(*layer, {names.postcode});
+  if (number < 0) {
+    throw SourceError(Label(choice, layer) + ": no field " + names.number +
+                      " for the house numbers; choose one with --number-field (fields: " +
+                      FieldList(*layer) + ")");
+  }
+  if (street < 0 && place < 0) {
+    throw SourceError(Label(choice, layer) + ": no field " + names.street +
+                      " for the street names; choose one with --street-field (fields: " +
+                      FieldList(*layer) + ")");
+  }
+  const OGRSpatialReference* srs = layer->GetSpatialRef();
+  OGRSpatialReference lonLat;
+  if (srs == nullptr && std::string(dataset->GetDriverName()) == "CSV") {
+    // Longitude and latitude columns carry no system: WGS 84.
+    lonLat.importFromEPSG(4326);
+    lonLat.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    srs = &lonLat;
+  }
+  reprojection_.Adopt(srs);
+  OGRCoordinateTransformation* transform = reprojection_.From(srs, choice.path);
+  uint64_t read = 0, without = 0;
+  for (auto& feature : *layer) {
+    AddressPoint point;
+    if (!RepresentativePoint(Geometry(*feature, transform), &point.at)) {
+      ++without;
+      continue;
+    }
+    point.number = Text(*feature, number);
+    point.street = Text(*feature, street);
+    point.place = Text(*feature, place);
+    point.postcode = Text(*feature, postcode);
+    point.sourceId = std::to_string(feature->GetFID());
+    data_.points.push_back(std::move(point));
+    ++read;
+  }
+  if (read == 0 && without > 0) {
+    throw SourceError(Label(choice, layer) + ": no feature has a location (for CSV, columns " +
+                      names.lon + " and " + names.lat + " or WKT)");
+  }
+  data_.notes.push_back(
+      Label(choice, layer) + ": " + std::to_string(read) + " address points" +
+      (without > 0 ? ", " + std::to_string(without) + " without a location left out" : ""));
+}
+
+void Reader::ReadRegionLayer(const LayerChoice& choice) {
+  GDALDatasetUniquePtr dataset = Open(choice.path, false, false, nullptr);
+  OGRLayer* layer = PickLayer(*dataset, choice, "regions");
+  const int name = FieldIndex(*layer, {options_.regionName});
+  if (name < 0) {
+    throw SourceError(Label(choice, layer) + ": no field " + options_.regionName +
+                      " for the region names; choose one with --region-name-field (fields: " +
+                      FieldList(*layer) + ")");
+  }
+  OGRCoordinateTransformation* transform = reprojection_.From(layer->GetSpatialRef(), choice.path);
+  for (auto& feature : *layer) {
+    RegionShape region;
+    if (MakeRegion(Geometry(*feature, transform), Text(*feature, name), &region)) {
+      data_.regions.push_back(std::move(region));
+    }
+  }
+  if (data_.regions.empty()) throw SourceError(Label(choice, layer) + ": no polygon");
+  data_.notes.push_back(Label(choice, layer) + ": " + std::to_string(data_.regions.size()) +
+                        " regions");
+}
+
+void Reader::SetScale() {
+  if (!reprojection_.HasCrs()) return;
+  const OGRSpatialReference& srs = reprojection_.target();
+  char* wkt = nullptr;
+  const char* options[] = {"FORMAT=WKT2_2018", nullptr};
+  if (srs.exportToWkt(&wkt, options) == OGRERR_NONE && wkt != nullptr) data_.crsWkt = wkt;
+  CPLFree(wkt);
+  if (srs.IsGeographic()) {
+    double minY = 90, maxY = -90;
+    for (const StreetLine& s : data_.streets) {
+      for (const XY& v : s.vertices) {
+        minY = std::min(minY, v.y);
+        maxY = std::max(maxY, v.y);
+      }
+    }
+    const double middle = minY <= maxY ? (minY + maxY) / 2.0 : 0.0;
+    const double radians = srs.GetAngularUnits(nullptr);
+    // Metres per unit of longitude and latitude on a sphere of the mean radius.
+    const double perRadian = 6371008.8;
+    data_.scale = {perRadian * radians * std::cos(middle * radians), perRadian * radians};
+  } else {
+    const double metres = srs.GetLinearUnits(nullptr);
+    data_.scale = {metres, metres};
+  }
+}
+
+SourceData Reader::Run() {
+  const bool osmStreets = IsOsmExtract(options_.streets.path);
+  if (options_.streets.path.empty()) throw SourceError("no street source given (--streets)");
+  const bool ownPoints = osmStreets && options_.addresses.empty();
+  const bool ownRegions = osmStreets && options_.regions.path.empty();
+  if (osmStreets) {
+    ReadOsm(options_.streets.path, true, ownPoints, ownRegions);
+  } else {
+    ReadStreetLayer(options_.streets);
+  }
+  for (const LayerChoice& choice : options_.addresses) {
+    if (IsOsmExtract(choice.path)) {
+      ReadOsm(choice.path, false, true, false);
+    } else {
+      ReadAddressLayer(choice);
+    }
+  }
+  if (!options_.regions.path.empty()) {
+    if (IsOsmExtract(options_.regions.path)) {
+      ReadOsm(options_.regions.path, false, false, true);
+    } else {
+      ReadRegionLayer(options_.regions);
+    }
+  }
+  if (data_.streets.empty()) throw SourceError(options_.streets.path + ": no named street");
+  SetScale();
+  return std::move(data_);
+}
+
+}  // namespace
+
+SourceData ReadSources(const SourceOptions& options) {
+  GDALAllRegister();
+  return Reader(options).Run();
+}
+
+}  // namespace prepare

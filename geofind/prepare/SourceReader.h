@@ -1,0 +1,73 @@
+// Reads the sources of `geofind prepare` through GDAL into plain street
+// lines, address points and region polygons, all in the output's
+// coordinate system.
+//
+// An OpenStreetMap extract (.osm.pbf, .osm) is read through GDAL's OSM
+// driver: street lines from the `lines` layer (named ways whose `highway`
+// is one of `highwayKinds`), address points from `addr:housenumber` with
+// `addr:street` or `addr:place` on nodes and entrances (`points`) and on
+// building ways and areas (`multipolygons`, their point on surface),
+// regions from `multipolygons` with boundary=administrative at
+// `adminLevel`. Any other source is read as a line layer (streets), a
+// point layer or a CSV with longitude and latitude columns (addresses), a
+// polygon layer (regions), with the field names given.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geofind/prepare/PrepareModel.h"
+
+namespace prepare {
+
+// A source that cannot be used as asked; one line naming file, layer and field.
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct LayerChoice {
+  std::string path;
+  std::string layer;  // empty: the first layer (an OSM extract: the layer the role reads)
+};
+
+struct AddressFields {
+  std::string number = "NUMBER", street = "STREET", place = "CITY", postcode = "POSTCODE",
+              lon = "LON", lat = "LAT";
+};
+
+struct SourceOptions {
+  LayerChoice streets;
+  std::string streetName = "NAME";     // field of a non-OSM street layer
+  std::vector<LayerChoice> addresses;  // none with OSM streets: the extract's own points
+  AddressFields addressFields;
+  LayerChoice regions;  // empty path: the OSM extract's boundaries, or none
+  std::string regionName = "NAME";
+  int adminLevel = 0;                     // 0: the default of the extract's country
+  std::vector<std::string> highwayKinds;  // empty: kDefaultHighwayKinds
+  std::string crs;                        // empty: the street source's own
+};
+
+// The `highway` values kept as streets by default.
+extern const std::vector<std::string> kDefaultHighwayKinds;
+
+// The municipal admin_level of a country (ISO 3166-1 alpha-2), 8 where
+// none is known to differ.
+int DefaultAdminLevel(const std::string& country);
+
+struct SourceData {
+  std::vector<StreetLine> streets;
+  std::vector<AddressPoint> points;
+  std::vector<RegionShape> regions;
+  std::string crsWkt;  // the output's coordinate system; empty: none
+  Scale scale;
+  std::vector<std::string> notes;  // what was read, one line each
+};
+
+// Throws SourceError.
+SourceData ReadSources(const SourceOptions& options);
+
+bool IsOsmExtract(const std::string& path);
+
+}  // namespace prepare

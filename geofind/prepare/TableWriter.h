@@ -1,0 +1,33 @@
+// Writes the prepared table as one GeoPackage: layer `streets` (NAME,
+// RFROM, RTO, LFROM, LTO, REGION, SOURCE_IDS, RPOINTS, LPOINTS;
+// LineString, fid = segment number from 1), layer `addresses` (NUMBER,
+// STREET, PLACE, POSTCODE, SEGMENT_FID, SIDE, STATUS; Point) and layer
+// `regions` (NAME; MultiPolygon), all in the given coordinate system.
+// The file appears complete or not at all: it is written beside its final
+// name and renamed at the end.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "geofind/prepare/PrepareModel.h"
+#include "geofind/prepare/RangeBuilder.h"
+
+namespace prepare {
+
+class WriteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Throws WriteError.
+void WriteTable(const std::string& path, const std::string& crsWkt, const PreparedTable& table,
+                const std::vector<AddressPoint>& points, const std::vector<RegionShape>& regions);
+
+// One line per address point: SOURCE_ID, NUMBER, STREET, PLACE, STATUS,
+// SEGMENT_FID, SIDE. Throws WriteError.
+void WriteReport(const std::string& path, const PreparedTable& table,
+                 const std::vector<AddressPoint>& points);
+
+}  // namespace prepare

@@ -1,0 +1,642 @@
+#include "geofind/session/Locator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+
+#include "find/FindObject.h"
+#include "geofind/session/DictionaryHold.h"
+#include "geofind/session/LocatorShared.h"
+#include "geofind/session/ReasonFacts.h"
+#include "geofind/session/ReasonNames.h"
+#include "geofind/session/typed/CanonicalName.h"
+#include "geofind/session/ReverseTypes.h"
+#include "geofind/session/RowReader.h"
+#include "geofind/session/SourceChecks.h"
+#include "geofind/session/reverse/ReverseLookup.h"
+#include "geofind/gis/LayerNames.h"
+#include "memhost/MemTable.h"
+#include "memhost/MemTableStore.h"
+#include "names/NameSimilarity.h"
+#include "platform/Geometry.h"
+
+namespace geocoder {
+
+namespace {
+
+// The component copies at most this many bytes of a search or region text,
+// and rewrites names in a buffer of kNormalizeBuffer bytes.
+constexpr std::size_t kMaxSearchText = 255;
+constexpr std::size_t kNormalizeBuffer = 80;
+
+// Decimal places of `resolution` when it is a whole number of some 10^-d
+// (d up to 12, as the defaults 0.001 and 1e-7 are), else -1.
+int DecimalsOf(double resolution) {
+  double scaled = resolution;
+  for (int decimals = 0; decimals <= 12; ++decimals, scaled *= 10.0) {
+    if (std::abs(scaled - std::round(scaled)) <= 1e-9 * scaled) return decimals;
+  }
+  return -1;
+}
+
+// Table points lie a whole number of resolutions from an origin that is a
+// whole number of resolutions too, so a result point holds no more decimals
+// than the resolution: rounding to them drops only the binary noise of
+// origin + k * resolution (44.58299999999997 for 44.583).
+double RoundToDecimals(double value, int decimals) {
+  if (decimals < 0 || !std::isfinite(value)) return value;
+  const double scale = std::pow(10.0, decimals);
+  const double rounded = std::round(value * scale) / scale;
+  return std::isfinite(rounded) ? rounded : value;
+}
+constexpr std::size_t kCandidateNameBuffer = 256;
+
+// Texts the component would cut short or end early are refused, so that a
+// search never runs on less than what was asked for.
+void CheckText(const std::string& text, const char* what, std::size_t limit) {
+  if (text.size() > limit) {
+    throw Error(Error::Kind::kUsage, std::string(what) + " is longer than " +
+                                         std::to_string(limit) + " bytes (" +
+                                         std::to_string(text.size()) + ")");
+  }
+  if (text.find('\0') != std::string::npos) {
+    throw Error(Error::Kind::kUsage, std::string(what) + " holds a NUL character");
+  }
+}
+
+gis::LoadedLayer Load(const std::string& source, const gis::LayerOptions& options) {
+  try {
+    return gis::LoadLayer(source, options);
+  } catch (const gis::LoadError& error) {
+    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
+                                                                    : Error::Kind::kInput,
+                error.what());
+  }
+}
+
+std::string LayerLabel(const gis::LoadedLayer& layer) {
+  std::string label = layer.source;
+  if (!layer.layerName.empty()) label += " (layer " + layer.layerName + ")";
+  return label;
+}
+
+// A column the Find object is to search must exist and hold no geometry.
+void CheckColumn(const gis::LoadedLayer& layer, uint32_t column, const char* option) {
+  const uint32_t count = layer.table->store().ColumnCount();
+  if (column == 0 || column >= count) {
+    throw Error(Error::Kind::kUsage, LayerLabel(layer) + ": " + option + " " +
+                                         std::to_string(column) +
+                                         " is out of range (attribute columns are 1 to " +
+                                         std::to_string(count == 0 ? 0 : count - 1) + ")");
+  }
+}
+
+// A layer none of whose rows has a geometry has nothing to locate: most
+// likely its geometry column was not recognised (a CSV without WKT).
+void CheckGeometry(const gis::LoadedLayer& layer) {
+  const MemTable& table = *layer.table;
+  for (uint32_t row = 0; row < table.RowCount(); ++row) {
+    if (table.GetGeometry(row, 0) != nullptr) return;
+  }
+  if (table.RowCount() == 0) return;
+  throw Error(Error::Kind::kInput,
+              LayerLabel(layer) +
+                  ": no row has a geometry, so nothing can be located (for CSV, the geometry "
+                  "goes in a WKT column)");
+}
+
+// Metres in one real unit of `layer`, for a geographic layer the length of
+// a degree along a meridian (an offset to the east at a high latitude spans
+// more degrees; the room at the default resolution is tens of degrees).
+double MetresPerRealUnit(const gis::LoadedLayer& layer) {
+  const GisCrs& crs = layer.crs;
+  if (crs.kind == eCoordKindProjected) return crs.metresPerUnit;
+  if (crs.kind == eCoordKindGeographic) {
+    constexpr double kPi = 3.14159265358979323846;
+    const double radius = crs.semiMajor > 0.0 ? crs.semiMajor : 6378137.0;
+    return crs.degreesPerUnit * kPi / 180.0 * radius;
+  }
+  return 1.0;
+}
+
+// The room, in metres, between the bounds of every row's object and the edge
+// of the table's 32-bit coordinates: a point on a street moved off it by no
+// more stays representable.
+SettingLimits LimitsOf(const gis::LoadedLayer& layer) {
+  const MemTable& table = *layer.table;
+  bool any = false;
+  LRECT all{0, 0, 0, 0};
+  for (uint32_t row = 0; row < table.RowCount(); ++row) {
+    const VnGeometry* object = table.GetGeometry(row, 0);
+    if (object == nullptr || object->GetType() == eObjNone) continue;
+    const LRECT bounds = object->GetBounds();
+    if (!any) {
+      all = bounds;
+      any = true;
+      continue;
+    }
+    all.xmin = std::min(all.xmin, bounds.xmin);
+    all.ymin = std::min(all.ymin, bounds.ymin);
+    all.xmax = std::max(all.xmax, bounds.xmax);
+    all.ymax = std::max(all.ymax, bounds.ymax);
+  }
+  constexpr int64_t kLow = std::numeric_limits<int32_t>::min();
+  constexpr int64_t kHigh = std::numeric_limits<int32_t>::max();
+  const int64_t room = std::min({int64_t{all.xmin} - kLow, kHigh - all.xmax,
+                                 int64_t{all.ymin} - kLow, kHigh - all.ymax});
+  SettingLimits limits;
+  limits.maxOffsetMetres =
+      static_cast<double>(room) * layer.frame.resolution * MetresPerRealUnit(layer);
+  return limits;
+}
+
+std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
+  return "column " + std::to_string(column) + " \"" + layer.table->store().ColumnName(column) +
+         "\"";
+}
+
+}  // namespace
+
+namespace {
+
+// Builds, as part of the load, every index the finds read, so that the
+// first find pays for none and Find objects on several threads may share
+// the tables: the key order of the name column, and the region index of
+// the region table on a second thread meanwhile. The searched table gets
+// no region index: nothing looks for regions in it.
+void PrepareIndexes(MemTable* table, uint32_t nameColumn, MemTable* regions,
+                    uint32_t regionColumn) {
+  std::exception_ptr regionFailure;
+  auto prepareRegions = [&] {
+    try {
+      regions->PrepareSharedReading({regionColumn}, MemTable::RegionIndexes::kAll);
+    } catch (...) {
+      regionFailure = std::current_exception();
+    }
+  };
+  std::thread regionWork;
+  if (regions != nullptr) {
+    try {
+      regionWork = std::thread(prepareRegions);
+    } catch (const std::system_error&) {
+      prepareRegions();  // no second thread to be had: one after the other
+    }
+  }
+  try {
+    table->PrepareSharedReading({nameColumn}, MemTable::RegionIndexes::kNone);
+  } catch (...) {
+    if (regionWork.joinable()) regionWork.join();
+    throw;
+  }
+  if (regionWork.joinable()) regionWork.join();
+  if (regionFailure) std::rethrow_exception(regionFailure);
+}
+
+// The address layer to load: the one given, or the `addresses` layer of a
+// GeoPackage street table that holds one beside the street layer.
+std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sources& sources,
+                                                                       const gis::LoadedLayer& table) {
+  gis::LayerOptions layer = sources.addressesLayer;
+  if (!sources.addresses.empty()) {
+    if (layer.layer.empty()) {
+      std::string driver;
+      const std::vector<std::string> names = gis::LayerNames(sources.addresses, &driver);
+      if (driver == "GPKG" && std::find(names.begin(), names.end(), "addresses") != names.end()) {
+        layer.layer = "addresses";
+      }
+    }
+    return std::make_pair(sources.addresses, layer);
+  }
+  if (!sources.findAddresses || table.driver != "GPKG" || table.layerName == "addresses") {
+    return std::nullopt;
+  }
+  std::vector<std::string> names;
+  try {
+    names = gis::LayerNames(sources.table);
+  } catch (const gis::LoadError&) {
+    return std::nullopt;
+  }
+  if (std::find(names.begin(), names.end(), "addresses") == names.end()) return std::nullopt;
+  if (layer.layer.empty()) layer.layer = "addresses";
+  return std::make_pair(sources.table, layer);
+}
+
+}  // namespace
+
+Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming naming) {
+  if (sources.table.empty()) throw Error(Error::Kind::kUsage, "no table given");
+  auto shared = std::make_shared<Shared>();
+  // The dictionary first: the component reads it silently or not at all,
+  // so an unreadable file is caught here.
+  if (!sources.dictionary.empty()) {
+    shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
+    CheckDictionary(sources.dictionary, &shared->warnings);
+  }
+  gis::LayerOptions tableLayer = sources.tableLayer;
+  tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
+  tableLayer.strict = tableLayer.strict || sources.strict;
+  shared->table = Load(sources.table, tableLayer);
+  CheckColumn(shared->table, sources.nameColumn, "name column");
+  CheckGeometry(shared->table);
+  shared->nameColumn = sources.nameColumn;
+  if (!sources.regions.empty()) {
+    gis::LayerOptions regionsLayer = sources.regionsLayer;
+    regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
+    regionsLayer.strict = regionsLayer.strict || sources.strict;
+    // A table `geofind prepare` wrote holds its regions as the layer
+    // `regions` beside its streets.
+    if (regionsLayer.layer.empty()) {
+      try {
+        std::string driver;
+        const std::vector<std::string> names = gis::LayerNames(sources.regions, &driver);
+        if (driver == "GPKG" && std::find(names.begin(), names.end(), "regions") != names.end()) {
+          regionsLayer.layer = "regions";
+        }
+      } catch (const gis::LoadError&) {
+        // Load below says what is wrong with the source.
+      }
+    }
+    shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
+    CheckColumn(*shared->regions, sources.regionColumn, "region column");
+    CheckGeometry(*shared->regions);
+    CheckRegionPolygons(*shared->regions, &shared->warnings);
+    CheckSameFooting(shared->table, *shared->regions);
+    shared->regionColumn = sources.regionColumn;
+    shared->regionNames =
+        std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
+  }
+  shared->streetNames = std::make_unique<NameIndex>(*shared->table.table, shared->nameColumn);
+  try {
+    if (auto addresses = AddressSource(sources, shared->table)) {
+      shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
+                                                          sources.addressFields);
+      const std::vector<std::string>& loaded = shared->addresses->layer().warnings;
+      shared->warnings.insert(shared->warnings.end(), loaded.begin(), loaded.end());
+      const MemTableStore& store = shared->table.table->store();
+      for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
+        if (store.ColumnName(column) != std::string("REGION")) continue;
+        for (uint32_t row = 0; row < shared->table.table->RowCount(); ++row) {
+          const CellView cell = store.Cell(row, column);
+          if (cell.kind != CellView::eText) continue;
+          shared->segmentRegions.emplace(shared->table.table->GetFid(row),
+                                         std::string(cell.text, cell.length));
+        }
+      }
+    }
+  } catch (const gis::LoadError& error) {
+    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
+                                                                    : Error::Kind::kInput,
+                error.what());
+  }
+  if (sources.strict && !shared->warnings.empty()) {
+    throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");
+  }
+  PrepareIndexes(shared->table.table.get(), shared->nameColumn,
+                 shared->regions != nullptr ? shared->regions->table.get() : nullptr,
+                 shared->regionColumn);
+  shared_ = std::move(shared);
+  find_ = CreateFind();
+  try {
+    Apply(settings, naming);
+  } catch (...) {
+    delete find_;
+    throw;
+  }
+}
+
+Locator::Locator(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
+  find_ = CreateFind();
+}
+
+Locator::~Locator() { delete find_; }
+
+const StreetSegments& Locator::Segments() const {
+  std::call_once(shared_->segmentsBuilt, [this] {
+    shared_->segments = std::make_unique<StreetSegments>(shared_->table);
+  });
+  return *shared_->segments;
+}
+
+ReverseResult Locator::Reverse(const ReverseRequest& request) {
+  ReverseTables tables;
+  tables.table = &shared_->table;
+  tables.nameColumn = shared_->nameColumn;
+  tables.addressColumns = find_->HasAddressColumns();
+  tables.segments = &Segments();
+  tables.regions = shared_->regions.get();
+  tables.regionColumn = shared_->regionColumn;
+  tables.addresses = shared_->addresses.get();
+  tables.settings = settings();
+  if (!reverseScratch_) reverseScratch_ = std::make_unique<ReverseScratch>();
+  return ReverseGeocode(tables, request, reverseScratch_.get());
+}
+
+const AddressPoints* Locator::addressPoints() const { return shared_->addresses.get(); }
+
+FindObject* Locator::CreateFind() const {
+  Shared& shared = *shared_;
+  MemTable* regions = shared.regions != nullptr ? shared.regions->table.get() : nullptr;
+  FindObject* find = FindObject::Create(shared.table.table.get(), shared.nameColumn, regions,
+                                        regions != nullptr ? shared.regionColumn : 0);
+  if (find == nullptr) {
+    std::string message = LayerLabel(shared.table) + ": cannot be searched by " +
+                          ColumnLabel(shared.table, shared.nameColumn);
+    if (regions != nullptr) {
+      message += " with regions " + LayerLabel(*shared.regions) + " " +
+                 ColumnLabel(*shared.regions, shared.regionColumn);
+    }
+    throw Error(Error::Kind::kInput, message + " (no geometry column, or out of memory)");
+  }
+  return find;
+}
+
+std::unique_ptr<Locator> Locator::Share() const {
+  // Every index the reads of several threads need was built at the load.
+  std::unique_ptr<Locator> copy(new Locator(shared_));
+  copy->Apply(AllSettings(settings()));
+  return copy;
+}
+
+void Locator::Apply(const Settings& requested, SettingNaming naming) {
+  const std::string problem = SettingsProblem(Merged(settings(), requested), limits(), naming);
+  if (!problem.empty()) throw Error(Error::Kind::kUsage, problem);
+  for (const SettingRow& row : SettingRows()) {
+    const std::optional<SettingValue> value = row.requested(requested);
+    if (!value) continue;
+    if (row.onFindObject()) {
+      row.toFind(*find_, *value);
+    } else {
+      row.hold(session_, *value);
+    }
+  }
+}
+
+SettingValues Locator::settings() const {
+  SettingValues values = session_;
+  for (const SettingRow& row : SettingRows()) {
+    if (row.onFindObject()) row.hold(values, row.fromFind(*find_));
+  }
+  return values;
+}
+
+const SettingLimits& Locator::limits() const {
+  std::call_once(shared_->limitsMade, [this] { shared_->limits = LimitsOf(shared_->table); });
+  return shared_->limits;
+}
+
+bool Locator::hasAddressColumns() const { return find_->HasAddressColumns(); }
+bool Locator::hasRegionTable() const { return find_->HasRegionTable(); }
+
+FindResult Locator::Find(const FindRequest& request) {
+  if (session_.literal || !request.restart || !request.text) return FindLiteral(request);
+  if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
+  if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
+  FindResult result = FindTyped(request);
+  // Literal finds (serve's and Python's literal included) never come here:
+  // they reach the component untouched and take no address point.
+  AnswerFromAddressPoint(request, &result);
+  if (request.withReason && result.source == "address point") {
+    // The ranges' account stays: it says what the segments hold.
+    result.reason = std::string("answered by the house's own address point") +
+                    (result.close ? " (of the number without its suffix)" : "") + "; " +
+                    result.reason;
+  }
+  return result;
+}
+
+FindResult Locator::FindLiteral(const FindRequest& request) {
+  if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
+  if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
+  if (request.text) find_->SetSearchText(request.text->c_str());
+  if (request.region) find_->SetRegionText(request.region->c_str());
+  if (request.text) text_ = *request.text;
+  if (request.region) region_ = *request.region;
+
+  FindResult result;
+  result.found = find_->Find(request.restart);
+  result.code = find_->GetResultCode();
+  result.nameResult = find_->GetNameResult();
+  result.locationResult = find_->GetLocationResult();
+  result.regionResult = find_->GetRegionResult();
+  result.exact = find_->IsExactMatch();
+  result.normalized = find_->IsNormalized();
+  result.numberOutOfRange = find_->IsNumberOutOfRange();
+  result.noIntersection = find_->IsNoIntersection();
+  result.ambiguous = find_->IsAmbiguous();
+  if (result.found) {
+    const DPOINT point = find_->GetResultPoint();
+    const int decimals = DecimalsOf(shared_->table.frame.resolution);
+    result.point = Point{RoundToDecimals(point.x, decimals), RoundToDecimals(point.y, decimals)};
+    result.lonlat = LonLatOf(*result.point);
+    if (const RowRef* row = find_->GetResultRow()) result.row = ReadRow(shared_->table, row);
+  }
+  if (request.drainCandidates) result.candidates = DrainCandidates();
+  AddReason(request, &result);
+  return result;
+}
+
+void Locator::AddReason(const FindRequest& request, FindResult* result) {
+  if (!request.withReason) return;
+  const bool reasonReadsCandidates =
+      !result->found &&
+      (result->nameResult == eNameNotFound || result->regionResult != eRegionClear);
+  if (!request.drainCandidates && request.drainForReason && reasonReadsCandidates) {
+    result->candidates = DrainCandidates();
+  }
+  result->reason = Explain(*result);
+}
+
+std::string Locator::Explain(const FindResult& result) const {
+  Shared& shared = *shared_;
+  // The region areas are few and most reasons of a region find use them;
+  // the name index only misses need.
+  std::call_once(shared.regionsRead, [&shared] {
+    if (shared.regions != nullptr) {
+      shared.regionAreas = std::make_unique<RegionAreas>(*shared.regions, shared.regionColumn);
+    }
+  });
+  ReasonTables tables;
+  tables.table = &shared.table;
+  tables.nameColumn = shared.nameColumn;
+  tables.regions = shared.regions.get();
+  tables.regionColumn = shared.regionColumn;
+  tables.names = [&shared]() -> const ReasonNames* {
+    std::call_once(shared.indexed, [&shared] {
+      shared.names = std::make_unique<ReasonNames>(*shared.table.table, shared.nameColumn);
+    });
+    return shared.names.get();
+  };
+  tables.regionAreas = shared.regionAreas.get();
+  ReasonAsked asked;
+  for (const Correction& correction : result.corrections) {
+    if (correction.kind == "fallback-number") {
+      // Told with the location: the number asked, the end taken.
+      char* end = nullptr;
+      const long placed = std::strtol(correction.after.c_str(), &end, 10);
+      if (end != correction.after.c_str()) asked.fallbackEnd = static_cast<int>(placed);
+      continue;
+    }
+    if (correction.kind == "spelling" || correction.kind == "close-match") {
+      asked.nameCorrected = true;
+    }
+    asked.corrections.push_back(
+        DescribeCorrection(correction.kind, correction.before, correction.after));
+  }
+  if (result.typed) asked.typedNumber = result.typed->number;
+  asked.text = text_;
+  asked.regionText = region_;
+  asked.settings = settings();
+  asked.addressColumns = find_->HasAddressColumns();
+  asked.regionTable = find_->HasRegionTable();
+  return ComposeReason(result, GatherReasonFacts(tables, asked, result));
+}
+
+void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {
+  const AddressPoints* points = shared_->addresses.get();
+  if (points == nullptr || !request.text || !find_->HasAddressColumns()) return;
+  // The points' coordinates must be the table's to stand in for its answers.
+  const GisCrs& crs = shared_->table.crs;
+  if (points->layer().crs.hash != crs.hash) return;
+  // The number as the typed front end read it ("18 a"), else as the text has it.
+  std::optional<std::string> number;
+  if (result->typed) {
+    if (!result->typed->numberText.empty()) number = result->typed->numberText;
+  } else {
+    number = HouseNumberOfText(*request.text, find_->GetNumberAfterName());
+  }
+  if (!number) return;
+  // A point stands for its street within about 500 m of where the ranges
+  // put the number; farther, it is another street of that name.
+  const double nearby =
+      crs.IsGeographic() ? 0.005 / crs.degreesPerUnit : 500.0 / crs.metresPerUnit;
+  const auto& regions = shared_->segmentRegions;
+  std::optional<AddressPoints::NumberMatch> match;
+  if (result->found && result->row && result->point) {
+    const uint32_t column = shared_->nameColumn;
+    if (column == 0 || column > result->row->fields.size()) return;
+    const auto* street = std::get_if<std::string>(&result->row->fields[column - 1].second);
+    if (street == nullptr) return;
+    const auto own = regions.find(result->row->fid);
+    std::function<bool(const AddressRecord&)> sameRegion;
+    if (own != regions.end()) {
+      sameRegion = [&regions, &own](const AddressRecord& p) {
+        const auto region = regions.find(p.segmentFid);
+        return region != regions.end() && region->second == own->second;
+      };
+    }
+    match = points->FindNumber(*street, *number, result->row->fid,
+                               DPOINT{result->point->x, result->point->y}, nearby, sameRegion);
+    result->source = "interpolated";
+  } else if (!result->found &&
+             (result->nameResult == eNameFound || result->nameResult == eNameNormalized)) {
+    // The street was found but no range holds the number: the typed
+    // street, when its point is the only one of that name and number
+    // (in the region asked for, whose segment must lie in it).
+    std::string street = result->typed ? result->typed->text : *request.text;
+    if (!result->typed) {
+      const std::size_t at = street.rfind(*number);
+      if (find_->GetNumberAfterName() && at != std::string::npos) {
+        street.erase(at);
+      } else if (street.find(*number) == 0) {
+        street.erase(0, number->size());
+      }
+    }
+    std::function<bool(const AddressRecord&)> inRegion;
+    const std::string regionText =
+        result->typed ? result->typed->place : (request.region ? *request.region : std::string());
+    const std::string region = CanonicalName(regionText);
+    if (!region.empty()) {
+      if (regions.empty()) return;
+      inRegion = [&regions, &region](const AddressRecord& p) {
+        const auto found = regions.find(p.segmentFid);
+        return found != regions.end() && CanonicalName(found->second) == region;
+      };
+    }
+    match = points->FindNumber(street, *number, 0, std::nullopt, nearby, inRegion);
+  }
+  if (!match) return;
+  result->found = true;
+  const int decimals = DecimalsOf(shared_->table.frame.resolution);
+  result->point =
+      Point{RoundToDecimals(match->point.x, decimals), RoundToDecimals(match->point.y, decimals)};
+  result->lonlat = LonLatOf(*result->point);
+  result->source = "address point";
+  result->close = match->close;
+}
+
+std::optional<Point> Locator::LonLatOf(const Point& real) const {
+  if (!shared_->table.crs.HasCrs()) return std::nullopt;
+  Point lonlat;
+  if (!gis::ToLonLat(shared_->table, real.x, real.y, &lonlat.x, &lonlat.y)) return std::nullopt;
+  return lonlat;
+}
+
+std::optional<Candidate> Locator::NextCandidate() {
+  char name[kCandidateNameBuffer] = "";
+  RowRef* row = nullptr;
+  int score = 0;
+  if (!find_->GetNextCandidate(name, &row, &score)) return std::nullopt;
+  // The reference is ours now; read the row and let it go.
+  std::unique_ptr<RowRef> owned(row);
+  Candidate candidate;
+  candidate.name = name;
+  candidate.score = score;
+  if (owned != nullptr) candidate.row = ReadRow(shared_->table, owned.get());
+  return candidate;
+}
+
+std::vector<Candidate> Locator::DrainCandidates() {
+  std::vector<Candidate> all;
+  while (std::optional<Candidate> next = NextCandidate()) all.push_back(std::move(*next));
+  return all;
+}
+
+void Locator::DiscardCandidates() {
+  char name[kCandidateNameBuffer] = "";
+  RowRef* row = nullptr;
+  int score = 0;
+  while (find_->GetNextCandidate(name, &row, &score)) {
+    delete row;
+    row = nullptr;
+  }
+}
+
+std::pair<bool, std::string> Locator::Normalize(const std::string& text) {
+  CheckText(text, "text to normalize", kNormalizeBuffer - 1);
+  char buffer[kNormalizeBuffer] = "";
+  std::memcpy(buffer, text.data(), text.size());
+  const bool changed = find_->NormalizeName(buffer);
+  return {changed, std::string(buffer)};
+}
+
+int Locator::Score(const std::string& a, const std::string& b) {
+  return NameSimilarity(a.c_str(), b.c_str());
+}
+
+const gis::LoadedLayer& Locator::table() const { return shared_->table; }
+const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
+FindObject& Locator::findObject() { return *find_; }
+uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
+std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
+  return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
+}
+
+std::vector<std::string> Locator::warnings() const {
+  std::vector<std::string> all = shared_->table.warnings;
+  if (shared_->regions != nullptr) {
+    all.insert(all.end(), shared_->regions->warnings.begin(), shared_->regions->warnings.end());
+  }
+  all.insert(all.end(), shared_->warnings.begin(), shared_->warnings.end());
+  return all;
+}
+
+}  // namespace geocoder

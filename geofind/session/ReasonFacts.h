@@ -1,0 +1,56 @@
+// Gathers what a reason tells from the tables a find ran on: the segments
+// of the searched street with their ranges and regions, the regions of the
+// result and of the candidates left, the closest names.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "geofind/session/ReasonNames.h"
+#include "geofind/session/Reason.h"
+#include "geofind/gis/LayerLoader.h"
+
+class VnGeometry;
+
+namespace geocoder {
+
+// The region table's areas with their bounds and names, read once.
+struct RegionAreas {
+  struct Area {
+    const VnGeometry* geometry = nullptr;
+    int32_t xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    std::string name;
+  };
+  std::vector<Area> areas;
+  RegionAreas(const gis::LoadedLayer& regions, uint32_t nameColumn);
+};
+
+struct ReasonTables {
+  const gis::LoadedLayer* table = nullptr;
+  uint32_t nameColumn = 1;
+  const gis::LoadedLayer* regions = nullptr;  // null without a region table
+  uint32_t regionColumn = 1;
+  // The name index, built on first use (most found results need none).
+  std::function<const ReasonNames*()> names;
+  const RegionAreas* regionAreas = nullptr;  // null without a region table
+};
+
+struct ReasonAsked {
+  std::string text, regionText;
+  SettingValues settings;
+  bool addressColumns = false, regionTable = false;
+  std::vector<std::string> corrections;  // what a front end corrected, in words
+  // What a front end read and did beyond the text it handed over: the
+  // number typed, the range end it placed instead, whether it corrected the
+  // street name (said among the corrections).
+  std::optional<int> typedNumber, fallbackEnd;
+  bool nameCorrected = false;
+};
+
+ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& asked,
+                              const FindResult& result);
+
+}  // namespace geocoder

@@ -1,0 +1,368 @@
+#include "geofind/session/typed/NameIndex.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "geofind/session/typed/CanonicalName.h"
+#include "memhost/MemTable.h"
+#include "names/NameSimilarity.h"
+
+namespace geocoder {
+
+namespace {
+
+// Names are compared without their blanks as well: a typed name that
+// splits or joins words otherwise than the table ("Churer Stasse" for
+// CHURERSTRASSE) still shares its letters in order.
+std::string WithoutBlanks(std::string_view canonical) {
+  std::string out;
+  out.reserve(canonical.size());
+  for (const char c : canonical) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
+// Three-way order of two canonical forms with their blanks left out.
+int CompareWithoutBlanks(const char* a, const char* b) {
+  for (;;) {
+    while (*a == ' ') ++a;
+    while (*b == ' ') ++b;
+    if (*a != *b || *a == '\0') {
+      return static_cast<int>(static_cast<unsigned char>(*a)) -
+             static_cast<int>(static_cast<unsigned char>(*b));
+    }
+    ++a;
+    ++b;
+  }
+}
+
+// The trigrams of a canonical form without its blanks, its ends marked,
+// as 24-bit keys; each key once.
+std::vector<uint32_t> TrigramsOf(std::string_view canonical) {
+  std::vector<uint32_t> keys;
+  const std::string word = "$" + WithoutBlanks(canonical) + "$";
+  for (std::size_t i = 0; i + 3 <= word.size(); ++i) {
+    keys.push_back((static_cast<uint32_t>(static_cast<unsigned char>(word[i])) << 16) |
+                   (static_cast<uint32_t>(static_cast<unsigned char>(word[i + 1])) << 8) |
+                   static_cast<uint32_t>(static_cast<unsigned char>(word[i + 2])));
+  }
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+// The name similarity of two canonical forms: word by word, or as one
+// word each, whichever is higher.
+int Similarity(const char* candidate, const std::string& search, const std::string& searchJoined,
+               int minimum) {
+  // The similarity reads at most 99 bytes of a name.
+  char candidateJoined[100];
+  std::size_t n = 0;
+  for (const char* c = candidate; *c != '\0' && n + 1 < sizeof candidateJoined; ++c) {
+    if (*c != ' ') candidateJoined[n++] = *c;
+  }
+  candidateJoined[n] = '\0';
+  const int joined = NameSimilarity(candidateJoined, searchJoined.c_str());
+  if (joined >= minimum) return joined;
+  return std::max(joined, NameSimilarity(candidate, search.c_str()));
+}
+
+// True when `a` becomes `b` by one deleted, inserted, replaced or two
+// swapped neighbouring characters.
+bool OneEditApart(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  if (a.size() - b.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < b.size() && a[i] == b[i]) ++i;
+  if (i == b.size()) return a.size() != b.size();  // one appended (or equal: no edit)
+  if (a.size() != b.size()) return a.substr(i + 1) == b.substr(i);
+  if (a.substr(i + 1) == b.substr(i + 1)) return true;  // replaced
+  return i + 1 < a.size() && a[i] == b[i + 1] && a[i + 1] == b[i] &&
+         a.substr(i + 2) == b.substr(i + 2);  // swapped
+}
+
+// The canonical form with the umlauts and the sharp s as single letters.
+std::string BareVowelForm(std::string_view text) {
+  std::string bare;
+  bare.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (static_cast<unsigned char>(text[i]) == 0xC3 && i + 1 < text.size()) {
+      const char* single = nullptr;
+      switch (static_cast<unsigned char>(text[i + 1])) {
+        case 0xA4: case 0x84: single = "a"; break;
+        case 0xB6: case 0x96: single = "o"; break;
+        case 0xBC: case 0x9C: single = "u"; break;
+        case 0x9F: single = "s"; break;
+        default: break;
+      }
+      if (single != nullptr) {
+        bare += single;
+        ++i;
+        continue;
+      }
+    }
+    bare += text[i];
+  }
+  return CanonicalName(bare);
+}
+
+// Names this long or longer take the one-edit rule.
+constexpr std::size_t kOneEditLength = 4;
+// Names up to this length (blanks aside) have each deleted letter looked up.
+constexpr std::size_t kInsertLookupLength = 12;
+
+// Candidates scored with the name similarity per close-match search.
+constexpr std::size_t kScored = 10;
+
+// Posting lists hold ascending ids as varint deltas: most take one byte.
+void PutVarint(uint32_t value, std::vector<uint8_t>* out) {
+  while (value >= 0x80) {
+    out->push_back(static_cast<uint8_t>(value | 0x80));
+    value >>= 7;
+  }
+  out->push_back(static_cast<uint8_t>(value));
+}
+
+uint32_t GetVarint(const uint8_t** at) {
+  uint32_t value = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t byte = *(*at)++;
+    value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return value;
+  }
+}
+
+}  // namespace
+
+NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), column_(column) {
+  {
+    std::unordered_map<std::string_view, uint32_t> seen;
+    for (uint32_t row = 0; row < table.RowCount(); ++row) {
+      const char* text = table.GetText(row, column);
+      if (text == nullptr || *text == '\0') continue;
+      if (seen.emplace(std::string_view(text), static_cast<uint32_t>(rows_.size())).second) {
+        rows_.push_back(row);
+      }
+    }
+  }
+  const uint32_t count = static_cast<uint32_t>(rows_.size());
+  offsets_.reserve(count);
+  std::vector<std::pair<uint32_t, uint32_t>> pairs;  // (trigram, id)
+  for (uint32_t id = 0; id < count; ++id) {
+    const std::string canonical = CanonicalName(table.GetText(rows_[id], column));
+    offsets_.push_back(static_cast<uint32_t>(pool_.size()));
+    pool_.append(canonical);
+    pool_ += '\0';
+    for (const uint32_t key : TrigramsOf(canonical)) pairs.emplace_back(key, id);
+  }
+  pool_.shrink_to_fit();
+  byCanonical_.resize(count);
+  for (uint32_t id = 0; id < count; ++id) byCanonical_[id] = id;
+  std::sort(byCanonical_.begin(), byCanonical_.end(), [this](uint32_t a, uint32_t b) {
+    const int order = CompareWithoutBlanks(CanonicalOf(a), CanonicalOf(b));
+    return order != 0 ? order < 0 : a < b;
+  });
+
+  std::sort(pairs.begin(), pairs.end());
+  const std::size_t common = std::max<std::size_t>(64, count / 64);
+  for (std::size_t i = 0; i < pairs.size();) {
+    std::size_t j = i;
+    while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
+    if (j - i <= common) {
+      keys_.push_back(pairs[i].first);
+      starts_.push_back(static_cast<uint32_t>(postings_.size()));
+      uint32_t previous = 0;
+      for (std::size_t k = i; k < j; ++k) {
+        PutVarint(pairs[k].second - previous, &postings_);
+        previous = pairs[k].second;
+      }
+    }
+    i = j;
+  }
+  starts_.push_back(static_cast<uint32_t>(postings_.size()));
+  keys_.shrink_to_fit();
+  starts_.shrink_to_fit();
+  postings_.shrink_to_fit();
+}
+
+const char* NameIndex::NameOf(uint32_t id) const { return table_.GetText(rows_[id], column_); }
+
+std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
+  auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), canonical,
+                             [this](uint32_t id, const std::string& key) {
+                               return CompareWithoutBlanks(CanonicalOf(id), key.c_str()) < 0;
+                             });
+  // Names whose words match exactly come before those that only match
+  // with the blanks left out.
+  std::vector<std::pair<bool, std::string>> found;
+  for (; it != byCanonical_.end() && CompareWithoutBlanks(canonical.c_str(), CanonicalOf(*it)) == 0;
+       ++it) {
+    found.emplace_back(canonical != CanonicalOf(*it), NameOf(*it));
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& entry : found) names.push_back(std::move(entry.second));
+  return names;
+}
+
+std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int minimum,
+                                               std::size_t limit, const std::string& typed) const {
+  // Trigrams shared with each name, counted in a scratch array of the
+  // thread (reset only where touched).
+  struct Shared {
+    uint32_t id, count;
+  };
+  thread_local std::vector<uint16_t> counts;
+  if (counts.size() < rows_.size()) counts.assign(rows_.size(), 0);
+  std::vector<uint32_t> touched;
+  for (const uint32_t key : TrigramsOf(canonical)) {
+    const auto found = std::lower_bound(keys_.begin(), keys_.end(), key);
+    if (found == keys_.end() || *found != key) continue;
+    const std::size_t k = static_cast<std::size_t>(found - keys_.begin());
+    const uint8_t* at = postings_.data() + starts_[k];
+    const uint8_t* const end = postings_.data() + starts_[k + 1];
+    uint32_t id = 0;
+    while (at < end) {
+      id += GetVarint(&at);
+      if (counts[id]++ == 0) touched.push_back(id);
+    }
+  }
+  std::vector<Shared> shared;
+  shared.reserve(touched.size());
+  for (const uint32_t id : touched) {
+    shared.push_back({id, counts[id]});
+    counts[id] = 0;
+  }
+  const std::size_t keep = std::min(kScored, shared.size());
+  std::partial_sort(shared.begin(), shared.begin() + static_cast<std::ptrdiff_t>(keep),
+                    shared.end(), [](const Shared& a, const Shared& b) {
+                      return a.count != b.count ? a.count > b.count : a.id < b.id;
+                    });
+  struct Scored {
+    uint32_t id, count;
+    int score;
+  };
+  std::vector<Scored> scored;
+  std::vector<Scored> oneEdit;
+  const std::string joined = WithoutBlanks(canonical);
+  for (std::size_t i = 0; i < keep; ++i) {
+    const int score = Similarity(CanonicalOf(shared[i].id), canonical, joined, minimum);
+    if (score >= minimum) {
+      scored.push_back({shared[i].id, shared[i].count, score});
+    } else if (joined.size() >= kOneEditLength &&
+               OneEditApart(WithoutBlanks(CanonicalOf(shared[i].id)), joined)) {
+      oneEdit.push_back({shared[i].id, shared[i].count, score});
+    }
+  }
+  // Short names lose more than 15 points to one swapped or replaced letter
+  // (VADZU against VADUZ scores 80): the only name one edit away counts
+  // as a close match too.
+  // Two neighbours swapped early in a short word share no trigram with the
+  // name (DROF, DORF): each swap of the typed form is looked up as well.
+  auto lookUp = [&](const std::string& variant) {
+    auto it = std::lower_bound(byCanonical_.begin(), byCanonical_.end(), variant,
+                               [this](uint32_t id, const std::string& key) {
+                                 return CompareWithoutBlanks(CanonicalOf(id), key.c_str()) < 0;
+                               });
+    for (; it != byCanonical_.end() && CompareWithoutBlanks(variant.c_str(), CanonicalOf(*it)) == 0;
+         ++it) {
+      const bool known = std::any_of(oneEdit.begin(), oneEdit.end(),
+                                     [&](const Scored& e) { return e.id == *it; });
+      if (!known) {
+        oneEdit.push_back({*it, 0, Similarity(CanonicalOf(*it), canonical, joined, minimum)});
+      }
+    }
+  };
+  if (scored.empty() && joined.size() >= kOneEditLength) {
+    std::string variant = joined;
+    for (std::size_t i = 0; i + 1 < variant.size(); ++i) {
+      if (variant[i] == variant[i + 1]) continue;
+      std::swap(variant[i], variant[i + 1]);
+      lookUp(variant);
+      std::swap(variant[i], variant[i + 1]);
+    }
+  }
+  // A letter beyond ASCII swapped with its neighbour as typed (Bhül for
+  // Bühl, Bürel for Brüel) is no swap of the canonical form, where the
+  // umlaut is two letters: the typed text's own swaps are looked up.
+  if (scored.empty() && oneEdit.empty() && !typed.empty()) {
+    std::vector<std::string> letters;  // the typed text's characters, UTF-8 sequences
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < typed.size();) {
+      std::size_t n = 1;
+      const auto lead = static_cast<unsigned char>(typed[i]);
+      if (lead >= 0xC0) n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+      n = std::min(n, typed.size() - i);
+      beyondAscii = beyondAscii || n > 1;
+      letters.push_back(typed.substr(i, n));
+      i += n;
+    }
+    for (std::size_t i = 0; beyondAscii && letters.size() <= 99 && i + 1 < letters.size(); ++i) {
+      if (letters[i].size() == 1 && letters[i + 1].size() == 1) continue;  // swapped above
+      if (letters[i] == letters[i + 1] || letters[i] == " " || letters[i + 1] == " ") continue;
+      std::string swapped;
+      for (std::size_t k = 0; k < letters.size(); ++k) {
+        swapped += k == i ? letters[i + 1] : k == i + 1 ? letters[i] : letters[k];
+      }
+      const std::string variant = WithoutBlanks(CanonicalName(swapped));
+      if (variant.size() >= kOneEditLength) lookUp(variant);
+    }
+  }
+  // A letter deleted from a short name leaves few trigrams, and those it
+  // leaves may be too common to carry postings (AUF BRG for Auf Berg):
+  // each letter put back at each place is looked up.
+  if (scored.empty() && oneEdit.empty() && joined.size() + 1 >= kOneEditLength &&
+      joined.size() <= kInsertLookupLength) {
+    std::string variant;
+    for (std::size_t at = 0; at <= joined.size(); ++at) {
+      for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (at > 0 && joined[at - 1] == letter) continue;  // the same as putting it one later
+        variant.assign(joined, 0, at);
+        variant += letter;
+        variant.append(joined, at, std::string::npos);
+        lookUp(variant);
+      }
+    }
+  }
+  // An umlaut is two letters in the canonical form, so a deleted or
+  // swapped one is two edits there: compared once more with each umlaut as
+  // its bare vowel (BHL against BUHL for Bühl).
+  if (scored.empty() && oneEdit.empty() && !typed.empty()) {
+    const std::string typedBare = WithoutBlanks(BareVowelForm(typed));
+    if (typedBare.size() >= kOneEditLength) {
+      for (std::size_t i = 0; i < keep; ++i) {
+        const uint32_t id = shared[i].id;
+        const bool known = std::any_of(oneEdit.begin(), oneEdit.end(),
+                                       [&](const Scored& e) { return e.id == id; });
+        if (known) continue;
+        if (OneEditApart(WithoutBlanks(BareVowelForm(NameOf(id))), typedBare)) {
+          oneEdit.push_back({id, shared[i].count, Similarity(CanonicalOf(id), canonical, joined, minimum)});
+        }
+      }
+    }
+  }
+  if (scored.empty() && oneEdit.size() == 1) scored = oneEdit;
+  std::sort(scored.begin(), scored.end(), [this](const Scored& a, const Scored& b) {
+    if (a.score != b.score) return a.score > b.score;
+    if (a.count != b.count) return a.count > b.count;
+    return std::strcmp(NameOf(a.id), NameOf(b.id)) < 0;
+  });
+  std::vector<Match> matches;
+  for (const Scored& s : scored) {
+    if (matches.size() == limit) break;
+    matches.push_back({NameOf(s.id), s.score});
+  }
+  return matches;
+}
+
+std::size_t NameIndex::BytesUsed() const {
+  return sizeof(*this) + rows_.capacity() * sizeof(uint32_t) + pool_.capacity() +
+         offsets_.capacity() * sizeof(uint32_t) + byCanonical_.capacity() * sizeof(uint32_t) +
+         keys_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
+         postings_.capacity();
+}
+
+}  // namespace geocoder

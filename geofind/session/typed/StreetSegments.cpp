@@ -1,0 +1,83 @@
+#include "geofind/session/typed/StreetSegments.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "memhost/MemTable.h"
+#include "memhost/MemTableStore.h"
+#include "platform/Value.h"
+
+namespace geocoder {
+
+namespace {
+
+bool SameName(const std::string& a, const char* b) {
+  return b != nullptr && CompareTextNoCase(a.c_str(), a.size(), b, std::strlen(b)) == 0;
+}
+
+std::string RegionOf(MemTable& table, uint32_t row, MemTable& regions, uint32_t regionColumn) {
+  const VnGeometry* geometry = table.GetGeometry(row, 0);
+  if (geometry == nullptr) return {};
+  LPOINT point = geometry->GetRepresentativePoint();
+  DPOINT location{};
+  COORDBLOCK info{};
+  LPOINT inRegions{};
+  if (!table.activeConverter().ToOutputPoint(&point, &location, 1, &info)) return {};
+  if (!regions.activeConverter().FromOutputPoint(&location, &inRegions, 1, &info)) return {};
+  // The first region in row order that holds the point, among those whose
+  // bounds hold it (the region table's index): a street's every segment is
+  // placed, and testing each against every polygon of a country's
+  // municipalities cost more than the finds themselves.
+  std::vector<uint32_t> candidates;
+  regions.store().RegionsOf(0).Query(inRegions, &candidates);
+  std::sort(candidates.begin(), candidates.end());
+  for (uint32_t region : candidates) {
+    const VnGeometry* area = regions.GetGeometry(region, 0);
+    if (area != nullptr && area->Contains(inRegions)) {
+      const char* name = regions.GetText(region, regionColumn);
+      return name != nullptr ? name : "";
+    }
+  }
+  return {};
+}
+
+bool SideHolds(int from, int to, int n) {
+  if (from == 0 && to == 0) return false;
+  const bool even = n % 2 == 0;
+  return n >= std::min(from, to) && n <= std::max(from, to) && (from % 2 == 0) == even &&
+         (to % 2 == 0) == even;
+}
+
+}  // namespace
+
+std::vector<StreetSegment> SegmentsOfStreet(MemTable& table, uint32_t nameColumn,
+                                            const std::string& name, MemTable* regions,
+                                            uint32_t regionColumn) {
+  std::vector<StreetSegment> segments;
+  MemTableStore& store = table.store();
+  uint32_t position = 0;
+  if (!store.LowerBoundOfText(nameColumn, name.c_str(), name.size(), &position)) return segments;
+  const KeyIndex& order = store.KeyOrderOf(nameColumn);
+  for (; position < order.sorted.size(); ++position) {
+    const uint32_t row = order.sorted[position];
+    if (!SameName(name, table.GetText(row, nameColumn))) break;
+    StreetSegment s;
+    s.row = row;
+    int64_t v[4] = {0, 0, 0, 0};
+    for (uint32_t k = 0; k < 4; ++k) table.GetInteger(row, 2 + k, &v[k]);
+    s.from1 = static_cast<int>(v[0]);
+    s.to1 = static_cast<int>(v[1]);
+    s.from2 = static_cast<int>(v[2]);
+    s.to2 = static_cast<int>(v[3]);
+    if (regions != nullptr) s.region = RegionOf(table, row, *regions, regionColumn);
+    segments.push_back(std::move(s));
+  }
+  return segments;
+}
+
+bool HoldsWithParity(const StreetSegment& s, int n) {
+  return SideHolds(s.from1, s.to1, n) || SideHolds(s.from2, s.to2, n);
+}
+
+}  // namespace geocoder

@@ -1,0 +1,405 @@
+#include "geofind/session/typed/TypedAddress.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace geocoder {
+
+namespace {
+
+using Tokens = std::vector<std::string>;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+Tokens SplitBlanks(std::string_view text) {
+  Tokens tokens;
+  std::string token;
+  for (const char c : text) {
+    if (IsBlank(c)) {
+      if (!token.empty()) tokens.push_back(std::move(token));
+      token.clear();
+    } else {
+      token += c;
+    }
+  }
+  if (!token.empty()) tokens.push_back(std::move(token));
+  return tokens;
+}
+
+std::string Join(const Tokens& tokens, std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t i = from; i < to && i < tokens.size(); ++i) {
+    if (!out.empty()) out += ' ';
+    out += tokens[i];
+  }
+  return out;
+}
+
+bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
+}
+
+// The leading number of a house-number token: 12, 12a, 12A, 12-14, 12/1,
+// 12a-c. Unset for anything else (and for numbers of more than 7 digits).
+std::optional<int> HouseNumberOf(std::string_view token) {
+  std::size_t digits = 0;
+  while (digits < token.size() && IsDigit(token[digits])) ++digits;
+  if (digits == 0 || digits > 7) return std::nullopt;
+  std::size_t i = digits;
+  if (i < token.size() && IsLetter(token[i])) ++i;
+  if (i < token.size() && (token[i] == '-' || token[i] == '/')) {
+    ++i;
+    if (i == token.size()) return std::nullopt;
+    while (i < token.size() && (IsDigit(token[i]) || IsLetter(token[i]))) ++i;
+  }
+  if (i != token.size()) return std::nullopt;
+  int value = 0;
+  for (std::size_t k = 0; k < digits; ++k) value = value * 10 + (token[k] - '0');
+  return value;
+}
+
+bool IsPlainNumber(std::string_view token) { return AllDigits(token) && token.size() <= 7; }
+bool IsSuffixLetter(std::string_view token) { return token.size() == 1 && IsLetter(token[0]); }
+bool IsFraction(std::string_view token) {
+  const std::size_t slash = token.find('/');
+  return slash != std::string_view::npos && AllDigits(token.substr(0, slash)) &&
+         AllDigits(token.substr(slash + 1));
+}
+
+// Words that introduce a unit: the next token is the unit's number.
+bool IsUnitWord(std::string_view word) {
+  if (!word.empty() && word.back() == '.') word.remove_suffix(1);
+  if (word.size() < 2 || word.size() > 9) return false;
+  // Every designator starts with one of these letters.
+  if (std::strchr("abdefrlstuwABDEFRLSTUW", word[0]) == nullptr) return false;
+  static const char* const kWords[] = {
+      "apt",  "apartment", "unit", "ste",  "suite", "rm",      "room",  "fl",    "floor",
+      "bldg", "building",  "dept", "lot",  "spc",   "space",   "trlr",  "top",   "stiege",
+      "stg",  "tür",       "tuer", "tur",  "whg",   "wohnung", "stock", "etage", "door"};
+  return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) {
+    return std::strlen(w) == word.size() && strncasecmp(w, word.data(), word.size()) == 0;
+  });
+}
+
+// A unit's own number: digits, a letter or a short mix ("4", "B", "4B", "200").
+bool LooksLikeUnitId(std::string_view token) {
+  if (token.empty() || token.size() > 6) return false;
+  bool digit = false;
+  for (const char c : token) {
+    if (IsDigit(c)) digit = true;
+    else if (!IsLetter(c) && c != '-') return false;
+  }
+  return digit || token.size() == 1;
+}
+
+// Removes unit designators from `tokens` (from position `from` on) into `unit`.
+void TakeUnits(Tokens& tokens, std::size_t from, std::string& unit) {
+  for (std::size_t i = from; i < tokens.size();) {
+    const std::string& token = tokens[i];
+    std::size_t take = 0;
+    if (token[0] == '#') {
+      take = token.size() > 1 ? 1 : (i + 1 < tokens.size() ? 2 : 1);
+    } else if (IsUnitWord(token) && i + 1 < tokens.size() && LooksLikeUnitId(tokens[i + 1])) {
+      take = 2;
+    }
+    if (take == 0) {
+      ++i;
+      continue;
+    }
+    if (!unit.empty()) unit += ' ';
+    unit += Join(tokens, i, i + take);
+    tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i),
+                 tokens.begin() + static_cast<std::ptrdiff_t>(i + take));
+  }
+}
+
+bool IsUsState(std::string_view token) {
+  static const char* const kStates[] = {
+      "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL",
+      "IN", "IA", "KS", "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE",
+      "NV", "NH", "NJ", "NM", "NY", "NC", "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD",
+      "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY", "PR", "GU", "VI", "AS", "MP"};
+  if (token.size() != 2) return false;
+  const std::string upper = {static_cast<char>(std::toupper(static_cast<unsigned char>(token[0]))),
+                             static_cast<char>(std::toupper(static_cast<unsigned char>(token[1])))};
+  return std::any_of(std::begin(kStates), std::end(kStates),
+                     [&](const char* s) { return upper == s; });
+}
+
+// 9490, 12345, 59645-1234, and the country-prefixed FL-9490, D-12345, CH-8000.
+bool IsPostcode(std::string_view token, std::string* code) {
+  std::string_view body = token;
+  const std::size_t dash = token.find('-');
+  if (dash != std::string_view::npos && dash > 0 && dash <= 2 &&
+      std::all_of(token.begin(), token.begin() + static_cast<std::ptrdiff_t>(dash), IsLetter)) {
+    body = token.substr(dash + 1);
+  }
+  if (AllDigits(body) && (body.size() == 4 || body.size() == 5)) {
+    *code = std::string(body);
+    return true;
+  }
+  if (body.size() == 10 && body[5] == '-' && AllDigits(body.substr(0, 5)) &&
+      AllDigits(body.substr(6))) {
+    *code = std::string(body);
+    return true;
+  }
+  return false;
+}
+
+struct NumberSpan {
+  std::size_t first = 0, last = 0;  // tokens [first, last) hold the number
+  int value = 0;
+};
+
+// The number at the start of the street part: "12 Main", "12a Main",
+// "12 - 14 Main", "12 1/2 Main". Something must follow it.
+std::optional<NumberSpan> LeadingNumber(const Tokens& t) {
+  if (t.size() < 2) return std::nullopt;
+  const std::optional<int> n = HouseNumberOf(t[0]);
+  if (!n) return std::nullopt;
+  std::size_t end = 1;
+  if (t.size() >= 4 && t[1] == "-" && HouseNumberOf(t[2])) end = 3;
+  else if (t.size() >= 3 && IsFraction(t[1])) end = 2;
+  return NumberSpan{0, end, *n};
+}
+
+// The number at the end: "Main 12", "Main 12a", "Main 4 a", "Main 12 - 14",
+// "Main 12 1/2". Something must stand before it.
+std::optional<NumberSpan> TrailingNumber(const Tokens& t) {
+  const std::size_t n = t.size();
+  if (n < 2) return std::nullopt;
+  if (n >= 4 && t[n - 2] == "-" && HouseNumberOf(t[n - 1])) {
+    if (const std::optional<int> v = HouseNumberOf(t[n - 3])) return NumberSpan{n - 3, n, *v};
+  }
+  if (n >= 3 && (IsSuffixLetter(t[n - 1]) || IsFraction(t[n - 1])) && IsPlainNumber(t[n - 2])) {
+    return NumberSpan{n - 2, n, *HouseNumberOf(t[n - 2])};
+  }
+  if (const std::optional<int> v = HouseNumberOf(t[n - 1])) return NumberSpan{n - 1, n, *v};
+  return std::nullopt;
+}
+
+// A number inside the part with the place after it: "Landstrasse 12 Vaduz".
+std::optional<NumberSpan> MiddleNumber(const Tokens& t) {
+  for (std::size_t i = 1; i + 1 < t.size(); ++i) {
+    if (const std::optional<int> v = HouseNumberOf(t[i])) {
+      std::size_t end = i + 1;
+      if (IsSuffixLetter(t[end]) && end + 1 < t.size()) ++end;
+      return NumberSpan{i, end, *v};
+    }
+  }
+  return std::nullopt;
+}
+
+// Drops a "Nr." / "No." standing right before the number.
+void DropNumberWord(Tokens& t, NumberSpan& span) {
+  if (span.first == 0) return;
+  const std::string& word = t[span.first - 1];
+  const bool numberWord = (word.size() == 2 || (word.size() == 3 && word[2] == '.')) &&
+                          (word[0] == 'n' || word[0] == 'N') &&
+                          (word[1] == 'r' || word[1] == 'o' || word[1] == 'R' || word[1] == 'O');
+  if (numberWord) {
+    t.erase(t.begin() + static_cast<std::ptrdiff_t>(span.first - 1));
+    --span.first;
+    --span.last;
+  }
+}
+
+// Place part: postcodes, a state and a country name set aside.
+std::string ReadPlacePart(Tokens t, TypedAddress& out) {
+  std::string code;
+  if (!t.empty() && IsPostcode(t.front(), &code)) {
+    out.postcode = code;
+    t.erase(t.begin());
+  }
+  if (!t.empty() && IsPostcode(t.back(), &code)) {
+    out.postcode = code;
+    t.pop_back();
+  }
+  if (!t.empty() && IsUsState(t.back()) && (t.size() > 1 || !out.postcode.empty() ||
+                                             !out.place.empty())) {
+    out.state = t.back();
+    for (char& c : out.state) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    t.pop_back();
+  }
+  return Join(t, 0, t.size());
+}
+
+bool IsCountryWord(const std::string& text) {
+  const std::string lower = Lower(text);
+  return lower == "usa" || lower == "us" || lower == "united states" || lower == "liechtenstein" ||
+         lower == "fl" || lower == "deutschland" || lower == "germany" || lower == "schweiz" ||
+         lower == "switzerland" || lower == "österreich" || lower == "austria";
+}
+
+bool IsClosingPunctuation(char c) { return c == '.' || c == '!' || c == '?' || c == ':'; }
+
+// A full stop, an exclamation or question mark after a house number at a
+// part's end ("Landstrasse 12.") is the sentence's, not the number's.
+void DropTrailingPunctuation(Tokens& t) {
+  if (t.empty()) return;
+  std::string& last = t.back();
+  std::size_t end = last.size();
+  while (end > 1 && IsClosingPunctuation(last[end - 1])) --end;
+  if (end < last.size() && HouseNumberOf(std::string_view(last).substr(0, end))) last.resize(end);
+}
+
+// "Nr.12" and "No.12": the number word glued to the number.
+void SplitNumberWord(Tokens& t) {
+  for (std::string& token : t) {
+    if (token.size() < 4 || (token[0] != 'n' && token[0] != 'N')) continue;
+    const char second = static_cast<char>(std::tolower(static_cast<unsigned char>(token[1])));
+    if ((second != 'r' && second != 'o') || token[2] != '.') continue;
+    if (HouseNumberOf(std::string_view(token).substr(3))) token.erase(0, 3);
+  }
+}
+
+// A label before the address: "Adresse: Landstrasse 12", "Address : ...".
+void DropLeadingLabel(Tokens& t) {
+  if (t.size() >= 3 && t[1] == ":" && std::all_of(t[0].begin(), t[0].end(), IsLetter)) {
+    t.erase(t.begin(), t.begin() + 2);
+  } else if (t.size() >= 2 && t[0].size() >= 2 && t[0].back() == ':' &&
+             std::all_of(t[0].begin(), t[0].end() - 1, IsLetter)) {
+    t.erase(t.begin());
+  }
+}
+
+// The number glued to the street's last word: "Landstrasse12",
+// "Landstr.12", "Obere Au12". The word must have at least two letters,
+// so that names such as "A13" stay whole.
+std::optional<NumberSpan> GluedNumber(Tokens& t) {
+  if (t.empty()) return std::nullopt;
+  std::string& last = t.back();
+  std::size_t digit = 0;
+  while (digit < last.size() && !IsDigit(last[digit])) ++digit;
+  if (digit < 2 || digit == last.size()) return std::nullopt;
+  const std::string_view head = std::string_view(last).substr(0, digit);
+  if (std::count_if(head.begin(), head.end(), IsLetter) < 2 ||
+      !(IsLetter(head.back()) || head.back() == '.')) {
+    return std::nullopt;
+  }
+  const std::optional<int> n = HouseNumberOf(std::string_view(last).substr(digit));
+  if (!n) return std::nullopt;
+  std::string number = last.substr(digit);
+  last.resize(digit);
+  t.push_back(std::move(number));
+  return NumberSpan{t.size() - 1, t.size(), *n};
+}
+
+// Quotation marks around the whole text: ASCII, and the typographic ones
+// of German, French and English text.
+std::string_view TrimQuotes(std::string_view text) {
+  static const char* const kQuotes[] = {"\"", "'", "\u00ab", "\u00bb", "\u201e", "\u201c",
+                                        "\u201d", "\u201a", "\u2018", "\u2019", "\u2039", "\u203a"};
+  for (bool trimmed = true; trimmed;) {
+    trimmed = false;
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    for (const char* quote : kQuotes) {
+      const std::size_t n = std::strlen(quote);
+      if (text.size() >= n && text.compare(0, n, quote) == 0) {
+        text.remove_prefix(n);
+        trimmed = true;
+      }
+      if (text.size() >= n && text.compare(text.size() - n, n, quote) == 0) {
+        text.remove_suffix(n);
+        trimmed = true;
+      }
+    }
+  }
+  return text;
+}
+
+std::vector<std::string> SplitCommas(std::string_view text) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : text) {
+    if (c == ',' || c == ';') {
+      parts.push_back(TidyBlanks(part));
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts.push_back(TidyBlanks(part));
+  parts.erase(std::remove(parts.begin(), parts.end(), std::string()), parts.end());
+  return parts;
+}
+
+}  // namespace
+
+std::string TidyBlanks(std::string_view text) { return Join(SplitBlanks(text), 0, SIZE_MAX); }
+
+TypedAddress ReadTypedAddress(std::string_view text) {
+  TypedAddress out;
+  if (text.find("&&") != std::string_view::npos) {
+    out.intersection = true;
+    out.street = TidyBlanks(text);
+    return out;
+  }
+  std::vector<std::string> parts = SplitCommas(TrimQuotes(text));
+  if (parts.empty()) return out;
+
+  Tokens street = SplitBlanks(parts[0]);
+  DropLeadingLabel(street);
+  SplitNumberWord(street);
+  DropTrailingPunctuation(street);
+  TakeUnits(street, 1, out.unit);
+  std::optional<NumberSpan> span = LeadingNumber(street);
+  if (span) {
+    out.numberFirst = true;
+  } else {
+    span = TrailingNumber(street);
+  }
+  if (!span) {
+    span = GluedNumber(street);
+    out.numberGlued = span.has_value();
+  }
+  std::string placeInStreet;
+  if (!span && parts.size() == 1) {
+    span = MiddleNumber(street);
+    if (span) placeInStreet = Join(street, span->last, street.size());
+    if (span) street.resize(span->last);
+  }
+  if (span) {
+    DropNumberWord(street, *span);
+    out.number = span->value;
+    out.numberText = Join(street, span->first, span->last);
+    street.erase(street.begin() + static_cast<std::ptrdiff_t>(span->first),
+                 street.begin() + static_cast<std::ptrdiff_t>(span->last));
+  }
+  out.street = Join(street, 0, street.size());
+
+  // Later parts: a lone house number, units, then the place with its
+  // postcode and state.
+  std::vector<std::string> rest(parts.begin() + 1, parts.end());
+  if (!placeInStreet.empty()) rest.insert(rest.begin(), placeInStreet);
+  for (const std::string& part : rest) {
+    Tokens tokens = SplitBlanks(part);
+    DropTrailingPunctuation(tokens);
+    if (!out.number && tokens.size() <= 2 && HouseNumberOf(tokens[0]) &&
+        (tokens.size() == 1 || IsSuffixLetter(tokens[1]))) {
+      out.number = HouseNumberOf(tokens[0]);
+      out.numberText = Join(tokens, 0, tokens.size());
+      continue;
+    }
+    TakeUnits(tokens, 0, out.unit);
+    if (tokens.empty()) continue;
+    const std::string place = ReadPlacePart(tokens, out);
+    if (place.empty() || IsCountryWord(place)) continue;
+    if (out.place.empty()) out.place = place;
+  }
+  return out;
+}
+
+}  // namespace geocoder

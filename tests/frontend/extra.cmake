@@ -1,4 +1,0 @@
-# The front end of the geocoding session: reading typed addresses, folding
-# names, the distinct-name index and the typed finds on the bundled data.
-target_link_libraries(test_frontend PRIVATE geocoder)
-target_compile_definitions(test_frontend PRIVATE GEOFIND_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

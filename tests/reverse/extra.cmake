@@ -1,4 +1,0 @@
-# The reverse tests run the geocoding session over the bundled tables and
-# the fixtures in tests/reverse/data.
-target_link_libraries(test_reverse PRIVATE geocoder)
-target_compile_definitions(test_reverse PRIVATE REVERSE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
