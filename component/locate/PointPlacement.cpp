@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "find/FindImpl.h"
+#include "locate/HouseNumbers.h"
 #include "locate/SegmentPlacement.h"
 
 int32_t FindImpl::SideOfNumber(int32_t n, int32_t a, int32_t b, int32_t c, int32_t d) const {

@@ -14,9 +14,6 @@
 
 namespace {
 
-// File type under which the dictionary is registered with the file layer.
-constexpr int kDictionaryFileType = 15;
-constexpr int kReadMode = 1;
 constexpr int32_t kHeaderSize = 3 * sizeof(int32_t);
 
 // The four regions of the block, in block order.
@@ -106,7 +103,7 @@ bool FillRegions(FILEREG file, const char* keywords, DictionaryBlock* block,
 // The dictionary of the open `file`, or null when it cannot be built.
 DictionaryBlock* BuildDictionary(FILEREG file) {
   char keywords[kKeywordListSize];
-  strcpyn(keywords, ResourceString(1), sizeof(keywords));
+  strcpyn(keywords, ResourceString(kDictionaryKeywordsString), sizeof(keywords));
 
   std::size_t sizes[eRegionCount] = {};
   if (!SizeRegions(file, keywords, sizes)) return nullptr;
@@ -137,7 +134,7 @@ DictionaryBlock* BuildDictionary(FILEREG file) {
 bool LoadDictionary(const char* path) {
   FILEREG file = register_file(path, kDictionaryFileType, true);
   if (file == 0) return true;
-  if (!ffileopen(file, kReadMode, nullptr)) {
+  if (!ffileopen(file, kDictionaryReadMode, nullptr)) {
     unregister_file(file);
     return true;
   }

@@ -10,16 +10,17 @@
 #include <new>
 
 #include "find/FindImpl.h"
+#include "find/FindRules.h"
 #include "host/TextUtil.h"
 #include "module/ModuleState.h"
 
 namespace {
 // Resource numbers of the expected beginnings of the names of table columns
 // 2 to 5.
-constexpr int kFirstAddressNameString = 3;
-constexpr uint32_t kFirstAddressColumn = 2;
-constexpr uint32_t kAddressColumnCount = 4;
-constexpr uint32_t kColumnsOfAddressTable = kFirstAddressColumn + kAddressColumnCount;
+constexpr int kFirstAddressNameString = find_rules::kFirstRangeNameString;
+constexpr uint32_t kFirstAddressColumn = find_rules::kFirstRangeColumn;
+constexpr uint32_t kAddressColumnCount = find_rules::kRangeColumnCount;
+constexpr uint32_t kColumnsOfAddressTable = find_rules::kAddressTableColumns;
 
 bool IsAddressType(int32_t type) {
   return type == ALLTYPE_SHORT || type == ALLTYPE_USHORT || type == ALLTYPE_LONG ||

@@ -8,6 +8,8 @@
 #include <cpl_string.h>
 #include <ogr_api.h>
 
+#include "find/FindRules.h"
+#include "geofind/gis/ComponentStrings.h"
 #include "geofind/gis/CrsResolver.h"
 #include "geofind/gis/FieldPlan.h"
 #include "geofind/gis/GdalSession.h"
@@ -16,14 +18,16 @@ namespace gis {
 
 namespace {
 
-// The beginnings the component expects of the names of table columns 2 to
-// 5: right side from/to, left side from/to.
-const char* const kRangePrefixes[4] = {"RFROM", "RTO", "LFROM", "LTO"};
+// The beginning the component expects of the name of range column `i`
+// (0..3: right side from/to, left side from/to), from its resource library.
+std::string RangePrefix(uint32_t i) {
+  return ComponentString(find_rules::kFirstRangeNameString + static_cast<int>(i));
+}
 
 bool IsInteger(int32_t type) { return type == ALLTYPE_LONG || type == ALLTYPE_INT64; }
 
-bool BeginsWith(const std::string& name, const char* prefix) {
-  return EQUALN(name.c_str(), prefix, std::strlen(prefix));
+bool BeginsWith(const std::string& name, const std::string& prefix) {
+  return EQUALN(name.c_str(), prefix.c_str(), prefix.size());
 }
 
 // Upper case without '_', '-' and blanks: "L_F_ADD" and "lfadd" alike.
@@ -75,21 +79,22 @@ int NameScore(const std::string& name) {
 
 void CheckBinding(LayerSummary* summary) {
   const std::vector<ColumnSummary>& columns = summary->columns;
-  if (columns.size() < 6) {
-    summary->bindingProblem = "fewer than 6 columns (geometry, name and four address ranges)";
+  if (columns.size() < find_rules::kAddressTableColumns) {
+    summary->bindingProblem = "fewer than " + std::to_string(find_rules::kAddressTableColumns) +
+                              " columns (geometry, name and four address ranges)";
     return;
   }
-  for (int i = 0; i < 4; ++i) {
-    const ColumnSummary& column = columns[static_cast<std::size_t>(2 + i)];
+  for (uint32_t i = 0; i < find_rules::kRangeColumnCount; ++i) {
+    const ColumnSummary& column = columns[find_rules::kFirstRangeColumn + i];
     if (!IsInteger(column.type)) {
       summary->bindingProblem = "column " + std::to_string(column.number) + " '" + column.name +
                                 "' is not an integer column (type " +
                                 std::to_string(column.type) + ")";
       return;
     }
-    if (!BeginsWith(column.name, kRangePrefixes[i])) {
+    if (!BeginsWith(column.name, RangePrefix(i))) {
       summary->bindingProblem = "the name of column " + std::to_string(column.number) + " '" +
-                                column.name + "' does not begin with " + kRangePrefixes[i];
+                                column.name + "' does not begin with " + RangePrefix(i);
       return;
     }
   }
@@ -134,11 +139,11 @@ void Suggest(const std::vector<FieldPlan>& all, const std::vector<ColumnSummary>
   if (name == nullptr) return;
 
   summary->suggestedFields = {name->sourceName};
-  for (int i = 0; i < 4; ++i) {
+  for (uint32_t i = 0; i < find_rules::kRangeColumnCount; ++i) {
     const FieldPlan& bound = *bounds[i];
     summary->suggestedFields.push_back(bound.sourceName);
-    if (!BeginsWith(bound.sourceName, kRangePrefixes[i])) {
-      summary->suggestedRenames.emplace_back(bound.sourceName, kRangePrefixes[i]);
+    if (!BeginsWith(bound.sourceName, RangePrefix(i))) {
+      summary->suggestedRenames.emplace_back(bound.sourceName, RangePrefix(i));
     }
     if (!IsInteger(bound.Type())) summary->suggestedIntegerFields.push_back(bound.sourceName);
   }

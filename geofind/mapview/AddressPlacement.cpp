@@ -79,7 +79,7 @@ LPOINT Offset(int side, CoordConverter& converter, LPOINT p1, LPOINT p2, LPOINT 
 }  // namespace
 
 int SideOfNumber(int n, const SideNumbers& s) {
-  return NumberSide(n, s.firstFrom, s.firstTo, s.secondFrom, s.secondTo);
+  return find_rules::NumberSide(n, s.firstFrom, s.firstTo, s.secondFrom, s.secondTo);
 }
 
 std::optional<TablePlacement> PlaceNumber(const GeoObject& object, CoordConverter& converter, int n,

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "find/FindRules.h"
 #include "memhost/MemTable.h"
 
 namespace mapview {
@@ -84,7 +85,7 @@ std::string CellText(MemTable& table, uint32_t row, uint32_t column) {
 std::optional<SideNumbers> NumbersOf(MemTable& table, uint32_t row) {
   int64_t values[4] = {0, 0, 0, 0};
   for (uint32_t k = 0; k < 4; ++k) {
-    if (!table.GetInteger(row, 2 + k, &values[k])) values[k] = 0;
+    if (!table.GetInteger(row, find_rules::kFirstRangeColumn + k, &values[k])) values[k] = 0;
   }
   auto clip = [](int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),

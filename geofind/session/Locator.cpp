@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "find/FindObject.h"
+#include "find/FindRules.h"
 #include "geofind/session/DictionaryHold.h"
 #include "geofind/session/LocatorShared.h"
 #include "geofind/session/ReasonFacts.h"
@@ -35,8 +36,8 @@ namespace {
 
 // The component copies at most this many bytes of a search or region text,
 // and rewrites names in a buffer of kNormalizeBuffer bytes.
-constexpr std::size_t kMaxSearchText = 255;
-constexpr std::size_t kNormalizeBuffer = 80;
+using find_rules::kMaxSearchText;
+using find_rules::kNormalizeBuffer;
 
 // Decimal places of `resolution` when it is a whole number of some 10^-d
 // (d up to 12, as the defaults 0.001 and 1e-7 are), else -1.
@@ -58,7 +59,7 @@ double RoundToDecimals(double value, int decimals) {
   const double rounded = std::round(value * scale) / scale;
   return std::isfinite(rounded) ? rounded : value;
 }
-constexpr std::size_t kCandidateNameBuffer = 256;
+using find_rules::kCandidateNameBuffer;
 
 // Texts the component would cut short or end early are refused, so that a
 // search never runs on less than what was asked for.

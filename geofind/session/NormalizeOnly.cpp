@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "find/FindObject.h"
+#include "find/FindRules.h"
 #include "geofind/session/DictionaryHold.h"
 #include "geofind/session/Locator.h"
 #include "geofind/session/SourceChecks.h"
@@ -14,10 +15,10 @@ namespace geocoder {
 std::pair<bool, std::string> NormalizeWithDictionary(const std::string& dictionaryPath,
                                                      const std::string& text,
                                                      std::vector<std::string>* warnings) {
-  constexpr std::size_t kNormalizeBuffer = 80;
+  constexpr std::size_t kNormalizeBuffer = find_rules::kNormalizeBuffer;
   if (text.size() >= kNormalizeBuffer) {
     throw Error(Error::Kind::kUsage,
-                "text to normalize is longer than 79 bytes (" + std::to_string(text.size()) + ")");
+                "text to normalize is longer than " + std::to_string(kNormalizeBuffer - 1) + " bytes (" + std::to_string(text.size()) + ")");
   }
   if (text.find('\0') != std::string::npos) {
     throw Error(Error::Kind::kUsage, "text to normalize holds a NUL character");

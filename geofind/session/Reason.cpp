@@ -5,6 +5,7 @@
 #include <set>
 
 #include "find/FindObject.h"
+#include "find/FindRules.h"
 
 namespace geocoder {
 
@@ -13,7 +14,7 @@ namespace {
 // Most ranges and regions named in one sentence; the rest is counted.
 constexpr std::size_t kMaxListed = 6;
 // A close match the component takes with accept-best-match scores this much.
-constexpr int kBestMatchScore = 85;
+using find_rules::kBestMatchScore;
 
 int Parity(int number) { return ((number % 2) + 2) % 2; }
 
@@ -455,13 +456,11 @@ class ReasonWriter {
 }  // namespace
 
 bool RangeSpans(const SideRange& range, int number) {
-  if (!Numbered(range)) return false;
-  return std::min(range.from, range.to) <= number && number <= std::max(range.from, range.to);
+  return Numbered(range) && find_rules::NumberInRange(number, range.from, range.to);
 }
 
 bool RangeHolds(const SideRange& range, int number) {
-  return RangeSpans(range, number) && Parity(range.from) == Parity(number) &&
-         Parity(range.to) == Parity(number);
+  return Numbered(range) && find_rules::SideHolds(number, range.from, range.to);
 }
 
 std::string DescribeCorrection(const std::string& kind, const std::string& before,

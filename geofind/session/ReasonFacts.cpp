@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "find/FindRules.h"
 #include "find/FindObject.h"
 #include "memhost/MemTable.h"
 #include "names/NameSimilarity.h"
@@ -89,8 +90,10 @@ SegmentFacts SegmentOf(const ReasonTables& tables, const RegionLookup& lookup, u
   const MemTable& table = *tables.table->table;
   SegmentFacts segment;
   if (addressColumns) {
-    segment.first = {IntegerAt(table, row, 2), IntegerAt(table, row, 3)};
-    segment.second = {IntegerAt(table, row, 4), IntegerAt(table, row, 5)};
+    segment.first = {IntegerAt(table, row, find_rules::kFirstSideFromColumn),
+                     IntegerAt(table, row, find_rules::kFirstSideToColumn)};
+    segment.second = {IntegerAt(table, row, find_rules::kSecondSideFromColumn),
+                      IntegerAt(table, row, find_rules::kSecondSideToColumn)};
   }
   segment.regions = lookup.RegionsOfRow(row);
   return segment;

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <memory>
 
+#include "geofind/gis/ComponentStrings.h"
 #include "geofind/session/Locator.h"
 #include "host/FileUtil.h"
 #include "host/GeoObject.h"
 #include "memhost/MemTable.h"
-#include "module/ModuleState.h"
 #include "names/DictionaryLine.h"
 
 namespace geocoder {
@@ -20,11 +20,6 @@ std::string LayerLabel(const gis::LoadedLayer& layer) {
   if (!layer.layerName.empty()) label += " (layer " + layer.layerName + ")";
   return label;
 }
-
-// File type under which the check reads the dictionary with the platform's
-// line reader, as the component's loader does.
-constexpr int kDictionaryFileType = 15;
-constexpr int kReadMode = 1;
 
 }  // namespace
 
@@ -81,13 +76,13 @@ void CheckDictionary(const std::string& path, std::vector<std::string>* warnings
   }
   FILEREG file = register_file(path.c_str(), kDictionaryFileType, true);
   if (file == 0) return;
-  if (!ffileopen(file, kReadMode, nullptr)) {
+  if (!ffileopen(file, kDictionaryReadMode, nullptr)) {
     unregister_file(file);
     return;
   }
   char keywords[kKeywordListSize];
-  const char* resource = ResourceString(1);
-  std::strncpy(keywords, resource != nullptr ? resource : "", sizeof keywords - 1);
+  const std::string resource = gis::ComponentString(kDictionaryKeywordsString);
+  std::strncpy(keywords, resource.c_str(), sizeof keywords - 1);
   keywords[sizeof keywords - 1] = '\0';
   char line[kDictionaryLineSize];
   int32_t section = eWordReplacements;

@@ -9,7 +9,7 @@
 #include "geofind/session/reverse/RangeInverse.h"
 #include "geofind/session/reverse/RegionOfPoint.h"
 #include "host/DistanceUnits.h"
-#include "locate/HouseNumbers.h"
+#include "find/FindRules.h"
 #include "locate/SegmentPlacement.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
@@ -168,7 +168,7 @@ double OutsideHouses(const ReverseTables& tables, const SegmentHit& hit) {
   const double percent = tables.segments->PercentAlong(hit);
   if (percent < 0.0) return 0.0;
   const int64_t span = std::llabs(int64_t{range.to} - range.from);
-  const int64_t step = SameParity(range.from, range.to) ? 2 : 1;
+  const int64_t step = find_rules::SameParity(range.from, range.to) ? 2 : 1;
   const double numbers = static_cast<double>(span / step + 1);
   const double metres = tables.segments->FirstPartMetres(hit.entry);
   const double free = metres / (numbers + 1.0);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "find/FindRules.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
 #include "platform/Geometry.h"
@@ -60,8 +61,10 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
     const uint32_t row = box.id;
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     Entry entry{row, {0, 0}, static_cast<uint32_t>(parts_.size()), 0,
-                {RangeCell(table, row, 2), RangeCell(table, row, 3), RangeCell(table, row, 4),
-                 RangeCell(table, row, 5)}};
+                {RangeCell(table, row, find_rules::kFirstSideFromColumn),
+                 RangeCell(table, row, find_rules::kFirstSideToColumn),
+                 RangeCell(table, row, find_rules::kSecondSideFromColumn),
+                 RangeCell(table, row, find_rules::kSecondSideToColumn)}};
     bool first = true;
     for (const VertexList& section : geometry->sections()) {
       if (section.empty()) continue;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "find/FindRules.h"
 #include "memhost/MemTable.h"
 #include "memhost/MemTableStore.h"
 #include "platform/Value.h"
@@ -42,11 +43,9 @@ std::string RegionOf(MemTable& table, uint32_t row, MemTable& regions, uint32_t 
   return {};
 }
 
+// A side numbered 0 to 0 carries no numbers.
 bool SideHolds(int from, int to, int n) {
-  if (from == 0 && to == 0) return false;
-  const bool even = n % 2 == 0;
-  return n >= std::min(from, to) && n <= std::max(from, to) && (from % 2 == 0) == even &&
-         (to % 2 == 0) == even;
+  return !(from == 0 && to == 0) && find_rules::SideHolds(n, from, to);
 }
 
 }  // namespace
@@ -65,7 +64,9 @@ std::vector<StreetSegment> SegmentsOfStreet(MemTable& table, uint32_t nameColumn
     StreetSegment s;
     s.row = row;
     int64_t v[4] = {0, 0, 0, 0};
-    for (uint32_t k = 0; k < 4; ++k) table.GetInteger(row, 2 + k, &v[k]);
+    for (uint32_t k = 0; k < find_rules::kRangeColumnCount; ++k) {
+      table.GetInteger(row, find_rules::kFirstRangeColumn + k, &v[k]);
+    }
     s.from1 = static_cast<int>(v[0]);
     s.to1 = static_cast<int>(v[1]);
     s.from2 = static_cast<int>(v[2]);

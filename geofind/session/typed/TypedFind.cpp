@@ -8,6 +8,7 @@
 #include <set>
 
 #include "find/FindObject.h"
+#include "find/FindRules.h"
 #include "geofind/session/Locator.h"
 #include "geofind/session/LocatorShared.h"
 #include "geofind/session/typed/CanonicalName.h"
@@ -22,12 +23,12 @@ namespace geocoder {
 namespace {
 
 // Close matches are taken from this score on, as the component takes them.
-constexpr int kCloseMatch = 85;
+constexpr int kCloseMatch = find_rules::kBestMatchScore;
 // Close-match names tried against the table, best first.
 constexpr std::size_t kCloseTries = 3;
 // Close matches this near in score to the best are as likely.
 constexpr int kCloseMargin = 5;
-constexpr std::size_t kMaxText = 255;
+constexpr std::size_t kMaxText = find_rules::kMaxSearchText;
 
 // The settings the front end runs the Find object with, and back to the
 // caller's afterwards.
@@ -79,10 +80,8 @@ void Recompose(FindResult& r) {
 
 struct Range {
   int from, to;
-  bool Holds(int n) const { return n >= std::min(from, to) && n <= std::max(from, to); }
+  bool Holds(int n) const { return find_rules::NumberInRange(n, from, to); }
 };
-
-bool SameParity(int a, int b) { return (a % 2 == 0) == (b % 2 == 0); }
 
 }  // namespace
 
@@ -304,7 +303,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       }
       for (const Range& side : sides) {
         if (side.from == 0 && side.to == 0) continue;
-        if (!SameParity(side.from, *number) || !SameParity(side.to, *number)) continue;
+        const bool parity = find_rules::SameParity(side.from, *number) &&
+                            find_rules::SameParity(side.to, *number);
+        if (!parity) continue;
         for (const int end : {side.from, side.to}) {
           const int distance = std::abs(end - *number);
           if (bestDistance < 0 || distance < bestDistance) {
