@@ -84,8 +84,8 @@ std::size_t ConsistentRun(const std::vector<Hit>& hits, bool fromEnd, int* direc
   return n == 0 ? 0 : i;
 }
 
-// Where a side's sequence asks for a cut (rule 3): the measure, or a
-// negative value for none.
+// Where a side's sequence changes parity or direction, and so asks for a
+// cut: the measure, or a negative value for none.
 double CutMeasure(const std::vector<Hit>& hits, double length) {
   const std::size_t n = hits.size();
   if (n < 4) return -1.0;

@@ -63,9 +63,9 @@ namespace prepare {
 struct RangeRules {
   double maxDistance = 200.0;    // metres from a point to its street
   int32_t endSteps = 2;   // at most this many numbers of a parity beyond a street's ends
-  double maxSegmentMetres = 100.0;  // rule 1: longer pieces are cut at their next vertex
+  double maxSegmentMetres = 100.0;  // longer pieces are cut at their next vertex
   double insetPercent = 15.0;    // the searches' inset: FROM and TO stand this far into a segment
-  bool chainPlaces = true;       // rule 7
+  bool chainPlaces = true;       // link points whose name no street has, in number order
   double maxChainLink = 1000.0;  // metres: farther neighbours are not linked
 };
 

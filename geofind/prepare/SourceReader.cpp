@@ -94,8 +94,8 @@ OGRLayer* PickLayer(GDALDataset& dataset, const LayerChoice& choice, const char*
   return layer;
 }
 
-// The field `name` (ASCII case ignored) of `layer`, or the first of
-// `alternatives` there is; -1 when none.
+// The index in `layer` of the first of `names` it has (ASCII case ignored;
+// empty names skipped); -1 when it has none.
 int FieldIndex(OGRLayer& layer, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (name.empty()) continue;
@@ -244,7 +244,7 @@ bool MakeRegion(OGRGeometry* geometry, const std::string& name, RegionShape* reg
   return !region->rings.empty();
 }
 
-// Transforms `feature`'s geometry in place; false when it has none or it
+// `feature`'s geometry, transformed in place; null when it has none or it
 // cannot be transformed.
 OGRGeometry* Geometry(OGRFeature& feature, OGRCoordinateTransformation* transform) {
   OGRGeometry* geometry = feature.GetGeometryRef();
