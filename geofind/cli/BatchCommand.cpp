@@ -104,10 +104,6 @@ std::string RowsWritten(uint64_t rows, const AtomicOutput& output) {
 int RunBatchCommand(const BatchOptions& options) {
   const bool toFile = !options.output.empty() && options.output != "-";
   const std::string driver = BatchOutputDriver(options.output, options.format);
-  if (driver != "CSV" && options.reverse) {
-    throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                          options.output + ": batch --reverse writes CSV only (give a .csv file)");
-  }
   if (driver != "CSV" && options.resume) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "--resume continues a CSV output; a GIS file is written whole or not "
@@ -257,7 +253,8 @@ int RunBatchCommand(const BatchOptions& options) {
   std::unique_ptr<BatchFeatureOutput> features;
   if (driver != "CSV") {
     features = std::make_unique<BatchFeatureOutput>(*locator, header.fields, options.output,
-                                                    driver, options.outputCrs);
+                                                    driver, options.outputCrs,
+                                                    options.reverse);
   }
   if (map || features) {
     config.keepFields = features != nullptr;
@@ -405,14 +402,15 @@ void AddBatchCommand(CLI::App& app) {
   command->add_option("--region-text-column", options->regionTextColumn,
                       "input column of the region texts");
   command->add_option("--output", options->output,
-                      "file to write (default: CSV on standard output); .csv, .gpkg, .geojson, "
-                      ".fgb or .parquet choose the format");
+                      "file to write (default: CSV on standard output); .csv, .gpkg, .geojson "
+                      "(WGS 84), .fgb, .shp or .parquet choose the format");
   command->add_option("--format", options->format,
-                      "output format: csv, gpkg, geojson, fgb, parquet (where this GDAL has it) "
+                      "output format: csv, gpkg, geojson, fgb, shp, parquet (where this GDAL has "
+                      "it) "
                       "or a GDAL vector driver (default: by the --output extension, else csv)");
   command->add_option("--output-crs", options->outputCrs,
                       "coordinate system of GIS output points (EPSG:4326, ...; default: the "
-                      "table's)");
+                      "table's, WGS 84 for GeoJSON)");
   command->add_flag("--no-reason", options->noReason,
                     "leave the reason column empty: faster where most rows are not found");
   command->add_option("--map", options->map,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+
+#include "geofind/cli/ReverseBatch.h"
 
 namespace geofind {
 
@@ -12,8 +15,13 @@ std::string Upper(std::string text) {
   return text;
 }
 
-gis::FieldKind KindOf(const std::string& column) {
+gis::FieldKind KindOf(const std::string& column, bool reverse) {
   if (column == "found" || column == "guess") return gis::FieldKind::kBoolean;
+  if (reverse) {
+    if (column == "distance") return gis::FieldKind::kReal;
+    if (column == "fid") return gis::FieldKind::kInteger64;
+    return gis::FieldKind::kText;
+  }
   if (column == "code" || column == "nameResult" || column == "locationResult" ||
       column == "regionResult") {
     return gis::FieldKind::kInteger;
@@ -62,6 +70,12 @@ std::string ValidUtf8(const std::string& text) {
   return out;
 }
 
+bool IsWgs84(const std::string& crs) {
+  const std::string upper = Upper(crs);
+  return upper == "EPSG:4326" || upper == "WGS84" || upper == "OGC:CRS84" ||
+         upper == "CRS84";
+}
+
 geocoder::Error AsError(const gis::LoadError& error) {
   return geocoder::Error(geocoder::Error::Kind::kInput, error.what());
 }
@@ -87,6 +101,13 @@ std::string BatchOutputDriver(const std::string& output, const std::string& form
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "--format " + driver + " writes a file: give --output FILE");
   }
+  // Given another name, GDAL would write a folder of that name holding the
+  // Shapefile's files.
+  if (driver == "ESRI Shapefile" && gis::DriverForPath(output) != driver) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          output + ": a Shapefile is written as NAME.shp with its .shx, .dbf, "
+                                   ".prj and .cpg beside it: give --output NAME.shp");
+  }
   if (!gis::CanCreate(driver)) {
     throw geocoder::Error(
         geocoder::Error::Kind::kUsage,
@@ -99,8 +120,8 @@ std::string BatchOutputDriver(const std::string& output, const std::string& form
 BatchFeatureOutput::BatchFeatureOutput(const geocoder::Locator& locator,
                                        const std::vector<std::string>& header,
                                        const std::string& path, const std::string& driver,
-                                       const std::string& outputCrs)
-    : inputColumns_(header.size()) {
+                                       const std::string& outputCrs, bool reverse)
+    : inputColumns_(header.size()), reverse_(reverse) {
   std::vector<std::string> taken;
   auto isTaken = [&taken](const std::string& name) {
     return std::find(taken.begin(), taken.end(), Upper(name)) != taken.end();
@@ -112,13 +133,13 @@ BatchFeatureOutput::BatchFeatureOutput(const geocoder::Locator& locator,
     taken.push_back(Upper(name));
     fields_.push_back({std::move(name), gis::FieldKind::kText});
   }
-  for (const std::string& column : kBatchResultColumns) {
+  for (const std::string& column : reverse ? kReverseResultColumns : kBatchResultColumns) {
     std::string name = column;
     // Field names of GIS formats ignore case: a clash would refuse the field.
     if (isTaken(name)) name = "geofind_" + column;
     for (int n = 2; isTaken(name); ++n) name = "geofind_" + column + "_" + std::to_string(n);
     taken.push_back(Upper(name));
-    fields_.push_back({name, KindOf(column)});
+    fields_.push_back({name, KindOf(column, reverse)});
   }
   gis::PointWriterOptions options;
   options.path = path;
@@ -126,6 +147,14 @@ BatchFeatureOutput::BatchFeatureOutput(const geocoder::Locator& locator,
   const gis::LoadedLayer& table = locator.table();
   if (table.crs.HasCrs()) options.pointCrs = table.crs.definition;
   options.outputCrs = outputCrs;
+  // GeoJSON is WGS 84 longitude, latitude (RFC 7946), as find --geojson
+  // writes it; another --output-crs gives the older form with a "crs".
+  if (driver == "GeoJSON" && table.crs.HasCrs() &&
+      (outputCrs.empty() || IsWgs84(outputCrs))) {
+    options.outputCrs = "EPSG:4326";
+    options.rfc7946 = true;
+  }
+  writtenCrs_ = options.outputCrs.empty() ? options.pointCrs : options.outputCrs;
   try {
     writer_ = std::make_unique<gis::PointLayerWriter>(options, fields_);
   } catch (const gis::LoadError& error) {
@@ -142,6 +171,10 @@ void BatchFeatureOutput::Add(const BatchRowResult& row) {
     } else {
       cells.emplace_back(std::monostate());
     }
+  }
+  if (reverse_) {
+    AddReverse(row, &cells);
+    return;
   }
   const geocoder::FindResult& r = row.result;
   cells.emplace_back(r.found);
@@ -191,6 +224,37 @@ void BatchFeatureOutput::Add(const BatchRowResult& row) {
   if (!point && !writer_->keepsFeaturesWithoutGeometry()) ++leftOut_;
   try {
     writer_->Add(cells, point);
+  } catch (const gis::LoadError& error) {
+    throw AsError(error);
+  }
+}
+
+// The reverse columns as CSV wrote them, typed; the point is the one asked
+// for, where an address was found there (none where nothing was).
+void BatchFeatureOutput::AddReverse(const BatchRowResult& row,
+                                    std::vector<gis::FieldCell>* cells) {
+  for (std::size_t i = 0; i < kReverseResultColumns.size(); ++i) {
+    const std::string text = i < row.reverseFields.size() ? row.reverseFields[i] : "";
+    const gis::FieldKind kind = fields_[inputColumns_ + i].kind;
+    if (kind == gis::FieldKind::kBoolean) {
+      cells->emplace_back(text == "true");
+    } else if (text.empty()) {
+      cells->emplace_back(std::monostate());
+    } else if (kind == gis::FieldKind::kReal) {
+      cells->emplace_back(std::strtod(text.c_str(), nullptr));
+    } else if (kind == gis::FieldKind::kInteger64) {
+      cells->emplace_back(static_cast<int64_t>(std::strtoll(text.c_str(), nullptr, 10)));
+    } else {
+      cells->emplace_back(ValidUtf8(text));
+    }
+  }
+  std::optional<std::pair<double, double>> point;
+  if (row.result.found && row.result.point) {
+    point = std::make_pair(row.result.point->x, row.result.point->y);
+  }
+  if (!point && !writer_->keepsFeaturesWithoutGeometry()) ++leftOut_;
+  try {
+    writer_->Add(*cells, point);
   } catch (const gis::LoadError& error) {
     throw AsError(error);
   }

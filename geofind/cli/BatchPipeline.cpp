@@ -60,6 +60,9 @@ struct Chunk {
   std::vector<std::string> messages;
   std::vector<BatchRowResult> results;  // only when config.onRow is set
   uint64_t rows = 0, found = 0, bad = 0, padded = 0;
+  // Input bytes read up to this chunk's last record: the progress of the
+  // rows written, not of the reader, which runs chunks ahead.
+  uint64_t endBytes = 0;
 };
 
 std::string Number(double value) {
@@ -162,8 +165,8 @@ class Pipeline {
         auto chunk = std::make_unique<Chunk>();
         chunk->number = number;
         if (!reader_.ReadChunk(config_.chunkRows, kChunkBytes, &chunk->input)) break;
+        chunk->endBytes = reader_.bytesRead();
         std::unique_lock<std::mutex> lock(mutex_);
-        bytesRead_ = reader_.bytesRead();
         spaceFree_.wait(lock, [this] { return inFlight_ < maxInFlight_ || abort_; });
         if (abort_) break;
         ++inFlight_;
@@ -311,6 +314,12 @@ class Pipeline {
     AppendFields(record, &chunk->output);
     chunk->output.append(record->fields.empty() ? columns.substr(1) : columns);
     chunk->output.push_back('\n');
+    if (config_.keepFields) {
+      CsvRecord parsed;
+      ParseCsvRecord(columns.substr(1), record->line, &parsed);
+      row->reverseFields = std::move(parsed.fields);
+      row->fields = std::move(record->fields);
+    }
     if (config_.onRow) chunk->results.push_back(std::move(*row));
   }
 
@@ -396,7 +405,7 @@ class Pipeline {
         if (it == done_.end()) break;
         chunk = std::move(it->second);
         done_.erase(it);
-        bytes = bytesRead_;
+        bytes = chunk->endBytes;
       }
       Emit(chunk->output);
       for (const std::string& message : chunk->messages)
@@ -439,7 +448,7 @@ class Pipeline {
   std::deque<std::unique_ptr<Chunk>> work_;
   std::map<uint64_t, std::unique_ptr<Chunk>> done_;
   std::size_t inFlight_ = 0, maxInFlight_ = 4;
-  uint64_t chunksTotal_ = 0, bytesRead_ = 0;
+  uint64_t chunksTotal_ = 0;
   bool readDone_ = false, stopWorkers_ = false, abort_ = false;
   std::string readError_;
   BatchSummary summary_;

@@ -34,6 +34,9 @@ struct BatchRowResult {
   // The row's input fields in the header's shape; only with
   // BatchConfig::keepFields.
   std::vector<std::string> fields;
+  // A reverse batch's result columns (kReverseResultColumns) as text; only
+  // with BatchConfig::keepFields.
+  std::vector<std::string> reverseFields;
 };
 
 struct BatchConfig {

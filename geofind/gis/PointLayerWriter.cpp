@@ -6,6 +6,7 @@
 #include <ogr_srs_api.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +20,10 @@ namespace {
 // Features per transaction: GeoPackage writes slowly without one, and one
 // per file would hold the whole journal.
 constexpr std::size_t kFeaturesPerTransaction = 20000;
+
+// The files that go with a Shapefile (and like formats) of the same stem.
+constexpr const char* kSideFileExtensions[] = {".shx", ".dbf", ".prj", ".cpg", ".qix",
+                                               ".sbn", ".sbx", ".qpj", ".shp.xml"};
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -66,6 +71,7 @@ std::string DriverForPath(const std::string& path) {
   if (extension == ".geojson" || extension == ".json") return "GeoJSON";
   if (extension == ".fgb") return "FlatGeobuf";
   if (extension == ".parquet" || extension == ".geoparquet") return "Parquet";
+  if (extension == ".shp") return "ESRI Shapefile";
   return "";
 }
 
@@ -76,6 +82,7 @@ std::string DriverForFormat(const std::string& format) {
   if (name == "geojson" || name == "json") return "GeoJSON";
   if (name == "fgb" || name == "flatgeobuf") return "FlatGeobuf";
   if (name == "parquet" || name == "geoparquet") return "Parquet";
+  if (name == "shp" || name == "shapefile") return "ESRI Shapefile";
   EnsureGdal();
   for (int i = 0; i < GDALGetDriverCount(); ++i) {
     const char* shortName = GDALGetDriverShortName(GDALGetDriver(i));
@@ -140,13 +147,19 @@ PointLayerWriter::PointLayerWriter(const PointWriterOptions& options,
                        quiet.LastMessage());
     }
   }
-  // The temporary file keeps the extension: some drivers go by it.
+  // The file is written into a folder of its own beside the target, under
+  // the target's name: a format of several files (a Shapefile's .shp, .shx,
+  // .dbf, .prj and .cpg) writes them all there, and Commit moves them all.
   const std::filesystem::path target(target_);
-  partial_ = (target.parent_path() / ("." + target.stem().string() + ".partial-" +
-                                      std::to_string(getpid()) + target.extension().string()))
-                 .string();
+  folder_ = (target.parent_path() /
+             ("." + target.filename().string() + ".partial-" + std::to_string(getpid())))
+                .string();
   std::error_code ignored;
-  std::filesystem::remove(partial_, ignored);
+  std::filesystem::remove_all(folder_, ignored);
+  std::error_code made;
+  std::filesystem::create_directory(folder_, made);
+  if (made) throw WriteError(target_, "cannot be created", made.message());
+  partial_ = (std::filesystem::path(folder_) / target.filename()).string();
   gdal_->dataset = GDALCreate(driver, partial_.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
   if (gdal_->dataset == nullptr) {
     throw WriteError(target_, "cannot be created", quiet.LastMessage());
@@ -158,6 +171,16 @@ PointLayerWriter::PointLayerWriter(const PointWriterOptions& options,
   CPLStringList layerOptions;
   if (options.driver == "GPKG" || options.driver == "Parquet") {
     layerOptions.SetNameValue("FID", "feature_id");
+  }
+  // A Shapefile's text in UTF-8, said so in its .cpg; text fields as wide
+  // as their longest value (at most the 254 bytes dBASE allows).
+  if (options.driver == "ESRI Shapefile") {
+    layerOptions.SetNameValue("ENCODING", "UTF-8");
+    layerOptions.SetNameValue("RESIZE", "YES");
+  }
+  // RFC 7946: WGS 84 longitude, latitude and no "crs" member.
+  if (options.driver == "GeoJSON" && options.rfc7946) {
+    layerOptions.SetNameValue("RFC7946", "YES");
   }
   // FlatGeobuf writes no feature without geometry.
   keepsEmpty_ = options.driver != "FlatGeobuf";
@@ -184,10 +207,9 @@ PointLayerWriter::~PointLayerWriter() {
     GDALDatasetRollbackTransaction(gdal_->dataset);
   }
   gdal_->Close();
+  if (folder_.empty()) return;
   std::error_code ignored;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    std::filesystem::remove(partial_ + suffix, ignored);
-  }
+  std::filesystem::remove_all(folder_, ignored);
 }
 
 void PointLayerWriter::Add(const std::vector<FieldCell>& cells,
@@ -238,9 +260,37 @@ void PointLayerWriter::Commit() {
   QuietGdalErrors quiet;
   Flush();
   if (!gdal_->Close()) throw WriteError(target_, "cannot be written", quiet.LastMessage());
+  // The files the driver wrote, the target's own name last: a reader that
+  // finds the .shp finds its .dbf and .shx beside it.
+  const std::filesystem::path target(target_);
+  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+  std::vector<std::filesystem::path> written;
   std::error_code error;
-  std::filesystem::rename(partial_, target_, error);
+  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
+    written.push_back(entry.path().filename());
+  }
   if (error) throw WriteError(target_, "cannot take its place", error.message());
+  std::stable_partition(written.begin(), written.end(),
+                        [&target](const std::filesystem::path& name) {
+                          return name != target.filename();
+                        });
+  // Side files an earlier file of that name left (an index, a .prj the new
+  // one has not) would be read with the new one: they go.
+  if (written.size() > 1) {
+    for (const char* extension : kSideFileExtensions) {
+      std::filesystem::path side = target;
+      side.replace_extension(extension);
+      if (std::find(written.begin(), written.end(), side.filename()) != written.end()) continue;
+      std::filesystem::remove(side, error);
+    }
+  }
+  for (const std::filesystem::path& name : written) {
+    std::filesystem::rename(std::filesystem::path(folder_) / name, folder / name, error);
+    if (error) {
+      throw WriteError(target_, "cannot take its place (" + name.string() + ")", error.message());
+    }
+  }
+  std::filesystem::remove_all(folder_, error);
   committed_ = true;
 }
 

@@ -1,8 +1,9 @@
 // Writes point features with attribute fields into a new GIS file through
 // GDAL (GeoPackage, GeoJSON, FlatGeobuf, (Geo)Parquet, ... whatever vector
-// driver this GDAL can create). The file is written under a temporary name
-// beside the target and takes the target's name only on Commit, so that an
-// interrupted run never leaves a half-written file under the real name.
+// driver this GDAL can create). The file is written into a temporary folder
+// beside the target and takes the target's name only on Commit, with every
+// side file of a format of several files, so that an interrupted run never
+// leaves a half-written file under the real name.
 #pragma once
 
 #include <cstdint>
@@ -36,11 +37,14 @@ struct PointWriterOptions {
   std::string pointCrs;
   // CRS to write the features in; empty: pointCrs. Needs pointCrs.
   std::string outputCrs;
+  // GeoJSON as RFC 7946 has it (WGS 84, no "crs" member); outputCrs must
+  // then be WGS 84.
+  bool rfc7946 = false;
 };
 
 // The GDAL driver for a file's extension (".gpkg" GPKG, ".geojson" and
 // ".json" GeoJSON, ".fgb" FlatGeobuf, ".parquet" and ".geoparquet"
-// Parquet), "CSV" for ".csv", empty when the extension says nothing.
+// Parquet, ".shp" ESRI Shapefile), "CSV" for ".csv", empty when the extension says nothing.
 std::string DriverForPath(const std::string& path);
 // The driver a --format name means (gpkg, geojson, fgb or flatgeobuf,
 // parquet or geoparquet, csv; or any GDAL short name, case ignored); empty
@@ -71,7 +75,7 @@ class PointLayerWriter {
   // (FlatGeobuf): such rows are not in the file.
   bool keepsFeaturesWithoutGeometry() const { return keepsEmpty_; }
 
-  // The temporary file being written, for tests.
+  // The temporary file being written (in a folder of its own), for tests.
   const std::string& partialPath() const { return partial_; }
 
  private:
@@ -79,7 +83,7 @@ class PointLayerWriter {
   void Flush();
 
   std::unique_ptr<Gdal> gdal_;
-  std::string target_, partial_;
+  std::string target_, folder_, partial_;
   std::size_t fieldCount_ = 0;
   std::size_t inTransaction_ = 0;
   bool committed_ = false;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <tuple>
 
 #include "tests/geofind/cli/ToolTestSupport.h"
 
@@ -118,15 +119,19 @@ TEST(BatchOutput, EveryRowAPointFeatureWithEveryColumn) {
     EXPECT_NE(run.err.find("1 rows had fewer fields"), std::string::npos) << run.err;
     const Layer layer = ReadLayer(output);
     EXPECT_EQ(layer.fieldNames, expectedFields);
-    EXPECT_EQ(layer.epsg, 2056);  // the streets' CH1903+ / LV95
+    // The streets' CH1903+ / LV95; GeoJSON in WGS 84, as RFC 7946 has it.
+    EXPECT_EQ(layer.epsg, c.file == "out.geojson" ? 4326 : 2056);
     ASSERT_EQ(layer.features.size(), 4u);
     for (const Feature& f : layer.features) {
       const bool found = f.fields.at("found") == "1";
       EXPECT_EQ(f.hasPoint, found) << f.fields.at("id");
       EXPECT_FALSE(f.fields.at("reason").empty());
-      if (found) {
+      if (found && layer.epsg == 2056) {
         EXPECT_NEAR(f.x, std::stod(f.fields.at("x")), 1e-6);
         EXPECT_NEAR(f.y, std::stod(f.fields.at("y")), 1e-6);
+      } else if (found) {
+        EXPECT_NEAR(f.x, std::stod(f.fields.at("lon")), 1e-7);
+        EXPECT_NEAR(f.y, std::stod(f.fields.at("lat")), 1e-7);
       }
     }
     EXPECT_EQ(layer.features[0].fields.at("code"), "1");
@@ -189,9 +194,8 @@ TEST(BatchOutput, RefusalsAreOneLineAndLeaveNoFile) {
       {{"--format", "gpkg"}, "give --output FILE"},
       {{"--output", folder + "/x.csv", "--output-crs", "EPSG:4326"}, "GIS output"},
       {{"--output", folder + "/x.out", "--format", "shapes-on-paper"}, "unknown format"},
+      {{"--output", folder + "/x.dat", "--format", "ESRI Shapefile"}, "give --output NAME.shp"},
       {{"--output", folder + "/no-such-folder/x.gpkg"}, "x.gpkg"},
-      {{"--output", folder + "/r.gpkg", "--reverse", "--x-column", "id", "--y-column", "id"},
-       "writes CSV only"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.says);
@@ -293,6 +297,103 @@ TEST(BatchOutput, NoReasonLeavesTheColumnEmpty) {
       }
     }
     EXPECT_EQ(rows, 4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every output format, each with rows found, rows not found and a reverse
+// batch, is whole when the run ends: GDAL opens it, finds every row (where
+// the format keeps features without geometry), the points where they
+// belong, and no partial file beside it.
+TEST(BatchOutput, EveryFormatWholeForFoundNotFoundAndReverse) {
+  struct Format {
+    std::string file;  // by extension
+    std::vector<std::string> format;
+    int epsg;           // 0: CSV, no CRS of its own
+    bool keepsEmpty;    // features without a point are kept
+    std::vector<std::string> files;  // what must stand beside the folder's input
+  };
+  std::vector<Format> formats = {
+      {"out.csv", {}, 0, true, {"out.csv"}},
+      {"out.gpkg", {}, 2056, true, {"out.gpkg"}},
+      {"out.geojson", {}, 4326, true, {"out.geojson"}},
+      {"out.fgb", {}, 2056, false, {"out.fgb"}},
+      {"out.shp", {}, 2056, true, {"out.shp", "out.shx", "out.dbf", "out.prj", "out.cpg"}},
+      {"named.shp", {"--format", "ESRI Shapefile"}, 2056, true,
+       {"named.shp", "named.shx", "named.dbf", "named.prj", "named.cpg"}},
+  };
+  GDALAllRegister();
+  if (GDALGetDriverByName("Parquet") != nullptr) {
+    formats.push_back({"out.parquet", {}, 2056, true, {"out.parquet"}});
+  }
+  struct Rows {
+    const char* name;
+    std::string input;
+    std::vector<std::string> options;
+    std::size_t rows, found;
+    int status;  // 1 where a row could not be looked up
+  };
+  const Rows kinds[] = {
+      {"found", "id,address,town\n1,Landstrasse 120,Schaan\n2,Landstrasse 13,Schaan\n",
+       {"--text-column", "address", "--region-text-column", "town"}, 2, 2, 0},
+      {"not found", "id,address,town\n1,Landstrasse 12,Schaan\n2,Nirgendweg 5,Vaduz\n",
+       {"--text-column", "address", "--region-text-column", "town"}, 2, 0, 0},
+      {"reverse",
+       "id,x,y\n1,2757001,1226047\n2,2700000,1100000\n3,2756990,1225250\n",
+       {"--reverse", "--x-column", "x", "--y-column", "y"}, 3, 2, 1},
+  };
+  for (const Rows& kind : kinds) {
+    for (const Format& format : formats) {
+      SCOPED_TRACE(std::string(kind.name) + " -> " + format.file);
+      const std::string folder = tool_test::ScratchFolder();
+      const std::string input = folder + "/in.csv";
+      std::ofstream(input) << kind.input;
+      const std::string output = folder + "/" + format.file;
+      // A side file of an older Shapefile of that name would be read with
+      // the new one.
+      std::ofstream(folder + "/out.qix") << "stale";
+      std::vector<std::string> words = {"batch"};
+      words.insert(words.end(), kLiechtenstein.begin(), kLiechtenstein.end());
+      words.insert(words.end(), {"--input", input, "--output", output});
+      words.insert(words.end(), kind.options.begin(), kind.options.end());
+      words.insert(words.end(), format.format.begin(), format.format.end());
+      const tool_test::Run run = Geofind(words);
+      ASSERT_EQ(run.status, kind.status) << run.err;
+
+      std::set<std::string> present;
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        present.insert(entry.path().filename().string());
+      }
+      std::set<std::string> expected(format.files.begin(), format.files.end());
+      expected.insert("in.csv");
+      if (format.file != "out.shp") expected.insert("out.qix");
+      EXPECT_EQ(present, expected);
+
+      const Layer layer = ReadLayer(output);
+      EXPECT_EQ(layer.epsg, format.epsg);
+      EXPECT_EQ(layer.features.size(), format.keepsEmpty ? kind.rows : kind.found);
+      std::size_t found = 0;
+      for (const Feature& f : layer.features) {
+        const std::string flag = f.fields.count("found") ? f.fields.at("found") : "";
+        const bool isFound = flag == "1" || flag == "true";
+        found += isFound;
+        if (format.epsg == 0) continue;  // CSV: the points are columns
+        EXPECT_EQ(f.hasPoint, isFound) << f.fields.at("id");
+        if (!f.hasPoint) continue;
+        // Liechtenstein, in the layer's own CRS.
+        if (format.epsg == 4326) {
+          EXPECT_NEAR(f.x, 9.52, 0.1);
+          EXPECT_NEAR(f.y, 47.15, 0.1);
+        } else {
+          EXPECT_NEAR(f.x, 2757000, 10000);
+          EXPECT_NEAR(f.y, 1225000, 10000);
+        }
+      }
+      EXPECT_EQ(found, kind.found);
+    }
   }
 }
 
