@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cerrno>
 #include <csignal>
@@ -20,6 +21,7 @@
 #include "geofind/cli/BatchResume.h"
 #include "geofind/cli/OneLine.h"
 #include "geofind/cli/Interrupt.h"
+#include "geofind/cli/LayerCsvInput.h"
 #include "geofind/cli/PathGuard.h"
 #include "geofind/cli/Commands.h"
 #include "geofind/cli/CommonOptions.h"
@@ -33,6 +35,8 @@ namespace {
 struct BatchOptions {
   CommonOptions common;
   std::string input;
+  std::string inputLayer;  // --input-layer, of a GIS --input
+  std::string delimiter;   // --delimiter; empty: found on the header line
   std::string textColumn;
   std::string regionTextColumn;
   std::string output;
@@ -96,6 +100,31 @@ struct ClosedAtEnd {
     if (fd >= 0) close(fd);
   }
 };
+
+// The extensions of GIS files GDAL reads; any other file is taken as a
+// GIS file when GDAL knows it by its content (and not as a CSV).
+bool IsGisInput(const std::string& path) {
+  std::string extension = std::filesystem::path(path).extension().string();
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (extension == ".csv" || extension == ".tsv" || extension == ".txt") return false;
+  for (const char* gis : {".gpkg", ".shp", ".geojson", ".json", ".fgb", ".parquet",
+                          ".geoparquet", ".sqlite", ".gml", ".kml", ".dbf", ".tab"}) {
+    if (extension == gis) return true;
+  }
+  return gis::IsNonCsvVectorSource(path);
+}
+
+// --delimiter: one character, or tab as "\t" or "tab"; empty: sniffed.
+char Delimiter(const std::string& given) {
+  if (given.empty()) return CsvReader::kSniff;
+  if (given == "\\t" || given == "tab" || given == "TAB") return '\t';
+  if (given.size() != 1 || given == "\"" || given == "\n" || given == "\r") {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          "--delimiter " + given +
+                              ": one character (, ; | or tab as \\t), not a quote or line end");
+  }
+  return given[0];
+}
 
 std::string RowsWritten(uint64_t rows, const AtomicOutput& output) {
   return std::to_string(rows) + " rows written to " + OneLine(output.writtenPath());
@@ -164,9 +193,24 @@ int RunBatchCommand(const BatchOptions& options) {
     inputFile.fd = inputFd;
     inputSize = std::filesystem::file_size(options.input, error);
   }
+  // A GIS file (GeoPackage, Shapefile, GeoJSON, FlatGeobuf, ...) is read
+  // through GDAL as the CSV of its fields; a CSV is read as it stands.
+  std::unique_ptr<LayerCsvInput> layerInput;
+  if (options.input != "-" && IsGisInput(options.input)) {
+    if (!options.delimiter.empty()) {
+      throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                            options.input + ": --delimiter is for CSV input, not a GIS file");
+    }
+    layerInput = std::make_unique<LayerCsvInput>(options.input, options.inputLayer);
+    inputSize = 0;  // progress by rows: the CSV made of it has no size
+  } else if (!options.inputLayer.empty()) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          inputName + ": --input-layer is for a GIS file; a CSV has one table");
+  }
+  const char delimiter = Delimiter(options.delimiter);
   InterruptibleInput inputBuffer(inputFd);
-  std::istream in(&inputBuffer);
-  CsvReader reader(in);
+  std::istream in(layerInput ? static_cast<std::streambuf*>(layerInput.get()) : &inputBuffer);
+  CsvReader reader(in, CsvReader::kMaxRecordBytes, layerInput ? ',' : delimiter);
   CsvRecord header;
   bool any = false;
   try {
@@ -277,7 +321,7 @@ int RunBatchCommand(const BatchOptions& options) {
       throw geocoder::Error(geocoder::Error::Kind::kInput,
                             partial + ": --resume: " + error.what());
     }
-    CheckPartialTail(resumed, partial, *locator, header.fields, config);
+    CheckPartialTail(resumed, partial, *locator, header.fields, config, reader.delimiter());
     config.writeHeader = false;
   }
   // From here on Ctrl-C stops the batch after its last whole chunk (while
@@ -385,8 +429,15 @@ void AddBatchCommand(CLI::App& app) {
       "locationResult, regionResult, x, y, lon, lat, fid and name (exit 0; 1 when rows were bad)");
   AddSearchOptions(*command, options->common);
   command
-      ->add_option("--input", options->input, "CSV file of the search texts (- for standard input)")
+      ->add_option("--input", options->input,
+                   "CSV file of the search texts (- for standard input), or any GIS file GDAL\n"
+                   "reads (.gpkg, .shp, .geojson, .fgb, ...): its fields are the columns")
       ->required();
+  command->add_option("--input-layer", options->inputLayer,
+                      "layer of a GIS --input (default: the first)");
+  command->add_option("--delimiter", options->delimiter,
+                      "field delimiter of the CSV input: , ; | or \\t (default: the one the "
+                      "header line uses)");
   command->add_option("--text-column", options->textColumn, "input column of the search texts");
   command->add_flag("--reverse", options->reverse,
                     "look up the address at each row's point (--x-column and --y-column, or\n"

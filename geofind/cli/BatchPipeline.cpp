@@ -227,7 +227,8 @@ class Pipeline {
     std::string& out = chunk->output;
     CsvRecord record;
     for (std::size_t i = 0; i < chunk->input.size(); ++i) {
-      ParseCsvRecord(chunk->input.Record(i), chunk->input.lines[i], &record);
+      ParseCsvRecord(chunk->input.Record(i), chunk->input.lines[i], &record,
+                     chunk->input.delimiter);
       if (IsBlankRecord(record)) continue;  // a blank line is no row
       ++chunk->rows;
       BatchRowResult row;

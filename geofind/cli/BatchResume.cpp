@@ -54,7 +54,8 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
       if (!input.ReadChunk(1, 1, &inputRecord)) {
         Refuse(partialPath + ": --resume: holds more rows than " + inputName);
       }
-      ParseCsvRecord(inputRecord.Record(0), inputRecord.lines[0], &record);
+      ParseCsvRecord(inputRecord.Record(0), inputRecord.lines[0], &record,
+                     inputRecord.delimiter);
     } while (IsBlankRecord(record));
     tail.emplace_back(std::string(inputRecord.Record(0)), std::string(bytes));
     if (tail.size() > kRowsFoundAgain) tail.pop_front();
@@ -97,10 +98,10 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
 
 void CheckPartialTail(const ResumePoint& point, const std::string& partialPath,
                       geocoder::Locator& locator, const std::vector<std::string>& header,
-                      const BatchConfig& config) {
+                      const BatchConfig& config, char delimiter) {
   if (point.lastOutputs.empty()) return;
   std::istringstream in(point.lastInputs);
-  CsvReader reader(in);
+  CsvReader reader(in, CsvReader::kMaxRecordBytes, delimiter);
   BatchConfig again;
   again.textColumn = config.textColumn;
   again.regionColumn = config.regionColumn;

@@ -37,6 +37,6 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
 // other tables or options.
 void CheckPartialTail(const ResumePoint& point, const std::string& partialPath,
                       geocoder::Locator& locator, const std::vector<std::string>& header,
-                      const BatchConfig& config);
+                      const BatchConfig& config, char delimiter = ',');
 
 }  // namespace geofind

@@ -17,8 +17,26 @@ enum class Scan { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
 }  // namespace
 
-CsvReader::CsvReader(std::istream& in, std::size_t maxRecordBytes)
-    : in_(in), maxRecordBytes_(maxRecordBytes), buffer_(new char[kBlock]) {}
+CsvReader::CsvReader(std::istream& in, std::size_t maxRecordBytes, char delimiter)
+    : in_(in), maxRecordBytes_(maxRecordBytes), buffer_(new char[kBlock]),
+      delimiter_(delimiter) {}
+
+char SniffDelimiter(std::string_view head) {
+  constexpr char kCandidates[] = {',', ';', '\t', '|'};
+  std::size_t counts[sizeof kCandidates] = {};
+  bool quoted = false;
+  for (char c : head) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') break;
+    for (std::size_t i = 0; i < sizeof kCandidates; ++i) counts[i] += c == kCandidates[i];
+  }
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < sizeof kCandidates; ++i) {
+    if (counts[i] > counts[best]) best = i;
+  }
+  return kCandidates[best];
+}
 
 // The next block of input, straight from the stream buffer: istream::get
 // builds a sentry per character, which dominates reading a large file.
@@ -32,6 +50,9 @@ bool CsvReader::Fill() {
     if (size_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') {
       pos_ = 3;
       bytes_ += 3;
+    }
+    if (delimiter_ == kSniff) {
+      delimiter_ = SniffDelimiter(std::string_view(buffer_.get() + pos_, size_ - pos_));
     }
   }
   return pos_ < size_;
@@ -65,7 +86,7 @@ bool CsvReader::AppendRecord(CsvChunk* chunk) {
         case Scan::kFieldStart:
           if (c == '\n') {
             ended = true;
-          } else if (c == ',') {
+          } else if (c == delimiter_) {
             scan = Scan::kFieldStart;
           } else if (c == '"' && scan == Scan::kFieldStart) {
             scan = Scan::kQuoted;
@@ -97,12 +118,13 @@ bool CsvReader::Next(CsvRecord* record) {
     record->error.clear();
     return false;
   }
-  ParseCsvRecord(one_.Record(0), one_.lines[0], record);
+  ParseCsvRecord(one_.Record(0), one_.lines[0], record, delimiter_);
   return true;
 }
 
 bool CsvReader::ReadChunk(std::size_t maxRecords, std::size_t maxBytes, CsvChunk* chunk) {
   chunk->Clear();
+  chunk->delimiter = delimiter_;
   while (chunk->size() < maxRecords && chunk->bytes.size() < maxBytes && AppendRecord(chunk)) {
   }
   return chunk->size() > 0;

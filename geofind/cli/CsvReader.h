@@ -1,4 +1,5 @@
-// Cuts a CSV stream into whole records: fields separated by commas, quoted
+// Cuts a CSV stream into whole records: fields separated by commas (or a
+// delimiter given, or found on the first line: ; tab |), quoted
 // with double quotes (a doubled quote inside stands for one, and quoted
 // fields may span lines), lines ending in LF or CRLF, a UTF-8 byte order
 // mark at the start skipped. Records come out either parsed one at a time
@@ -23,6 +24,7 @@ struct CsvChunk {
   std::string bytes;
   std::vector<std::size_t> ends;
   std::vector<uint64_t> lines;
+  char delimiter = ',';  // the reader's: parse the records with it
 
   std::size_t size() const { return ends.size(); }
   std::string_view Record(std::size_t i) const {
@@ -42,9 +44,13 @@ class CsvReader {
   // and never closed, which makes the rest of the input one record.
   static constexpr std::size_t kMaxRecordBytes = std::size_t{64} << 20;
 
+  // Given as the delimiter: the first line tells (SniffDelimiter).
+  static constexpr char kSniff = '\0';
+
   // A record longer than `maxRecordBytes` throws std::runtime_error (line
   // and length), rather than being held in memory whole.
-  explicit CsvReader(std::istream& in, std::size_t maxRecordBytes = kMaxRecordBytes);
+  explicit CsvReader(std::istream& in, std::size_t maxRecordBytes = kMaxRecordBytes,
+                     char delimiter = ',');
 
   // The next record into `record`; false at the end of the input. A quote
   // left open at the end of the input gives a last record with `error` set;
@@ -59,6 +65,9 @@ class CsvReader {
   // Bytes consumed so far.
   uint64_t bytesRead() const { return bytes_; }
 
+  // The field delimiter (once the first record is read, when sniffed).
+  char delimiter() const { return delimiter_; }
+
  private:
   bool AppendRecord(CsvChunk* chunk);
   bool Fill();
@@ -70,8 +79,14 @@ class CsvReader {
   bool started_ = false, atEnd_ = false;
   uint64_t line_ = 1;
   uint64_t bytes_ = 0;
+  char delimiter_;
   CsvChunk one_;  // Next's record
 };
+
+// The delimiter of a CSV file by its first line (`head`, up to its line
+// end or as much of it as there is): of comma, semicolon, tab and bar the
+// one found most often outside quotes; a comma when none is.
+char SniffDelimiter(std::string_view head);
 
 // `field` as one CSV field: quoted when it holds a comma, a quote, a line
 // end or leading or trailing blanks, quotes doubled.

@@ -2,7 +2,7 @@
 
 namespace geofind {
 
-void ParseCsvRecord(std::string_view raw, uint64_t line, CsvRecord* record) {
+void ParseCsvRecord(std::string_view raw, uint64_t line, CsvRecord* record, char delimiter) {
   constexpr int kEnd = -1;
   std::size_t at = 0;
   const auto get = [&]() -> int {
@@ -44,7 +44,7 @@ void ParseCsvRecord(std::string_view raw, uint64_t line, CsvRecord* record) {
       field->push_back(static_cast<char>(c));
       continue;
     }
-    if (c == ',') {
+    if (c == static_cast<unsigned char>(delimiter)) {
       field = nextField();
       wasQuoted = false;
       continue;

@@ -1,5 +1,5 @@
 // The fields of one CSV record from its raw bytes, as CsvReader cut them:
-// fields separated by commas, quoted with double quotes (a doubled quote
+// fields separated by commas (or the delimiter given), quoted with double quotes (a doubled quote
 // inside stands for one, and quoted fields may span lines), the line ending
 // in LF or CRLF. Runs on the batch workers, so that the reading thread only
 // cuts the input into records.
@@ -23,6 +23,7 @@ struct CsvRecord {
 // at the end of the input) gives `error`; a quote inside an unquoted field
 // is taken as it stands. `record`'s field strings are reused, so that a
 // worker parsing row after row does not allocate for each.
-void ParseCsvRecord(std::string_view raw, uint64_t line, CsvRecord* record);
+void ParseCsvRecord(std::string_view raw, uint64_t line, CsvRecord* record,
+                    char delimiter = ',');
 
 }  // namespace geofind
