@@ -1,6 +1,7 @@
 #include "geofind/cli/CommonOptions.h"
 #include "geofind/cli/OneLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -90,6 +91,36 @@ void AddSwitch(CLI::App& command, const std::string& name, geocoder::Settings& s
       ->group("");  // listed with its --NAME form only
 }
 
+// A column option that takes a field's name or its number (digits only).
+void AddColumnOption(CLI::App& command, const std::string& flag, uint32_t& number,
+                     std::string& name, const std::string& help) {
+  command
+      .add_option_function<std::string>(
+          flag,
+          [flag, &number, &name](const std::string& given) {
+            const bool digits = !given.empty() && given.size() <= 9 &&
+                                std::all_of(given.begin(), given.end(), [](char c) {
+                                  return c >= '0' && c <= '9';
+                                });
+            if (digits) {
+              number = static_cast<uint32_t>(std::stoul(given));
+              name.clear();
+            } else {
+              name = given;
+            }
+          },
+          help)
+      ->check(CLI::Validator(
+          [](std::string& value) -> std::string {
+            if (value.find_first_not_of(" \t") == std::string::npos) {
+              return "needs a field name or number, not an empty text";
+            }
+            return "";
+          },
+          "NAME|N"))
+      ->type_name("NAME|N");
+}
+
 }  // namespace
 
 geocoder::Sources CommonOptions::MakeSources() const {
@@ -97,9 +128,11 @@ geocoder::Sources CommonOptions::MakeSources() const {
   sources.table = table;
   sources.tableLayer = MakeLayer(tableLayer);
   sources.nameColumn = nameColumn;
+  sources.nameField = nameField;
   sources.regions = regions;
   sources.regionsLayer = MakeLayer(regionsLayer);
   sources.regionColumn = regionColumn;
+  sources.regionField = regionField;
   sources.dictionary = dictionary;
   sources.skipInvalid = skipInvalid;
   sources.strict = strict;
@@ -114,16 +147,13 @@ void AddTableOptions(CLI::App& command, CommonOptions& options) {
   command.add_option("--table", options.table, "table to search: any vector source GDAL reads")
       ->required();
   AddLayerOptions(command, options.tableLayer, "", "table");
-  command
-      .add_option("--name-column", options.nameColumn,
-                  "column number of the names (1 = first attribute field; see geofind info)")
-      ->check(NumberGiven())
-      ->capture_default_str();
+  AddColumnOption(command, "--name-column", options.nameColumn, options.nameField,
+                  "field of the names, by name or number (1 = first attribute field; see "
+                  "geofind info; default 1)");
   command.add_option("--regions", options.regions, "region table to refine by (polygons)");
   AddLayerOptions(command, options.regionsLayer, "regions-", "region table");
-  command.add_option("--region-column", options.regionColumn, "column number of the region names")
-      ->check(NumberGiven())
-      ->capture_default_str();
+  AddColumnOption(command, "--region-column", options.regionColumn, options.regionField,
+                  "field of the region names, by name or number (default 1)");
   command.add_option("--dictionary", options.dictionary,
                      "abbreviation dictionary file (see data/dictionaries)");
   command.add_flag("--skip-invalid", options.skipInvalid,

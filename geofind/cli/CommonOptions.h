@@ -26,9 +26,11 @@ struct CommonOptions {
   std::string table;
   LayerArguments tableLayer;
   uint32_t nameColumn = 1;
+  std::string nameField;  // --name-column NAME
   std::string regions;
   LayerArguments regionsLayer;
   uint32_t regionColumn = 1;
+  std::string regionField;  // --region-column NAME
   std::string dictionary;
   bool skipInvalid = false;  // --skip-invalid
   bool strict = false;       // --strict

@@ -65,8 +65,8 @@ int RunReverseMap(const MapOptions& options) {
   const double y = Coordinate(options.positional[1], "y");
   std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
   const geocoder::ReverseResult result = locator->Reverse(options.reverseOptions.Request(x, y));
-  mapview::MapScene scene = ReverseScene(*locator, result, options.common.nameColumn,
-                                         options.common.regionColumn);
+  mapview::MapScene scene = ReverseScene(*locator, result, locator->nameColumn(),
+                                         locator->regionColumn());
   scene.attribution = options.attribution;
   WriteMap(scene, options);
   std::cerr << "geofind: map: " << (result.found ? result.best.address : "nothing near")
@@ -96,10 +96,10 @@ int RunMap(const MapOptions& options) {
   if (options.hasRegion) request.region = options.region;
   const geocoder::FindResult result = locator->Find(request);
 
-  const mapview::TableView streets = TableViewOf(locator->table(), options.common.nameColumn);
+  const mapview::TableView streets = TableViewOf(locator->table(), locator->nameColumn());
   std::optional<mapview::TableView> regions;
   if (const gis::LoadedLayer* layer = locator->regions())
-    regions = TableViewOf(*layer, options.common.regionColumn);
+    regions = TableViewOf(*layer, locator->regionColumn());
   const mapview::FindOutcome outcome = OutcomeOf(*locator, result, text, options.region);
   mapview::MapScene scene = mapview::BuildScene(streets, regions ? &*regions : nullptr, outcome);
   scene.attribution = options.attribution;

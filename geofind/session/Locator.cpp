@@ -1,6 +1,7 @@
 #include "geofind/session/Locator.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,28 @@ void CheckColumn(const gis::LoadedLayer& layer, uint32_t column, const char* opt
                                          " is out of range (attribute columns are 1 to " +
                                          std::to_string(count == 0 ? 0 : count - 1) + ")");
   }
+}
+
+// The column of the field `name` (ASCII case ignored), or `number` when no
+// name is given. Throws Error (kUsage) naming the fields there are.
+uint32_t ColumnByName(const gis::LoadedLayer& layer, uint32_t number, const std::string& name,
+                      const char* option) {
+  if (name.empty()) return number;
+  const MemTableStore& store = layer.table->store();
+  std::string known;
+  for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
+    const std::string field = store.ColumnName(column);
+    if (field.size() == name.size() &&
+        std::equal(field.begin(), field.end(), name.begin(), [](char a, char b) {
+          return std::tolower(static_cast<unsigned char>(a)) ==
+                 std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return column;
+    }
+    known += (known.empty() ? "" : ", ") + field;
+  }
+  throw Error(Error::Kind::kUsage, LayerLabel(layer) + ": " + option + " " + name +
+                                       ": no such field (the fields are " + known + ")");
 }
 
 // A layer none of whose rows has a geometry has nothing to locate: most
@@ -246,9 +269,11 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
   tableLayer.strict = tableLayer.strict || sources.strict;
   shared->table = Load(sources.table, tableLayer);
-  CheckColumn(shared->table, sources.nameColumn, "name column");
+  const uint32_t nameColumn =
+      ColumnByName(shared->table, sources.nameColumn, sources.nameField, "name column");
+  CheckColumn(shared->table, nameColumn, "name column");
   CheckGeometry(shared->table);
-  shared->nameColumn = sources.nameColumn;
+  shared->nameColumn = nameColumn;
   if (!sources.regions.empty()) {
     gis::LayerOptions regionsLayer = sources.regionsLayer;
     regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
@@ -267,11 +292,13 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
       }
     }
     shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
-    CheckColumn(*shared->regions, sources.regionColumn, "region column");
+    const uint32_t regionColumn = ColumnByName(*shared->regions, sources.regionColumn,
+                                               sources.regionField, "region column");
+    CheckColumn(*shared->regions, regionColumn, "region column");
     CheckGeometry(*shared->regions);
     CheckRegionPolygons(*shared->regions, &shared->warnings);
     CheckSameFooting(shared->table, *shared->regions);
-    shared->regionColumn = sources.regionColumn;
+    shared->regionColumn = regionColumn;
     shared->regionNames =
         std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
   }
@@ -627,6 +654,7 @@ const gis::LoadedLayer& Locator::table() const { return shared_->table; }
 const gis::LoadedLayer* Locator::regions() const { return shared_->regions.get(); }
 FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
+uint32_t Locator::regionColumn() const { return shared_->regionColumn; }
 std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
   return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
 }

@@ -45,9 +45,13 @@ struct Sources {
   std::string table;             // street or place table (any GDAL source)
   gis::LayerOptions tableLayer;  // layer, fields, renames, crs, ...
   uint32_t nameColumn = 1;
+  // The name column by its field name (ASCII case ignored); set, it is
+  // used in place of nameColumn.
+  std::string nameField;
   std::string regions;  // region table; empty: none
   gis::LayerOptions regionsLayer;
   uint32_t regionColumn = 1;
+  std::string regionField;  // as nameField, for regionColumn
   std::string dictionary;  // abbreviation dictionary; empty: none
   // Both tables: features with invalid coordinates are left out and counted
   // rather than refused (gis::LayerOptions::skipInvalid).
@@ -210,6 +214,8 @@ class Locator {
   FindObject& findObject();
   // The searched column of table().
   uint32_t nameColumn() const;
+  // The region table's name column (1 without a region table).
+  uint32_t regionColumn() const;
   // Every warning of the load, one line each: the tables' and the session's
   // own (region rows without polygons, dictionary rules that feed on their
   // output).

@@ -92,7 +92,7 @@ int RunWeb(const WebOptions& options) {
   config.timeout = std::chrono::seconds(options.timeoutSeconds);
   config.maxBody = options.maxBody;
   config.accessLog = options.quiet ? nullptr : &std::cerr;
-  config.regionColumn = options.common.regionColumn;
+  config.regionColumn = locator->regionColumn();
 
   web::WebServer server(*locator, config);
   const int port = server.Bind();

@@ -302,8 +302,8 @@ class Locator:
 
     ``table`` is any vector source GDAL reads (GeoPackage, Shapefile,
     GeoJSON, CSV with a WKT column, ...); ``layer`` picks a layer (default:
-    the first) and ``name_column`` the attribute column of the names (1 is
-    the first attribute field). ``fields`` picks and orders the attribute
+    the first) and ``name_column`` the attribute field of the names, by
+    name (``"NAME"``) or number (1 is the first attribute field). ``fields`` picks and orders the attribute
     fields, ``rename`` renames some (``{"FULLNAME": "NAME"}``),
     ``integer_fields`` reads text fields as integers, ``crs`` assigns or
     overrides the coordinate system (``"EPSG:4326"``). The ``regions_*``
@@ -330,7 +330,7 @@ class Locator:
         table: "os.PathLike[str] | str",
         *,
         layer: Optional[str] = None,
-        name_column: int = 1,
+        name_column: "int | str" = 1,
         fields: Optional[Sequence[str]] = None,
         rename: Optional[Mapping[str, str]] = None,
         integer_fields: Optional[Sequence[str]] = None,
@@ -338,7 +338,7 @@ class Locator:
         resolution: Optional[float] = None,
         regions: "os.PathLike[str] | str | None" = None,
         regions_layer: Optional[str] = None,
-        region_column: int = 1,
+        region_column: "int | str" = 1,
         regions_fields: Optional[Sequence[str]] = None,
         regions_rename: Optional[Mapping[str, str]] = None,
         regions_integer_fields: Optional[Sequence[str]] = None,

@@ -150,6 +150,17 @@ void ReadGiven(const py::dict& sources, const char* key, Field& field, Read read
   if (sources.contains(key) && !sources[key].is_none()) field = read(sources[key], key);
 }
 
+// A column by its number (an int) or its field's name (a str).
+void ColumnGiven(const py::dict& sources, const char* key, uint32_t& number, std::string& name) {
+  if (!sources.contains(key) || sources[key].is_none()) return;
+  if (py::isinstance<py::str>(sources[key])) {
+    name = TextArg(sources[key], key);
+    if (name.empty()) ThrowUsage(std::string(key) + " must name a field, not be empty");
+  } else {
+    number = ColumnArg(sources[key], key);
+  }
+}
+
 geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   geocoder::Sources result;
   std::vector<std::string> used = {"table", "name_column", "regions", "region_column",
@@ -162,10 +173,10 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   }
   result.table = TextArg(sources["table"], "table");
   LayerArgs(sources, "", result.tableLayer, used);
-  ReadGiven(sources, "name_column", result.nameColumn, ColumnArg);
+  ColumnGiven(sources, "name_column", result.nameColumn, result.nameField);
   ReadGiven(sources, "regions", result.regions, TextArg);
   LayerArgs(sources, "regions_", result.regionsLayer, used);
-  ReadGiven(sources, "region_column", result.regionColumn, ColumnArg);
+  ColumnGiven(sources, "region_column", result.regionColumn, result.regionField);
   ReadGiven(sources, "dictionary", result.dictionary, TextArg);
   ReadGiven(sources, "skip_invalid", result.skipInvalid, BoolArg);
   ReadGiven(sources, "strict", result.strict, BoolArg);
@@ -379,7 +390,8 @@ PyLocator::PyLocator(const py::dict& sources, const py::dict& settings) {
   LoadSection load;
   locator_ = std::make_unique<geocoder::Locator>(parsedSources, parsedSettings,
                                                  geocoder::SettingNaming::kPython);
-  nameColumn_ = nameColumn;
+  (void)nameColumn;
+  nameColumn_ = locator_->nameColumn();  // a field name given is resolved by the load
 }
 
 PyLocator::~PyLocator() {

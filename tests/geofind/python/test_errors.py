@@ -27,6 +27,8 @@ STREETS = SAMPLE / "streets.csv"
         (dict(table=STREETS, regions=SAMPLE / "districts.csv", region_column=3), ValueError,
          "region column 3"),
         (dict(table=STREETS, name_column=-1), ValueError, "name_column"),
+        (dict(table=STREETS, name_column="NMAE"), ValueError, "no such field"),
+        (dict(table=STREETS, name_column=""), ValueError, "name_column"),
         (dict(table=STREETS, resolution=0.0), ValueError, "resolution"),
     ],
 )

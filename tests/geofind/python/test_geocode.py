@@ -209,3 +209,14 @@ def test_geocode_reports_what_the_front_end_read(town):
     assert list(out["guess"]) == [False, True]
     assert out["corrections"][1] == "close-match:Chruch Street>Church Street"
     assert list(out["nameResult"]) == [1, 6]
+
+
+def test_columns_by_field_name_geocode_as_by_number():
+    by_number = geofind.Locator(SAMPLE / "streets.csv", regions=SAMPLE / "districts.csv")
+    by_name = geofind.Locator(SAMPLE / "streets.csv", name_column="name",
+                              regions=SAMPLE / "districts.csv", region_column="NAME")
+    frame = town_frame(1)
+    expected = by_number.geocode_frame(frame, "address", region_column="district")
+    got = by_name.geocode_frame(frame, "address", region_column="district")
+    assert list(got["name"]) == list(expected["name"])
+    assert "Main Street" in list(got["name"])
