@@ -114,6 +114,43 @@ uint32_t MemTable::RowCount() const { return store_->RowCount(); }
 
 int64_t MemTable::GetFid(uint32_t row) const { return store_->Fid(row); }
 
+uint32_t MemTable::ColumnCount() const { return store_->ColumnCount(); }
+
+std::string MemTable::ColumnName(uint32_t column) const {
+  return column < store_->ColumnCount() ? store_->ColumnName(column) : std::string();
+}
+
+CellView MemTable::Cell(uint32_t row, uint32_t column) const {
+  if (row >= RowCount() || column >= store_->ColumnCount()) return CellView{};
+  return store_->Cell(row, column);
+}
+
+MemTable::RowSpan MemTable::KeyOrderFrom(uint32_t column, const char* text, std::size_t length) {
+  if (column >= store_->ColumnCount()) return {};
+  const KeyIndex& order = store_->KeyOrderOf(column);
+  uint32_t position = 0;
+  if (!store_->LowerBoundOfText(column, text, length, &position)) {
+    // No distinct texts kept for the column: a lower bound over the rows.
+    CellView key;
+    key.kind = CellView::eText;
+    key.text = text;
+    key.length = length;
+    const MemTableStore& store = *store_;
+    const auto found = std::lower_bound(order.sorted.begin(), order.sorted.end(), key,
+                                        [&store, column](uint32_t row, const CellView& k) {
+                                          return CompareCells(store.Cell(row, column), k) < 0;
+                                        });
+    position = static_cast<uint32_t>(found - order.sorted.begin());
+  }
+  const uint32_t* rows = order.sorted.data();
+  return RowSpan{rows + position, rows + order.sorted.size()};
+}
+
+void MemTable::RowsWithBoundsAt(uint32_t column, LPOINT point, std::vector<uint32_t>* rows) {
+  if (column >= store_->ColumnCount()) return;
+  store_->RegionsOf(column).Query(point, rows);
+}
+
 int32_t MemTable::FindColumn(const char* name) const {
   if (name == nullptr) return -1;
   std::size_t length = std::strlen(name);

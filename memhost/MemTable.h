@@ -25,6 +25,7 @@
 
 #include "host/VnTable.h"
 #include "memhost/CartesianConverter.h"
+#include "memhost/CellView.h"
 #include "memhost/CoordInfo.h"
 #include "platform/Geometry.h"
 
@@ -113,6 +114,35 @@ class MemTable final : public VnTable {
   const VnGeometry* GetGeometry(uint32_t row, uint32_t column) const;
   // True when the cell is empty (or the table has no such cell).
   bool IsEmpty(uint32_t row, uint32_t column) const;
+  // Number of columns, the geometry column 0 included.
+  uint32_t ColumnCount() const;
+  // The name of `column` as added (cut to 35 bytes); empty for a column the
+  // table does not have.
+  std::string ColumnName(uint32_t column) const;
+  // The cell as it is held, whatever its kind; an empty cell for a cell the
+  // table does not have.
+  CellView Cell(uint32_t row, uint32_t column) const;
+
+  // The rows of a text column in its key order (ascending text, ASCII case
+  // ignored, equal texts adjacent in row order: the order key cursors walk),
+  // from the first row whose text is not before `text` of `length` bytes to
+  // the last row. Valid until the table next changes. Builds the key order
+  // when the table changed since it was built (not while shared reading is
+  // prepared for the column). Throws std::bad_alloc.
+  struct RowSpan {
+    const uint32_t* first = nullptr;
+    const uint32_t* last = nullptr;
+    const uint32_t* begin() const { return first; }
+    const uint32_t* end() const { return last; }
+    std::size_t size() const { return static_cast<std::size_t>(last - first); }
+  };
+  RowSpan KeyOrderFrom(uint32_t column, const char* text, std::size_t length);
+
+  // Appends to `rows` the rows whose geometry in `column` has bounds that
+  // hold `point` (table coordinates, corners included), in no set order:
+  // the candidates a point-in-region test must look at. Builds the region
+  // index like the key order. Throws std::bad_alloc.
+  void RowsWithBoundsAt(uint32_t column, LPOINT point, std::vector<uint32_t>* rows);
 
   // Index of the row `row` names, or -1 when it names none, names a row of
   // another table or is no reference of an in-memory table.

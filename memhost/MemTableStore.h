@@ -11,23 +11,11 @@
 #include <vector>
 
 #include "host/AllType.h"
+#include "memhost/CellView.h"
 #include "memhost/RegionIndex.h"
 #include "memhost/TextPool.h"
 #include "platform/Geometry.h"
 #include "platform/Value.h"
-
-// A read-only look at one cell (or at a key value). Text and geometry point
-// into their owner and stay valid until it changes.
-struct CellView {
-  enum Kind : uint8_t { eEmpty, eInteger, eDouble, eText, eGeometry };
-  Kind kind = eEmpty;
-  ALLTYPE_TYPE integerType = ALLTYPE_LONG;  // type code handed out for integers
-  int64_t integer = 0;
-  double real = 0.0;
-  const char* text = nullptr;
-  std::size_t length = 0;
-  const VnGeometry* geometry = nullptr;
-};
 
 // Three-way order of two cells: empty first, then numbers (by value,
 // integers and doubles compared exactly, NaN after every other number),

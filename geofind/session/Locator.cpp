@@ -27,7 +27,6 @@
 #include "geofind/session/reverse/ReverseLookup.h"
 #include "geofind/gis/LayerNames.h"
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 #include "names/NameSimilarity.h"
 #include "platform/Geometry.h"
 
@@ -93,7 +92,7 @@ std::string LayerLabel(const gis::LoadedLayer& layer) {
 
 // A column the Find object is to search must exist and hold no geometry.
 void CheckColumn(const gis::LoadedLayer& layer, uint32_t column, const char* option) {
-  const uint32_t count = layer.table->store().ColumnCount();
+  const uint32_t count = layer.table->ColumnCount();
   if (column == 0 || column >= count) {
     throw Error(Error::Kind::kUsage, LayerLabel(layer) + ": " + option + " " +
                                          std::to_string(column) +
@@ -184,7 +183,7 @@ SettingLimits LimitsOf(const gis::LoadedLayer& layer) {
 }
 
 std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
-  return "column " + std::to_string(column) + " \"" + layer.table->store().ColumnName(column) +
+  return "column " + std::to_string(column) + " \"" + layer.table->ColumnName(column) +
          "\"";
 }
 
@@ -309,11 +308,11 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
                                                           sources.addressFields);
       const std::vector<std::string>& loaded = shared->addresses->layer().warnings;
       shared->warnings.insert(shared->warnings.end(), loaded.begin(), loaded.end());
-      const MemTableStore& store = shared->table.table->store();
-      for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
-        if (store.ColumnName(column) != std::string("REGION")) continue;
-        for (uint32_t row = 0; row < shared->table.table->RowCount(); ++row) {
-          const CellView cell = store.Cell(row, column);
+      const MemTable& streets = *shared->table.table;
+      for (uint32_t column = 1; column < streets.ColumnCount(); ++column) {
+        if (streets.ColumnName(column) != "REGION") continue;
+        for (uint32_t row = 0; row < streets.RowCount(); ++row) {
+          const CellView cell = streets.Cell(row, column);
           if (cell.kind != CellView::eText) continue;
           shared->segmentRegions.emplace(shared->table.table->GetFid(row),
                                          std::string(cell.text, cell.length));

@@ -1,7 +1,6 @@
 #include "geofind/session/RowReader.h"
 
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 
 namespace geocoder {
 
@@ -14,14 +13,13 @@ std::optional<RowData> ReadRow(const gis::LoadedLayer& layer, const RowRef* row)
 std::optional<RowData> ReadRowAt(const gis::LoadedLayer& layer, uint32_t rowIndex) {
   const MemTable& table = *layer.table;
   if (rowIndex >= table.RowCount()) return std::nullopt;
-  const MemTableStore& store = table.store();
   RowData data;
   data.fid = table.GetFid(rowIndex);
   data.rowIndex = rowIndex;
-  const uint32_t columns = store.ColumnCount();
+  const uint32_t columns = table.ColumnCount();
   data.fields.reserve(columns);
   for (uint32_t column = 1; column < columns; ++column) {
-    const CellView cell = store.Cell(rowIndex, column);
+    const CellView cell = table.Cell(rowIndex, column);
     FieldValue value;
     switch (cell.kind) {
       case CellView::eInteger:
@@ -37,7 +35,7 @@ std::optional<RowData> ReadRowAt(const gis::LoadedLayer& layer, uint32_t rowInde
       case CellView::eGeometry:
         break;
     }
-    data.fields.emplace_back(store.ColumnName(column), std::move(value));
+    data.fields.emplace_back(table.ColumnName(column), std::move(value));
   }
   return data;
 }

@@ -1,7 +1,6 @@
 // /info: what the server searches and how.
 #include "geofind/session/ResultJson.h"
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 #include "geofind/cli/web/QueryParams.h"
 #include "geofind/cli/web/Routes.h"
 
@@ -27,9 +26,8 @@ Json LayerJson(const gis::LoadedLayer& layer, uint32_t nameColumn) {
     json["crs"] = nullptr;
   }
   Json columns = Json::array();
-  const MemTableStore& store = layer.table->store();
-  for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
-    columns.push_back(store.ColumnName(column));
+  for (uint32_t column = 1; column < layer.table->ColumnCount(); ++column) {
+    columns.push_back(layer.table->ColumnName(column));
   }
   json["columns"] = std::move(columns);
   json["nameColumn"] = nameColumn;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 #include "platform/Geometry.h"
 
 namespace geocoder {
@@ -35,7 +34,7 @@ std::optional<std::string> RegionOfPoint(const gis::LoadedLayer& from, DPOINT re
   const double uy = (there->y - regions.frame.origin.y) / regions.frame.resolution;
   if (std::fabs(ux) > 2147483647.0 || std::fabs(uy) > 2147483647.0) return std::nullopt;
   std::vector<uint32_t> rows;
-  table.store().RegionsOf(0).Query(point, &rows);
+  table.RowsWithBoundsAt(0, point, &rows);
   std::sort(rows.begin(), rows.end());
   for (uint32_t row : rows) {
     const VnGeometry* geometry = table.GetGeometry(row, 0);

@@ -12,7 +12,6 @@
 #include "find/FindRules.h"
 #include "locate/SegmentPlacement.h"
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 #include "platform/Geometry.h"
 
 namespace geocoder {
@@ -73,7 +72,7 @@ bool RowNumbered(const ReverseTables& tables, const SegmentHit& hit) {
 
 std::string NameOf(const ReverseTables& tables, uint32_t row) {
   const MemTable& table = *tables.table->table;
-  if (tables.nameColumn >= table.store().ColumnCount()) return std::string();
+  if (tables.nameColumn >= table.ColumnCount()) return std::string();
   const char* name = table.GetText(row, tables.nameColumn);
   return name != nullptr ? name : std::string();
 }

@@ -7,7 +7,6 @@
 
 #include "find/FindRules.h"
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 #include "platform/Geometry.h"
 
 namespace geocoder {
@@ -24,7 +23,7 @@ bool IsLine(const VnGeometry* geometry) {
 
 int32_t RangeCell(const MemTable& table, uint32_t row, uint32_t column) {
   int64_t value = 0;
-  if (column >= table.store().ColumnCount() || !table.GetInteger(row, column, &value)) return 0;
+  if (column >= table.ColumnCount() || !table.GetInteger(row, column, &value)) return 0;
   return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
                                                   std::numeric_limits<int32_t>::max()));
 }

@@ -6,7 +6,6 @@
 
 #include "find/FindRules.h"
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 #include "platform/Value.h"
 
 namespace geocoder {
@@ -31,7 +30,7 @@ std::string RegionOf(MemTable& table, uint32_t row, MemTable& regions, uint32_t 
   // placed, and testing each against every polygon of a country's
   // municipalities cost more than the finds themselves.
   std::vector<uint32_t> candidates;
-  regions.store().RegionsOf(0).Query(inRegions, &candidates);
+  regions.RowsWithBoundsAt(0, inRegions, &candidates);
   std::sort(candidates.begin(), candidates.end());
   for (uint32_t region : candidates) {
     const VnGeometry* area = regions.GetGeometry(region, 0);
@@ -54,12 +53,7 @@ std::vector<StreetSegment> SegmentsOfStreet(MemTable& table, uint32_t nameColumn
                                             const std::string& name, MemTable* regions,
                                             uint32_t regionColumn) {
   std::vector<StreetSegment> segments;
-  MemTableStore& store = table.store();
-  uint32_t position = 0;
-  if (!store.LowerBoundOfText(nameColumn, name.c_str(), name.size(), &position)) return segments;
-  const KeyIndex& order = store.KeyOrderOf(nameColumn);
-  for (; position < order.sorted.size(); ++position) {
-    const uint32_t row = order.sorted[position];
+  for (const uint32_t row : table.KeyOrderFrom(nameColumn, name.c_str(), name.size())) {
     if (!SameName(name, table.GetText(row, nameColumn))) break;
     StreetSegment s;
     s.row = row;

@@ -15,7 +15,6 @@
 #include "geofind/session/typed/StreetSegments.h"
 #include "geofind/session/typed/TypedAddress.h"
 #include "memhost/MemTable.h"
-#include "memhost/MemTableStore.h"
 #include "platform/Value.h"
 
 namespace geocoder {

@@ -60,3 +60,10 @@ add_test(NAME module.OutsideIncludesOnlyThePublicFace
                  "-DQUOTED_DENIED=^(component/|(${find_internal_regex})$)"
                  -P ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
 set_tests_properties(module.OutsideIncludesOnlyThePublicFace PROPERTIES LABELS module)
+# The product reads in-memory tables through MemTable itself, never through
+# the store, cursors and row lists behind it.
+add_test(NAME module.ProductReadsMemhostThroughItsTable
+         COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} "-DFOLDERS=geofind;examples"
+                 "-DQUOTED_DENIED=^memhost/(MemTableStore|MemCursors|MemRows|TextPool)[.]h$"
+                 -P ${CMAKE_CURRENT_LIST_DIR}/CheckIncludes.cmake)
+set_tests_properties(module.ProductReadsMemhostThroughItsTable PROPERTIES LABELS module)
