@@ -298,8 +298,17 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     CheckRegionPolygons(*shared->regions, &shared->warnings);
     CheckSameFooting(shared->table, *shared->regions);
     shared->regionColumn = regionColumn;
-    shared->regionNames =
-        std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
+    if (shared->regions->table->RowCount() == 0) {
+      // `prepare` writes an empty region layer for an extract without
+      // boundaries: finds run as without a region table, and say so once.
+      shared->warnings.push_back(LayerLabel(*shared->regions) +
+                                 ": the region table holds no region; finds run without regions");
+      shared->regions.reset();
+      shared->regionColumn = 1;
+    } else {
+      shared->regionNames =
+          std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
+    }
   }
   shared->streetNames = std::make_unique<NameIndex>(*shared->table.table, shared->nameColumn);
   try {

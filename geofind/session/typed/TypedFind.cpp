@@ -417,11 +417,11 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       corrections.push_back({"whole-text", street, wholeName});
     }
   }
-  // Close matches are guesses: only where a place narrows them down, or
-  // without a region table.
-  // Of two names scoring nearly alike that both place the address, neither
-  // is taken (Lueppold Rd: Luppold Rd or Leuppold Rd).
-  if (best.rank < 0 && !street.empty() && (regionNamed || regionTable == nullptr)) {
+  // Close matches are guesses, taken within the named place, else across
+  // the table, whether or not a region table is loaded (the street's region
+  // is reported below). Of two names scoring nearly alike that both place
+  // the address, neither is taken (Lueppold Rd: Luppold Rd or Leuppold Rd).
+  if (best.rank < 0 && !street.empty()) {
     const std::vector<NameIndex::Match> close =
         shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries, street);
     for (std::size_t i = 0; i < close.size(); ++i) {
@@ -431,8 +431,11 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       if (a.rank == 1) continue;
       consider(std::move(a), eNameBestMatch);
       if (best.rank < 3) continue;
+      // A rival holds the address when it places it, or when the
+      // component finds it in several places (without a region to choose).
+      auto rival = [&](const Attempt& other) { return other.rank == 3 || other.r.ambiguous; };
       if (i + 1 < close.size() && close[i + 1].score + kCloseMargin > close[i].score &&
-          attempt(close[i + 1].name, number).rank == 3) {
+          rival(attempt(close[i + 1].name, number))) {
         best = Attempt{};  // ambiguous: the component's answer for the text as read
         best.name = street;
         best.asked = typed.number;
@@ -448,7 +451,12 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // municipalities); a fallback then is no answer.
   if (best.r.found && !regionNamed && regionTable != nullptr && best.asked && addressTable) {
     std::set<std::string> regionsOfStreet, holding;
-    for (const std::string& name : shared.streetNames->Equal(CanonicalName(best.name))) {
+    // A close match names one table spelling; otherwise every spelling of
+    // the typed name counts.
+    const std::vector<std::string> spellings =
+        nameFix == eNameBestMatch ? std::vector<std::string>{best.name}
+                                  : shared.streetNames->Equal(CanonicalName(best.name));
+    for (const std::string& name : spellings) {
       for (const StreetSegment& segment :
            SegmentsOfStreet(*shared.table.table, shared.nameColumn, name, regionTable,
                             shared.regionColumn)) {
@@ -501,6 +509,19 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     best.r = std::move(again);
   }
   regionText = saved;
+  // A close match taken across the table: the region that holds the
+  // street is told, so that the guess can be checked.
+  if (best.r.found && best.region.empty() && nameFix == eNameBestMatch && !regionNamed &&
+      regionTable != nullptr) {
+    std::set<std::string> regionsOfStreet;
+    for (const StreetSegment& segment : SegmentsOfStreet(*shared.table.table, shared.nameColumn,
+                                                         best.name, regionTable, shared.regionColumn)) {
+      regionsOfStreet.insert(segment.region);
+    }
+    if (regionsOfStreet.size() == 1 && !regionsOfStreet.begin()->empty()) {
+      best.region = *regionsOfStreet.begin();
+    }
+  }
   if (!best.region.empty()) {
     corrections.push_back({"region-from-street", "", best.region});
     reading.place = best.region;

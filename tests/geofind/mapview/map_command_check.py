@@ -72,8 +72,8 @@ def main():
         why = [e for e in tree.iter() if e.get("id") == "why"]
         check(why and "closest names" in (why[0].text or ""), "not found: no reason given")
         # The panel tells the same sentence as the find JSON.
-        found = run(geofind, "find", *streets, "--collect-candidates", "--candidate-count", "5",
-                    "Stadtle 35")
+        found = run(geofind, "find", *streets, "--literal", "--collect-candidates",
+                    "--candidate-count", "5", "Stadtle 35")
         reason = json.loads(found.stdout or "{}").get("reason")
         check(why and reason and why[0].text == reason,
               "not found: the panel's reason is not the find's: %r" % reason)

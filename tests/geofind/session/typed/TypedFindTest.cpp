@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -137,6 +138,72 @@ TEST_F(Liechtenstein, WhatCannotBePlacedIsNotFound) {
     EXPECT_FALSE(r.found);
     EXPECT_LT(r.code, 0);
     EXPECT_FALSE(r.guess);
+  }
+}
+
+// A misspelt street with no place: taken across the table whether or not
+// a region table is loaded, the same street at the same point, and the
+// region that holds it told.
+TEST_F(Liechtenstein, MisspeltStreetWithoutPlaceIsTheSameWithAndWithoutRegions) {
+  geocoder::Sources bare;
+  bare.table = kSource + "/data/osm-liechtenstein-2024/streets.gpkg";
+  Locator noRegions(bare);
+  const struct {
+    const char* typed;
+    const char* street;
+    const char* region;
+  } cases[] = {
+      {"Alberwg 4", "Alberweg", "Balzers"},
+      {"Bruel 7", "Brüel", "Balzers"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const FindResult with = Typed(*typed_, c.typed, nullptr);
+    const FindResult without = Typed(noRegions, c.typed, nullptr);
+    ASSERT_TRUE(with.found);
+    ASSERT_TRUE(without.found);
+    EXPECT_EQ(StreetOf(with, "NAME"), c.street);
+    EXPECT_EQ(StreetOf(without, "NAME"), c.street);
+    EXPECT_TRUE(with.guess);
+    ASSERT_TRUE(with.point && without.point);
+    EXPECT_DOUBLE_EQ(with.point->x, without.point->x);
+    EXPECT_DOUBLE_EQ(with.point->y, without.point->y);
+    ASSERT_TRUE(with.typed.has_value());
+    EXPECT_EQ(with.typed->place, c.region);
+  }
+  // Aeulestrasse (Triesen) and Äulestrasse (several municipalities) are
+  // alike as typed and both hold 20: ambiguous either way.
+  EXPECT_FALSE(Typed(*typed_, "Aeulestrase 20", nullptr).found);
+  EXPECT_FALSE(Typed(noRegions, "Aeulestrase 20", nullptr).found);
+}
+
+// A region table without rows (as `prepare` writes for an extract without
+// boundaries) is said in a warning and changes nothing.
+TEST(TypedRegions, AnEmptyRegionTableWarnsAndChangesNothing) {
+  const std::string empty = ::testing::TempDir() + "/empty-regions.csv";
+  // (The coordinate system is given: an empty CSV names none.)
+  {
+    std::FILE* f = std::fopen(empty.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("NAME,WKT\n", f);
+    std::fclose(f);
+  }
+  geocoder::Sources bare;
+  bare.table = kSource + "/data/osm-liechtenstein-2024/streets.gpkg";
+  geocoder::Sources withEmpty = bare;
+  withEmpty.regions = empty;
+  withEmpty.regionsLayer.crs = "EPSG:2056";
+  Locator plain(bare), emptyRegions(withEmpty);
+  EXPECT_EQ(emptyRegions.regions(), nullptr);
+  const std::vector<std::string> warnings = emptyRegions.warnings();
+  EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const std::string& w) {
+    return w.find("holds no region") != std::string::npos;
+  }));
+  for (const char* text : {"Alberwg 4", "Brüel 7, Balzers", "Landstrasse 12"}) {
+    SCOPED_TRACE(text);
+    const FindResult a = Typed(plain, text, nullptr), b = Typed(emptyRegions, text, nullptr);
+    EXPECT_EQ(a.code, b.code);
+    EXPECT_EQ(a.found, b.found);
   }
 }
 
