@@ -1,6 +1,7 @@
 // POST /batch: the body is a CSV with a header line; the answer is what
 // geofind batch writes for it, streamed as the rows are found.
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <sstream>
 #include <streambuf>
@@ -26,11 +27,24 @@ class StringInput : public std::streambuf {
 
 // Writes into the response as it goes, in pieces of a few kilobytes; a
 // write the client no longer takes sets the stream's badbit, which stops
-// the batch.
+// the batch. Nothing reaches the client before the first piece is full,
+// so that a batch failing early still gets an error answer.
 class SinkOutput : public std::streambuf {
  public:
-  explicit SinkOutput(httplib::DataSink& sink) : sink_(sink) { setp(buffer_, buffer_ + kSize); }
-  ~SinkOutput() override { Flush(); }
+  explicit SinkOutput(BodyWriter& sink) : sink_(sink) { setp(buffer_, buffer_ + kSize); }
+
+  // Sends what is held; false once the client took no more.
+  bool Flush() {
+    const std::ptrdiff_t size = pptr() - pbase();
+    if (size > 0) {
+      began_ = true;
+      if (failed_ || !sink_.Write(pbase(), static_cast<std::size_t>(size))) failed_ = true;
+    }
+    setp(buffer_, buffer_ + kSize);
+    return !failed_;
+  }
+  // True once any of the answer went to the client.
+  bool began() const { return began_; }
 
  protected:
   int_type overflow(int_type c) override {
@@ -44,19 +58,11 @@ class SinkOutput : public std::streambuf {
   int sync() override { return Flush() ? 0 : -1; }
 
  private:
-  bool Flush() {
-    const std::ptrdiff_t size = pptr() - pbase();
-    if (size > 0 && (failed_ || !sink_.write(pbase(), static_cast<std::size_t>(size)))) {
-      failed_ = true;
-    }
-    setp(buffer_, buffer_ + kSize);
-    return !failed_;
-  }
-
   static constexpr std::size_t kSize = 16 * 1024;
-  httplib::DataSink& sink_;
+  BodyWriter& sink_;
   char buffer_[kSize];
   bool failed_ = false;
+  bool began_ = false;
 };
 
 struct BatchJob {
@@ -85,25 +91,30 @@ std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& 
 // counted only.
 constexpr std::size_t kLoggedMessages = 10;
 
-// True when the whole answer was written; false ends the response without
-// its last chunk, so the client sees it incomplete.
-bool RunJob(BatchJob& job, httplib::DataSink& sink) {
+// Streams the batch. A batch that cannot go on (a record over the
+// reader's limit, an output that failed) throws: before any of the answer
+// was sent that is an error answer, after it the server ends the answer
+// as incomplete.
+void RunJob(BatchJob& job, BodyWriter& writer) {
   std::ostringstream messages;
   uint64_t bad = 0;
-  bool complete = false;
+  std::exception_ptr thrown;
+  std::string failure;
+  SinkOutput output(writer);
   {
-    SinkOutput output(sink);
     std::ostream out(&output);
     try {
       const BatchSummary summary =
           RunBatch(*job.lease, job.header, *job.reader, out, messages, job.config);
       bad = summary.bad;
-      complete = true;
+      failure = summary.failure;
     } catch (const std::exception& error) {
-      messages << "geofind: web: batch stopped: " << error.what() << '\n';
+      thrown = std::current_exception();
+      failure = error.what();
     }
   }
-  if (job.log != nullptr && (bad > 0 || !complete)) {
+  if (!failure.empty()) messages << "geofind: web: batch stopped: " << failure << '\n';
+  if (job.log != nullptr && (bad > 0 || !failure.empty())) {
     std::istringstream lines(messages.str());
     std::string line, text;
     for (std::size_t n = 0; std::getline(lines, line) && n < kLoggedMessages; ++n) {
@@ -111,16 +122,18 @@ bool RunJob(BatchJob& job, httplib::DataSink& sink) {
     }
     *job.log << text << std::flush;
   }
-  if (complete) sink.done();
-  return complete;
+  // Whole rows held back are still sent once the answer has begun; before
+  // that they are dropped for the error answer.
+  if (failure.empty() || output.began()) output.Flush();
+  if (thrown) std::rethrow_exception(thrown);
+  if (!failure.empty()) throw HttpError(kBadRequest, "request body: " + failure);
 }
 
 }  // namespace
 
-void HandleBatch(const RouteContext& context, const httplib::Request& request,
-                 httplib::Response& response) {
+void HandleBatch(const RouteContext& context, const Request& request, Response& response) {
   const QueryParams params(request, {"text-column", "region-text-column"});
-  auto job = std::make_shared<BatchJob>(context.pool.Acquire(context.config.queueWait));
+  auto job = std::make_shared<BatchJob>(context.Finder());
   job->body = request.body;
   job->input = std::make_unique<StringInput>(job->body);
   job->stream = std::make_unique<std::istream>(job->input.get());
@@ -137,9 +150,8 @@ void HandleBatch(const RouteContext& context, const httplib::Request& request,
   job->config.threads = 1;
   job->config.inputName = "request body";
   job->log = context.config.accessLog;
-  response.set_chunked_content_provider(
-      "text/csv; charset=utf-8",
-      [job](std::size_t, httplib::DataSink& sink) { return RunJob(*job, sink); });
+  response.contentType = "text/csv; charset=utf-8";
+  response.stream = [job](BodyWriter& writer) { RunJob(*job, writer); };
 }
 
 }  // namespace geofind::web

@@ -36,8 +36,7 @@ Json LayerJson(const gis::LoadedLayer& layer, uint32_t nameColumn) {
 
 }  // namespace
 
-void HandleInfo(const RouteContext& context, const httplib::Request& request,
-                httplib::Response& response) {
+void HandleInfo(const RouteContext& context, const Request& request, Response& response) {
   const QueryParams params(request, {});
   const geocoder::Locator& origin = context.origin;
   Json body;

@@ -9,10 +9,10 @@
 
 namespace geofind::web {
 
-QueryParams::QueryParams(const httplib::Request& request, std::initializer_list<const char*> known)
+QueryParams::QueryParams(const Request& request, std::initializer_list<const char*> known)
     : request_(request) {
   std::set<std::string> seen;
-  for (const auto& [name, value] : request.params) {
+  for (const auto& [name, value] : request.query) {
     bool isKnown = false;
     for (const char* k : known) isKnown = isKnown || name == k;
     if (!isKnown) throw HttpError(kBadRequest, "unknown parameter \"" + name + "\"");
@@ -23,8 +23,8 @@ QueryParams::QueryParams(const httplib::Request& request, std::initializer_list<
 }
 
 std::optional<std::string> QueryParams::Text(const char* name) const {
-  if (!request_.has_param(name)) return std::nullopt;
-  return request_.get_param_value(name);
+  if (!request_.HasParam(name)) return std::nullopt;
+  return request_.Param(name);
 }
 
 std::string QueryParams::RequiredText(const char* name) const {

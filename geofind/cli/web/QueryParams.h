@@ -3,18 +3,18 @@
 // request (HttpError 400) naming the parameter.
 #pragma once
 
-#include <httplib.h>
-
 #include <initializer_list>
 #include <optional>
 #include <string>
+
+#include "geofind/cli/web/HttpMessage.h"
 
 namespace geofind::web {
 
 class QueryParams {
  public:
   // Throws HttpError for a parameter not in `known` or given twice.
-  QueryParams(const httplib::Request& request, std::initializer_list<const char*> known);
+  QueryParams(const Request& request, std::initializer_list<const char*> known);
 
   std::optional<std::string> Text(const char* name) const;
   // Throws HttpError when absent.
@@ -25,7 +25,7 @@ class QueryParams {
   std::optional<double> Number(const char* name) const;
 
  private:
-  const httplib::Request& request_;
+  const Request& request_;
 };
 
 }  // namespace geofind::web

@@ -44,8 +44,7 @@ Json StreetFeature(const geocoder::Locator& locator, const geocoder::ReverseStre
 
 }  // namespace
 
-void HandleReverse(const RouteContext& context, const httplib::Request& request,
-                   httplib::Response& response) {
+void HandleReverse(const RouteContext& context, const Request& request, Response& response) {
   const QueryParams params(request, {"lon", "lat", "x", "y", "limit", "distance"});
   geocoder::ReverseRequest reverse;
   const std::optional<double> lon = params.Number("lon"), lat = params.Number("lat");
@@ -65,7 +64,7 @@ void HandleReverse(const RouteContext& context, const httplib::Request& request,
     if (*distance <= 0) throw HttpError(kBadRequest, "parameter \"distance\" must be above 0");
     reverse.maxDistance = *distance;
   }
-  LocatorPool::Lease lease = context.pool.Acquire(context.config.queueWait);
+  LocatorPool::Lease lease = context.Finder();
   const geocoder::ReverseResult result = lease->Reverse(reverse);
   Json features = Json::array();
   if (result.found) {

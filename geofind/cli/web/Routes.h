@@ -1,15 +1,17 @@
 // The endpoints of geofind web. Each reads its request, borrows a Locator
 // from the pool when it searches, and fills the response; errors leave as
-// HttpError, geocoder::Error or Overloaded, which the server turns into a
-// JSON error with its status.
+// HttpError, geocoder::Error or Overloaded, which RunRoute turns into a
+// JSON error with its status. Nothing here knows the server that carries
+// the requests.
 #pragma once
 
-#include <httplib.h>
-
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "geofind/session/Locator.h"
+#include "geofind/cli/web/HttpMessage.h"
 #include "geofind/cli/web/LocatorPool.h"
 #include "geofind/cli/web/WebServer.h"
 
@@ -19,30 +21,60 @@ struct RouteContext {
   geocoder::Locator& origin;  // for what does not search: tables, settings
   LocatorPool& pool;
   const WebConfig& config;
+  // A Locator the server took for this request before running it, so that
+  // the route does not wait for one; Finder() hands it out.
+  mutable std::optional<LocatorPool::Lease> prepared = std::nullopt;
+
+  // The Locator this request runs its finds on: the prepared one, else one
+  // from the pool (waiting at most config.queueWait). Throws Overloaded.
+  LocatorPool::Lease Finder() const;
 };
 
 // GET /search?text=...[&region=...][&limit=N]: a GeoJSON FeatureCollection.
-void HandleSearch(const RouteContext& context, const httplib::Request& request,
-                  httplib::Response& response);
+void HandleSearch(const RouteContext& context, const Request& request, Response& response);
 // GET /map?text=...[&region=...]: the map of that search as SVG.
-void HandleMap(const RouteContext& context, const httplib::Request& request,
-               httplib::Response& response);
+void HandleMap(const RouteContext& context, const Request& request, Response& response);
 // GET /reverse?lon=...&lat=...[&limit=N][&distance=M], or x and y in the
 // table's coordinates: the address at that point, a GeoJSON
 // FeatureCollection.
-void HandleReverse(const RouteContext& context, const httplib::Request& request,
-                   httplib::Response& response);
+void HandleReverse(const RouteContext& context, const Request& request, Response& response);
 // POST /batch[?text-column=NAME][&region-text-column=NAME]: CSV in, the
 // batch CSV out, streamed.
-void HandleBatch(const RouteContext& context, const httplib::Request& request,
-                 httplib::Response& response);
+void HandleBatch(const RouteContext& context, const Request& request, Response& response);
 // GET /info: tables, rows, coordinate systems, settings.
-void HandleInfo(const RouteContext& context, const httplib::Request& request,
-                httplib::Response& response);
+void HandleInfo(const RouteContext& context, const Request& request, Response& response);
+// GET /health: that the server serves.
+void HandleHealth(const RouteContext& context, const Request& request, Response& response);
+// GET of any other path: the page's files.
+void HandlePage(const RouteContext& context, const Request& request, Response& response);
+
+using RouteHandler = void (*)(const RouteContext&, const Request&, Response&);
+
+// The routes by name, for the access log and the metrics.
+enum class RouteName { kSearch, kMap, kReverse, kBatch, kInfo, kHealth, kPage, kNone };
+inline constexpr std::size_t kRouteNameCount = 8;
+const char* RouteNameText(RouteName name);
+
+struct Route {
+  const char* method;
+  const char* path;  // null: any path (the page)
+  RouteHandler handler;
+  RouteName name;
+  bool usesFinder;  // the server may take a Locator for it beforehand
+};
+
+// The route of a request; null when none takes its path. `*methodKnown`
+// tells whether some route takes the path with another method.
+const Route* FindRoute(std::string_view method, std::string_view path, bool* otherMethod);
+
+// Runs `route` for the request; what it throws becomes a JSON error in
+// `response`. A request of no route gets 404 or 405.
+void RunRoute(const Route* route, bool otherMethod, const RouteContext& context,
+              const Request& request, Response& response);
 
 // The JSON error body of `status`.
-void SetError(httplib::Response& response, int status, const std::string& message);
-void SetJson(httplib::Response& response, const nlohmann::ordered_json& body,
+void SetError(Response& response, int status, const std::string& message);
+void SetJson(Response& response, const nlohmann::ordered_json& body,
              const char* type = "application/json");
 
 }  // namespace geofind::web

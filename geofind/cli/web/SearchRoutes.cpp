@@ -37,24 +37,22 @@ void ApplyLimit(LocatorPool::Lease& lease, int limit) {
 
 }  // namespace
 
-void HandleSearch(const RouteContext& context, const httplib::Request& request,
-                  httplib::Response& response) {
+void HandleSearch(const RouteContext& context, const Request& request, Response& response) {
   const QueryParams params(request, {"text", "region", "limit"});
   const SearchQuery query{params.RequiredText("text"), params.Text("region")};
   const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
-  LocatorPool::Lease lease = context.pool.Acquire(context.config.queueWait);
+  LocatorPool::Lease lease = context.Finder();
   ApplyLimit(lease, limit);
   const geocoder::FindResult result = RunFind(*lease, query);
   const nlohmann::ordered_json body = SearchCollection(*lease, query, result);
   SetJson(response, body, "application/geo+json");
 }
 
-void HandleMap(const RouteContext& context, const httplib::Request& request,
-               httplib::Response& response) {
+void HandleMap(const RouteContext& context, const Request& request, Response& response) {
   const QueryParams params(request, {"text", "region", "limit"});
   const SearchQuery query{params.RequiredText("text"), params.Text("region")};
   const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
-  LocatorPool::Lease lease = context.pool.Acquire(context.config.queueWait);
+  LocatorPool::Lease lease = context.Finder();
   ApplyLimit(lease, limit);
   geocoder::Locator& locator = *lease;
   const geocoder::FindResult result = RunFind(locator, query);
@@ -76,8 +74,8 @@ void HandleMap(const RouteContext& context, const httplib::Request& request,
   char view[256];
   std::snprintf(view, sizeof view, "%.17g %.17g %.17g %.17g %.17g %.17g", layout.mapWidth,
                 layout.mapHeight, visible.xmin, visible.ymin, visible.xmax, visible.ymax);
-  response.set_header("X-Map-View", view);
-  response.set_content(drawing.svg, "image/svg+xml; charset=utf-8");
+  response.SetHeader("X-Map-View", view);
+  response.SetContent(drawing.svg, "image/svg+xml; charset=utf-8");
 }
 
 }  // namespace geofind::web

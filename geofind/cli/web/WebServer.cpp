@@ -21,12 +21,6 @@ namespace geofind::web {
 
 namespace {
 
-// What the page may load: its own scripts, styles and answers, nothing
-// from anywhere else, and it may not be framed.
-constexpr const char* kPagePolicy =
-    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-    "connect-src 'self'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
-
 // Requests of a keep-alive connection before the server closes it, high
 // enough that load tools and browsers reuse connections; and how long an
 // idle one is kept, which is also the longest a stop waits for one.
@@ -76,17 +70,51 @@ std::string LogSafe(const std::string& text) {
   return out;
 }
 
+// httplib's request as the routes take it.
+Request RequestOf(const httplib::Request& in) {
+  Request request;
+  request.method = in.method;
+  request.target = in.target;
+  if (!SplitTarget(in.target, &request.path, &request.query)) request.path = in.path;
+  for (const auto& [name, value] : in.headers) request.headers.emplace_back(name, value);
+  request.body = in.body;
+  request.remote = in.remote_addr;
+  return request;
+}
+
+// Hands a streamed body to httplib's chunk sink.
+class SinkWriter : public BodyWriter {
+ public:
+  explicit SinkWriter(httplib::DataSink& sink) : sink_(sink) {}
+  bool Write(const char* data, std::size_t size) override { return sink_.write(data, size); }
+
+ private:
+  httplib::DataSink& sink_;
+};
+
+void Answer(Response answer, httplib::Response& out) {
+  out.status = answer.status;
+  for (const auto& [name, value] : answer.headers) out.set_header(name, value);
+  if (!answer.stream) {
+    out.set_content(std::move(answer.body), answer.contentType.c_str());
+    return;
+  }
+  // httplib has sent the head when the stream begins: a failure can only
+  // end the answer as incomplete.
+  out.set_chunked_content_provider(
+      answer.contentType, [stream = std::move(answer.stream)](std::size_t, httplib::DataSink& sink) {
+        SinkWriter writer(sink);
+        try {
+          stream(writer);
+        } catch (const std::exception&) {
+          return false;
+        }
+        sink.done();
+        return true;
+      });
+}
+
 }  // namespace
-
-void SetJson(httplib::Response& response, const nlohmann::ordered_json& body, const char* type) {
-  response.set_content(geocoder::JsonLine(body), type);
-}
-
-void SetError(httplib::Response& response, int status, const std::string& message) {
-  response.status = status;
-  SetJson(response, geocoder::ErrorJson(message));
-  if (status == kServiceUnavailable) response.set_header("Retry-After", "1");
-}
 
 struct WebServer::State {
   State(geocoder::Locator& locator, const WebConfig& config)
@@ -94,24 +122,13 @@ struct WebServer::State {
         pool(locator, config.threads == 0 ? 1 : config.threads, config.queue),
         context{locator, pool, this->config} {}
 
-  // Runs `handler`, turning what it throws into a JSON error.
-  template <typename Handler>
-  httplib::Server::Handler Guarded(Handler handler) {
-    return [this, handler](const httplib::Request& request, httplib::Response& response) {
-      try {
-        handler(context, request, response);
-      } catch (const HttpError& error) {
-        SetError(response, error.status(), error.what());
-      } catch (const Overloaded& error) {
-        SetError(response, kServiceUnavailable, error.what());
-      } catch (const geocoder::Error& error) {
-        SetError(response, kBadRequest, error.what());
-      } catch (const std::bad_alloc&) {
-        SetError(response, kServiceUnavailable, "out of memory");
-      } catch (const std::exception& error) {
-        SetError(response, 500, error.what());
-      }
-    };
+  void Dispatch(const httplib::Request& in, httplib::Response& out) {
+    const Request request = RequestOf(in);
+    bool otherMethod = false;
+    const Route* route = FindRoute(request.method, request.path, &otherMethod);
+    Response response;
+    RunRoute(route, otherMethod, context, request, response);
+    Answer(std::move(response), out);
   }
 
   void Log(const httplib::Request& request, const httplib::Response& response) {
@@ -134,7 +151,7 @@ struct WebServer::State {
     config.accessLog->flush();
   }
 
-  void Route() {
+  void Configure() {
     server.new_task_queue = [this] { return new ConnectionPool(config.connections, config.queue); };
     server.set_keep_alive_max_count(kKeepAliveRequests);
     server.set_keep_alive_timeout(kKeepAliveSeconds);
@@ -148,8 +165,11 @@ struct WebServer::State {
     server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& response) {
       t_requestStart = std::chrono::steady_clock::now();
       if (ConnectionPool::Refusing() || stopping) {
-        SetError(response, kServiceUnavailable,
-                 stopping ? "the server is stopping" : "too many connections");
+        response.status = kServiceUnavailable;
+        response.set_content(geocoder::JsonLine(geocoder::ErrorJson(
+                                 stopping ? "the server is stopping" : "too many connections")),
+                             "application/json");
+        response.set_header("Retry-After", "1");
         // The answer says the connection closes, which tells the client to
         // close it.
         response.set_header("Connection", "close");
@@ -159,38 +179,31 @@ struct WebServer::State {
     });
     server.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& response) {
-          if (response.body.empty())
-            SetError(response, response.status, StatusText(response.status));
+          if (response.body.empty()) {
+            response.set_content(geocoder::JsonLine(geocoder::ErrorJson(StatusText(response.status))),
+                                 "application/json");
+          }
           return httplib::Server::HandlerResponse::Handled;
         }));
     server.set_exception_handler(
         [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-          SetError(response, 500, "internal error");
+          response.status = 500;
+          response.set_content(geocoder::JsonLine(geocoder::ErrorJson("internal error")),
+                               "application/json");
         });
     server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
       Log(request, response);
     });
 
-    server.Get("/search", Guarded(HandleSearch));
-    server.Get("/map", Guarded(HandleMap));
-    server.Get("/reverse", Guarded(HandleReverse));
-    server.Post("/batch", Guarded(HandleBatch));
-    server.Get("/info", Guarded(HandleInfo));
-    server.Get("/health", [](const httplib::Request&, httplib::Response& response) {
-      SetJson(response, nlohmann::ordered_json{{"ok", true}, {"status", "serving"}});
-    });
-    server.Get(".*", [](const httplib::Request& request, httplib::Response& response) {
-      const PageAsset* asset = FindPageAsset(request.path);
-      if (asset == nullptr) {
-        SetError(response, kNotFound, "no such endpoint or file: " + request.path);
-        return;
-      }
-      response.set_content(asset->body.data(), asset->body.size(),
-                           std::string(asset->type).c_str());
-      response.set_header("Content-Security-Policy", kPagePolicy);
-      response.set_header("X-Frame-Options", "DENY");
-      response.set_header("Referrer-Policy", "no-referrer");
-    });
+    const auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
+      Dispatch(in, out);
+    };
+    server.Get(".*", dispatch);
+    server.Post(".*", dispatch);
+    server.Put(".*", dispatch);
+    server.Delete(".*", dispatch);
+    server.Patch(".*", dispatch);
+    server.Options(".*", dispatch);
   }
 
   WebConfig config;
@@ -204,7 +217,7 @@ struct WebServer::State {
 
 WebServer::WebServer(geocoder::Locator& locator, const WebConfig& config)
     : state_(std::make_unique<State>(locator, config)) {
-  state_->Route();
+  state_->Configure();
 }
 
 WebServer::~WebServer() { Stop(); }
