@@ -31,7 +31,6 @@
 #include <sstream>
 #include <string>
 #include <fstream>
-#include <sched.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +38,7 @@
 #include "bench/PrepareBench.h"
 #endif
 #include "bench/Scenarios.h"
+#include "geofind/session/UsableCores.h"
 #include "bench/SyntheticCity.h"
 #if defined(FIND_BENCH_REVERSE)
 #include "bench/ReverseBench.h"
@@ -222,14 +222,6 @@ std::map<std::string, double> ReadPrevious(const std::string& path) {
   return rates;
 }
 
-// Cores this process may run on (taskset narrows them).
-long UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  if (sched_getaffinity(0, sizeof set, &set) != 0) return sysconf(_SC_NPROCESSORS_ONLN);
-  return CPU_COUNT(&set);
-}
-
 // Shows progress on standard error and keeps the time per find of every run.
 class Collector : public benchmark::ConsoleReporter {
  public:
@@ -291,7 +283,7 @@ int RunGisMeasurements(const Options& options) {
     const uint32_t rows = options.batchRows != 0
                               ? options.batchRows
                               : std::min<uint32_t>(400000, std::max<uint32_t>(20000, 4 * size));
-    const unsigned cores = static_cast<unsigned>(std::max(1L, UsableCores()));
+    const unsigned cores = geocoder::UsableCores();
     std::fprintf(stderr, "geofind-bench: geofind batch, %u rows on %s segments\n", rows,
                  city::SizeName(size).c_str());
     std::string error;
@@ -391,7 +383,7 @@ int main(int argc, char** argv) {
     return found == collector.secondsPerFind.end() ? 0.0 : found->second;
   };
   std::printf("Machine: %ld cores, %ld of them usable by this run (one used per scenario)\n\n",
-              sysconf(_SC_NPROCESSORS_ONLN), UsableCores());
+              sysconf(_SC_NPROCESSORS_ONLN), static_cast<long>(geocoder::UsableCores()));
   const std::map<std::string, double> previous =
       options.previous.empty() ? std::map<std::string, double>() : ReadPrevious(options.previous);
   if (previous.empty()) {

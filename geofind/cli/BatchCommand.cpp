@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <thread>
 
+#include "geofind/session/UsableCores.h"
 #include "geofind/cli/AtomicOutput.h"
 #include "geofind/cli/BatchFeatureOutput.h"
 #include "geofind/cli/BatchPipeline.h"
@@ -270,7 +270,7 @@ int RunBatchCommand(const BatchOptions& options) {
   }
   config.withReasons = !options.noReason;
   config.threads =
-      options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+      options.threads != 0 ? options.threads : geocoder::UsableCores();
   if (isatty(STDERR_FILENO)) {
     const auto start = std::chrono::steady_clock::now();
     config.onProgress = [inputSize, start](uint64_t rows, uint64_t bytes, bool done) {
@@ -466,7 +466,7 @@ void AddBatchCommand(CLI::App& app) {
                     "leave the reason column empty: faster where most rows are not found");
   command->add_option("--map", options->map,
                       "also draw every result on one web page (FILE.html), coloured by outcome");
-  command->add_option("--threads", options->threads, "worker threads (default: all cores)")
+  command->add_option("--threads", options->threads, "worker threads (default: the cores this process may use)")
       ->check(CLI::Range(1u, 1024u));
   command->add_flag("--resume", options->resume,
                     "continue an interrupted batch from its partial file (FILE.partial of "

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "geofind/session/UsableCores.h"
 #include "geofind/cli/Commands.h"
 #include "geofind/cli/CommonOptions.h"
 #include "geofind/cli/web/ListenAddress.h"
@@ -85,7 +86,7 @@ int RunWeb(const WebOptions& options) {
   config.host = address.host;
   config.port = address.port;
   config.threads =
-      options.threads != 0 ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+      options.threads != 0 ? options.threads : geocoder::UsableCores();
   config.connections = options.connections;
   config.queue = options.queue;
   config.queueWait = std::chrono::milliseconds(options.queueWaitMs);
@@ -121,7 +122,7 @@ void AddWebCommand(CLI::App& app) {
                    "HOST:PORT to listen on (port 0: any free one; another host than "
                    "127.0.0.1 makes the server reachable from elsewhere)")
       ->capture_default_str();
-  command->add_option("--threads", options->threads, "finds at once (default: all cores)")
+  command->add_option("--threads", options->threads, "finds at once (default: the cores this process may use)")
       ->check(CLI::Range(1u, 1024u));
   command->add_option("--connections", options->connections, "connections served at once")
       ->check(CLI::Range(1u, 4096u))

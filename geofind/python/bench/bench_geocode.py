@@ -133,7 +133,7 @@ def main():
     parser.add_argument("--dask-rows", type=int, default=1_000_000)
     parser.add_argument("--tool", help="the geofind executable (skip the tool when absent)")
     parser.add_argument("--data", help="folder of the Liechtenstein streets.gpkg, regions.gpkg")
-    parser.add_argument("--workers", type=int, default=os.cpu_count())
+    parser.add_argument("--workers", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("--no-dask", action="store_true")
     parser.add_argument("--repeat", type=int, default=3, help="runs per timing; the best counts")
     options = parser.parse_args()
@@ -143,7 +143,7 @@ def main():
     import geopandas
     streets = geopandas.read_file(data / "streets.gpkg", ignore_geometry=True)
     frame = make_addresses(streets, options.rows)
-    cores = os.cpu_count()
+    cores = len(os.sched_getaffinity(0))
     print(f"{options.rows} addresses on {cores} cores, Liechtenstein ({len(streets)} segments)")
 
     with tempfile.TemporaryDirectory() as folder:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geofind/session/ReverseTypes.h"
+#include "geofind/session/UsableCores.h"
 #include "memhost/MemTable.h"
 #include "geofind/python/src/BatchGeocode.h"
 #include "geofind/python/src/PyText.h"
@@ -576,7 +577,7 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
     regionRows.reserve(regionList.size());
     for (const py::handle item : regionList) regionRows.push_back(EncodeText(item, "region"));
   }
-  std::size_t threadCount = std::max(1u, std::thread::hardware_concurrency());
+  std::size_t threadCount = geocoder::UsableCores();
   if (!threads.is_none()) {
     threadCount = static_cast<std::size_t>(IntegerArg(threads, "threads", 1, 1024));
   }
