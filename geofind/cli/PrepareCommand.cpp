@@ -113,6 +113,19 @@ void AddPrepareCommand(CLI::App& app) {
       ->add_option("--highway-kinds", o.sources.highwayKinds,
                    "highway values kept as streets (K1,K2,...; default: roads, paths and links)")
       ->delimiter(',');
+  command
+      ->add_option_function<std::string>(
+          "--osm-reader",
+          [&o](const std::string& name) {
+            if (!prepare::ParseOsmReader(name, &o.sources.osmReader)) {
+              throw CLI::ValidationError("--osm-reader", name + ": not osmium or gdal");
+            }
+          },
+          "reader of OpenStreetMap extracts: osmium (every core) or gdal (GDAL's OSM driver); "
+          "both give the same table (default: osmium)");
+  command->add_option("--node-locations", o.sources.osmium.nodeLocationsFile,
+                      "with osmium: keep the extract's node locations in this file (made and "
+                      "removed by the run) instead of memory, for extracts larger than memory");
   command->add_option("--crs", o.sources.crs,
                       "coordinate system of the output (EPSG:2056 ...; default: the streets')");
   command

@@ -12,7 +12,10 @@
 #include <map>
 #include <memory>
 
+#include "geofind/prepare/OgrShapes.h"
+#include "geofind/prepare/OsmCollector.h"
 #include "geofind/prepare/OsmTags.h"
+#include "geofind/prepare/OsmiumExtract.h"
 
 namespace prepare {
 
@@ -29,6 +32,34 @@ int DefaultAdminLevel(const std::string& country) {
                                                      {"PL", 7}, {"PT", 7}, {"SE", 7}, {"SK", 9}};
   const auto level = kLevels.find(country);
   return level == kLevels.end() ? 8 : level->second;
+}
+
+namespace {
+
+struct OsmReaderNameRow {
+  OsmReader reader;
+  const char* name;
+};
+constexpr OsmReaderNameRow kOsmReaderNames[] = {{OsmReader::kOsmium, "osmium"},
+                                               {OsmReader::kGdal, "gdal"}};
+
+}  // namespace
+
+const char* OsmReaderName(OsmReader reader) {
+  for (const OsmReaderNameRow& row : kOsmReaderNames) {
+    if (row.reader == reader) return row.name;
+  }
+  return "?";
+}
+
+bool ParseOsmReader(const std::string& name, OsmReader* reader) {
+  for (const OsmReaderNameRow& row : kOsmReaderNames) {
+    if (name == row.name) {
+      *reader = row.reader;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsOsmExtract(const std::string& path) {
@@ -159,91 +190,6 @@ class Reprojection {
   std::vector<std::unique_ptr<OGRCoordinateTransformation>> transforms_;
 };
 
-void AddLines(const OGRGeometry* geometry, const std::string& name, const std::string& id,
-              std::vector<StreetLine>* out) {
-  if (geometry == nullptr) return;
-  const auto type = wkbFlatten(geometry->getGeometryType());
-  if (type == wkbLineString) {
-    const auto* line = geometry->toLineString();
-    StreetLine street;
-    street.name = name;
-    street.sourceId = id;
-    street.vertices.reserve(static_cast<std::size_t>(line->getNumPoints()));
-    for (int i = 0; i < line->getNumPoints(); ++i) {
-      street.vertices.push_back({line->getX(i), line->getY(i)});
-    }
-    out->push_back(std::move(street));
-  } else if (type == wkbMultiLineString || type == wkbGeometryCollection) {
-    for (const OGRGeometry* part : *geometry->toGeometryCollection()) AddLines(part, name, id, out);
-  } else if (type == wkbCircularString || type == wkbCompoundCurve || type == wkbMultiCurve) {
-    std::unique_ptr<OGRGeometry> linear(geometry->getLinearGeometry());
-    AddLines(linear.get(), name, id, out);
-  }
-}
-
-bool IsArea(const OGRGeometry* geometry) {
-  const auto type = wkbFlatten(geometry->getGeometryType());
-  return type == wkbPolygon || type == wkbMultiPolygon || type == wkbCurvePolygon ||
-         type == wkbMultiSurface;
-}
-
-// A point for an address: the point itself, an area's point on its surface,
-// a line's middle vertex.
-bool RepresentativePoint(const OGRGeometry* geometry, XY* at) {
-  if (geometry == nullptr || geometry->IsEmpty()) return false;
-  const auto type = wkbFlatten(geometry->getGeometryType());
-  if (type == wkbPoint) {
-    *at = {geometry->toPoint()->getX(), geometry->toPoint()->getY()};
-    return true;
-  }
-  OGRPoint point;
-  if (IsArea(geometry)) {
-    // GEOS's point on the surface: inside the building even when it is L-shaped.
-    OGRGeometryH surface =
-        OGR_G_PointOnSurface(OGRGeometry::ToHandle(const_cast<OGRGeometry*>(geometry)));
-    if (surface != nullptr) {
-      const std::unique_ptr<OGRGeometry> owned(OGRGeometry::FromHandle(surface));
-      if (wkbFlatten(owned->getGeometryType()) == wkbPoint && !owned->IsEmpty()) {
-        *at = {owned->toPoint()->getX(), owned->toPoint()->getY()};
-        return true;
-      }
-    }
-  }
-  if (geometry->Centroid(&point) == OGRERR_NONE && !point.IsEmpty()) {
-    *at = {point.getX(), point.getY()};
-    return true;
-  }
-  return false;
-}
-
-void AddRings(const OGRGeometry* geometry, RegionShape* region) {
-  const auto type = wkbFlatten(geometry->getGeometryType());
-  if (type == wkbPolygon) {
-    for (const OGRLinearRing* ring : *geometry->toPolygon()) {
-      std::vector<XY> points;
-      for (int i = 0; i < ring->getNumPoints(); ++i)
-        points.push_back({ring->getX(i), ring->getY(i)});
-      region->rings.push_back(std::move(points));
-    }
-  } else if (type == wkbMultiPolygon || type == wkbGeometryCollection) {
-    for (const OGRGeometry* part : *geometry->toGeometryCollection()) AddRings(part, region);
-  }
-}
-
-bool MakeRegion(OGRGeometry* geometry, const std::string& name, RegionShape* region) {
-  if (geometry == nullptr || geometry->IsEmpty() || !IsArea(geometry)) return false;
-  std::unique_ptr<OGRGeometry> linear;
-  if (geometry->hasCurveGeometry()) {
-    linear.reset(geometry->getLinearGeometry());
-    geometry = linear.get();
-  }
-  region->name = name;
-  AddRings(geometry, region);
-  region->wkb.resize(geometry->WkbSize());
-  geometry->exportToWkb(wkbNDR, region->wkb.data(), wkbVariantIso);
-  return !region->rings.empty();
-}
-
 // `feature`'s geometry, transformed in place; null when it has none or it
 // cannot be transformed.
 OGRGeometry* Geometry(OGRFeature& feature, OGRCoordinateTransformation* transform) {
@@ -271,97 +217,68 @@ class Reader {
 };
 
 void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool regions) {
+  if (options_.osmReader == OsmReader::kOsmium) {
+    // The extract's own system: longitude and latitude on WGS 84, as GDAL's
+    // driver gives it.
+    OGRSpatialReference lonLat;
+    lonLat.SetWellKnownGeogCS("WGS84");
+    lonLat.SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
+    reprojection_.Adopt(&lonLat);
+    OsmCollector collector(options_, streets, points, regions, reprojection_.From(&lonLat, path));
+    ReadWithOsmium(path, options_.osmium, collector);
+    collector.Finish(path, &data_);
+    return;
+  }
   GDALDatasetUniquePtr dataset = Open(path, true, false, nullptr);
   OGRLayer* lines = dataset->GetLayerByName("lines");
   if (lines == nullptr) throw SourceError(path + ": not an OpenStreetMap extract (no lines layer)");
   reprojection_.Adopt(lines->GetSpatialRef());
-  OGRCoordinateTransformation* transform = reprojection_.From(lines->GetSpatialRef(), path);
-  const std::vector<std::string>& kinds =
-      options_.highwayKinds.empty() ? kDefaultHighwayKinds : options_.highwayKinds;
-  std::map<int, std::vector<RegionShape>> byLevel;
-  std::string country;
-  uint64_t addressNodes = 0, addressAreas = 0;
+  OsmCollector collector(options_, streets, points, regions,
+                         reprojection_.From(lines->GetSpatialRef(), path));
   OGRLayer* layer = nullptr;
   for (;;) {
     OGRFeatureUniquePtr feature(dataset->GetNextFeature(&layer, nullptr, nullptr, nullptr));
     if (!feature) break;
     const std::string layerName = layer->GetName();
     OGRFeature& f = *feature;
-    const int otherTags = f.GetFieldIndex("other_tags");
     if (layerName == "lines") {
-      if (!streets) continue;
       const std::string highway = Text(f, f.GetFieldIndex("highway"));
       const std::string name = Text(f, f.GetFieldIndex("name"));
-      if (highway.empty() || name.empty()) continue;
-      if (std::find(kinds.begin(), kinds.end(), highway) == kinds.end()) continue;
-      AddLines(Geometry(f, transform), name, "w" + Text(f, f.GetFieldIndex("osm_id")),
-               &data_.streets);
-    } else if (layerName == "points" || layerName == "multipolygons") {
-      const bool area = layerName == "multipolygons";
-      const std::string tagText = Text(f, otherTags);
-      if (area && regions && Text(f, f.GetFieldIndex("boundary")) == "administrative") {
-        const std::string level = Text(f, f.GetFieldIndex("admin_level"));
-        const OsmTags tags = ParseOtherTags(tagText);
-        if (level == "2" && country.empty()) {
-          country = TagValue(tags, "ISO3166-1:alpha2");
-          if (country.empty()) country = TagValue(tags, "ISO3166-1");
-        }
-        RegionShape region;
-        if (!level.empty() && level.size() <= 2 &&
-            std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
-            MakeRegion(Geometry(f, transform), Text(f, f.GetFieldIndex("name")), &region)) {
-          byLevel[std::stoi(level)].push_back(std::move(region));
-        }
-      }
-      if (!points || tagText.find("addr:housenumber") == std::string::npos) continue;
-      const OsmTags tags = ParseOtherTags(tagText);
-      AddressPoint point;
-      point.number = TagValue(tags, "addr:housenumber");
-      if (point.number.empty()) continue;
-      point.street = TagValue(tags, "addr:street");
-      point.place = TagValue(tags, "addr:place");
-      if (point.place.empty()) point.place = TagValue(tags, "addr:city");
-      point.postcode = TagValue(tags, "addr:postcode");
-      if (area) {
-        const std::string way = Text(f, f.GetFieldIndex("osm_way_id"));
-        point.sourceId = way.empty() ? "r" + Text(f, f.GetFieldIndex("osm_id")) : "w" + way;
-      } else {
-        point.sourceId = "n" + Text(f, f.GetFieldIndex("osm_id"));
-      }
-      if (!RepresentativePoint(Geometry(f, transform), &point.at)) continue;
-      ++(area ? addressAreas : addressNodes);
-      data_.points.push_back(std::move(point));
+      if (!collector.KeepsStreet(highway, name)) continue;
+      collector.Street(name, Text(f, f.GetFieldIndex("osm_id")), f.GetGeometryRef());
+      continue;
     }
-  }
-  if (streets) {
-    data_.notes.push_back(
-        path + ": " + std::to_string(data_.streets.size()) +
-        " named street ways (highway kinds kept: " + std::to_string(kinds.size()) + ")");
-  }
-  if (points) {
-    data_.notes.push_back(path + ": " + std::to_string(addressNodes) +
-                          " address nodes and entrances, " + std::to_string(addressAreas) +
-                          " addressed buildings and areas");
-  }
-  if (!regions) return;
-  const int wanted = options_.adminLevel > 0 ? options_.adminLevel : DefaultAdminLevel(country);
-  int level = wanted;
-  if (byLevel[level].empty() && options_.adminLevel <= 0) {
-    for (const int fallback : {8, 7, 9, 6, 10}) {
-      if (!byLevel[fallback].empty()) {
-        level = fallback;
-        break;
+    if (layerName != "points" && layerName != "multipolygons") continue;
+    const bool area = layerName == "multipolygons";
+    const std::string tagText = Text(f, f.GetFieldIndex("other_tags"));
+    const bool addressed = tagText.find("addr:housenumber") != std::string::npos;
+    const bool boundary = area && Text(f, f.GetFieldIndex("boundary")) == "administrative";
+    if (!addressed && !boundary) continue;
+    const OsmTags tags = ParseOtherTags(tagText);
+    const std::string number = TagValue(tags, "addr:housenumber"),
+                      street = TagValue(tags, "addr:street"), place = TagValue(tags, "addr:place"),
+                      city = TagValue(tags, "addr:city"), postcode = TagValue(tags, "addr:postcode");
+    const OsmAddressTags address{number, street, place, city, postcode};
+    if (!area) {
+      const OGRGeometry* geometry = f.GetGeometryRef();
+      if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint ||
+          geometry->IsEmpty()) {
+        continue;
       }
+      collector.NodeAddress(address, Text(f, f.GetFieldIndex("osm_id")),
+                            geometry->toPoint()->getX(), geometry->toPoint()->getY());
+      continue;
     }
+    const std::string level = Text(f, f.GetFieldIndex("admin_level")),
+                      name = Text(f, f.GetFieldIndex("name")),
+                      iso2 = TagValue(tags, "ISO3166-1:alpha2"), iso = TagValue(tags, "ISO3166-1");
+    const OsmBoundaryTags boundaryTags{level, name, iso2, iso};
+    const std::string way = Text(f, f.GetFieldIndex("osm_way_id"));
+    collector.Area(addressed ? &address : nullptr, boundary ? &boundaryTags : nullptr,
+                   way.empty() ? "r" + Text(f, f.GetFieldIndex("osm_id")) : "w" + way,
+                   f.GetGeometryRef());
   }
-  data_.regions = std::move(byLevel[level]);
-  data_.notes.push_back(path + ": " + std::to_string(data_.regions.size()) +
-                        " administrative boundaries at admin_level " + std::to_string(level) +
-                        (options_.adminLevel > 0
-                             ? std::string(" (chosen)")
-                             : " (default for " +
-                                   (country.empty() ? std::string("an unknown country") : country) +
-                                   ")"));
+  collector.Finish(path, &data_);
 }
 
 void Reader::ReadStreetLayer(const LayerChoice& choice) {

@@ -37,6 +37,22 @@ struct AddressFields {
               lon = "LON", lat = "LAT";
 };
 
+// Which reader decodes an OpenStreetMap extract: libosmium (decoding on
+// every core, node locations in memory or in a file) or GDAL's OSM driver
+// (one thread, a temporary database). Both give the same table.
+enum class OsmReader { kOsmium, kGdal };
+
+// The names of the readers, as --osm-reader takes them.
+const char* OsmReaderName(OsmReader reader);
+// False when `name` names no reader.
+bool ParseOsmReader(const std::string& name, OsmReader* reader);
+
+struct OsmiumOptions {
+  // Empty: node locations in memory; else a file of them, made and removed
+  // by the read (for an extract whose nodes do not fit in memory).
+  std::string nodeLocationsFile;
+};
+
 struct SourceOptions {
   LayerChoice streets;
   std::string streetName = "NAME";     // field of a non-OSM street layer
@@ -47,6 +63,8 @@ struct SourceOptions {
   int adminLevel = 0;                     // 0: the default of the extract's country
   std::vector<std::string> highwayKinds;  // empty: kDefaultHighwayKinds
   std::string crs;                        // empty: the street source's own
+  OsmReader osmReader = OsmReader::kOsmium;
+  OsmiumOptions osmium;
 };
 
 // The `highway` values kept as streets by default.

@@ -1,0 +1,140 @@
+#include "geofind/prepare/OsmCollector.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "geofind/prepare/OgrShapes.h"
+
+namespace prepare {
+
+namespace {
+
+bool IsLevel(std::string_view level) {
+  return !level.empty() && level.size() <= 2 &&
+         std::all_of(level.begin(), level.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+OsmCollector::OsmCollector(const SourceOptions& options, bool streets, bool points, bool regions,
+                           OGRCoordinateTransformation* transform)
+    : options_(options),
+      streets_(streets),
+      points_(points),
+      regions_(regions),
+      transform_(transform),
+      kinds_(options.highwayKinds.empty() ? kDefaultHighwayKinds : options.highwayKinds) {}
+
+bool OsmCollector::KeepsStreet(std::string_view highway, std::string_view name) const {
+  if (!streets_ || highway.empty() || name.empty()) return false;
+  return std::find(kinds_.begin(), kinds_.end(), highway) != kinds_.end();
+}
+
+void OsmCollector::Street(std::string_view name, std::string_view wayId, OGRGeometry* geometry) {
+  if (geometry == nullptr) return;
+  if (transform_ != nullptr && geometry->transform(transform_) != OGRERR_NONE) return;
+  AddLines(geometry, std::string(name), "w" + std::string(wayId), &streetLines_);
+}
+
+bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point) const {
+  if (tags.number.empty()) return false;
+  point->number = tags.number;
+  point->street = tags.street;
+  point->place = tags.place.empty() ? tags.city : tags.place;
+  point->postcode = tags.postcode;
+  return true;
+}
+
+void OsmCollector::NodeAddress(const OsmAddressTags& tags, std::string_view nodeId, double x,
+                               double y) {
+  if (!points_) return;
+  AddressPoint point;
+  if (!FillAddress(tags, &point)) return;
+  if (transform_ != nullptr) {
+    // As OGRPoint::transform does it: with a height of 0.
+    double z = 0.0;
+    if (!transform_->Transform(1, &x, &y, &z)) return;
+  }
+  point.sourceId = "n" + std::string(nodeId);
+  point.at = {x, y};
+  ++addressNodes_;
+  addressPoints_.push_back(std::move(point));
+}
+
+void OsmCollector::Area(const OsmAddressTags* address, const OsmBoundaryTags* boundary,
+                        std::string sourceId, OGRGeometry* geometry, bool closedWay) {
+  const bool asRegion = regions_ && boundary != nullptr;
+  const bool asPoint = points_ && address != nullptr && !address->number.empty();
+  if (geometry == nullptr || (!asRegion && !asPoint)) return;
+  if (transform_ != nullptr && geometry->transform(transform_) != OGRERR_NONE) return;
+  SortAreaParts(geometry);
+  if (asRegion) {
+    std::string& country = closedWay ? wayCountry_ : country_;
+    if (boundary->level == "2" && country.empty()) {
+      country = boundary->iso2.empty() ? boundary->iso : boundary->iso2;
+    }
+    RegionShape region;
+    if (IsLevel(boundary->level) &&
+        MakeRegion(geometry, std::string(boundary->name), &region)) {
+      (closedWay ? wayLevels_ : byLevel_)[std::stoi(std::string(boundary->level))].push_back(
+          std::move(region));
+    }
+  }
+  if (!asPoint) return;
+  AddressPoint point;
+  FillAddress(*address, &point);
+  point.sourceId = std::move(sourceId);
+  if (!RepresentativePoint(geometry, &point.at)) return;
+  ++addressAreas_;
+  (closedWay ? wayPoints_ : addressPoints_).push_back(std::move(point));
+}
+
+void OsmCollector::Finish(const std::string& path, SourceData* data) {
+  std::move(wayPoints_.begin(), wayPoints_.end(), std::back_inserter(addressPoints_));
+  for (auto& [level, regions] : wayLevels_) {
+    std::vector<RegionShape>& kept = byLevel_[level];
+    std::move(regions.begin(), regions.end(), std::back_inserter(kept));
+  }
+  if (country_.empty()) country_ = wayCountry_;
+  if (streets_) {
+    data->notes.push_back(path + ": " + std::to_string(streetLines_.size()) +
+                          " named street ways (highway kinds kept: " +
+                          std::to_string(kinds_.size()) + ")");
+    if (data->streets.empty()) {
+      data->streets = std::move(streetLines_);
+    } else {
+      std::move(streetLines_.begin(), streetLines_.end(), std::back_inserter(data->streets));
+    }
+  }
+  if (points_) {
+    data->notes.push_back(path + ": " + std::to_string(addressNodes_) +
+                          " address nodes and entrances, " + std::to_string(addressAreas_) +
+                          " addressed buildings and areas");
+    if (data->points.empty()) {
+      data->points = std::move(addressPoints_);
+    } else {
+      std::move(addressPoints_.begin(), addressPoints_.end(), std::back_inserter(data->points));
+    }
+  }
+  if (!regions_) return;
+  const int wanted = options_.adminLevel > 0 ? options_.adminLevel : DefaultAdminLevel(country_);
+  int level = wanted;
+  if (byLevel_[level].empty() && options_.adminLevel <= 0) {
+    for (const int fallback : {8, 7, 9, 6, 10}) {
+      if (!byLevel_[fallback].empty()) {
+        level = fallback;
+        break;
+      }
+    }
+  }
+  data->regions = std::move(byLevel_[level]);
+  data->notes.push_back(path + ": " + std::to_string(data->regions.size()) +
+                        " administrative boundaries at admin_level " + std::to_string(level) +
+                        (options_.adminLevel > 0
+                             ? std::string(" (chosen)")
+                             : " (default for " +
+                                   (country_.empty() ? std::string("an unknown country") : country_) +
+                                   ")"));
+}
+
+}  // namespace prepare

@@ -1,0 +1,78 @@
+// What `geofind prepare` keeps of an OpenStreetMap extract, whichever
+// reader delivers its features (GDAL's OSM driver or libosmium): named
+// street ways, address points on nodes, buildings and areas, and
+// administrative boundaries by level. One set of rules for both readers,
+// so that they write the same table.
+#pragma once
+
+#include <gdal_priv.h>
+#include <ogr_geometry.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geofind/prepare/SourceReader.h"
+
+namespace prepare {
+
+// The address tags of one OSM object.
+struct OsmAddressTags {
+  std::string_view number, street, place, city, postcode;
+};
+
+// The tags of an area that make it a boundary.
+struct OsmBoundaryTags {
+  std::string_view level, name, iso2, iso;
+};
+
+class OsmCollector {
+ public:
+  // `transform` (may be null) takes the extract's longitude and latitude
+  // into the output's system; kept by the caller.
+  OsmCollector(const SourceOptions& options, bool streets, bool points, bool regions,
+               OGRCoordinateTransformation* transform);
+
+  bool wantsStreets() const { return streets_; }
+  bool wantsPoints() const { return points_; }
+  bool wantsRegions() const { return regions_; }
+  // Whether a way of this highway kind and name is kept as a street.
+  bool KeepsStreet(std::string_view highway, std::string_view name) const;
+
+  // A street way (KeepsStreet was true); the geometry is transformed in place.
+  void Street(std::string_view name, std::string_view wayId, OGRGeometry* geometry);
+  // An address on a node at longitude `x`, latitude `y`.
+  void NodeAddress(const OsmAddressTags& tags, std::string_view nodeId, double x, double y);
+  // An area (a closed way or a multipolygon relation): its address, when it
+  // has a number, and its boundary, when `boundary` is given; the geometry
+  // is transformed once, in place. GDAL's driver gives the closed ways after
+  // the relations: a reader that meets them before marks them `closedWay`,
+  // and they are put after the relations' areas.
+  void Area(const OsmAddressTags* address, const OsmBoundaryTags* boundary,
+            std::string sourceId, OGRGeometry* geometry, bool closedWay = false);
+
+  // The streets and points into `data`, the regions of the chosen level, and
+  // one note for each of them.
+  void Finish(const std::string& path, SourceData* data);
+
+ private:
+  bool FillAddress(const OsmAddressTags& tags, AddressPoint* point) const;
+
+  const SourceOptions& options_;
+  const bool streets_, points_, regions_;
+  OGRCoordinateTransformation* transform_;
+  const std::vector<std::string>& kinds_;
+  std::vector<StreetLine> streetLines_;
+  std::vector<AddressPoint> addressPoints_;
+  std::map<int, std::vector<RegionShape>> byLevel_;
+  std::string country_;
+  // The closed ways' areas met before the relations'.
+  std::vector<AddressPoint> wayPoints_;
+  std::map<int, std::vector<RegionShape>> wayLevels_;
+  std::string wayCountry_;
+  uint64_t addressNodes_ = 0, addressAreas_ = 0;
+};
+
+}  // namespace prepare
