@@ -106,10 +106,10 @@ void CheckColumn(const gis::LoadedLayer& layer, uint32_t column, const char* opt
 uint32_t ColumnByName(const gis::LoadedLayer& layer, uint32_t number, const std::string& name,
                       const char* option) {
   if (name.empty()) return number;
-  const MemTableStore& store = layer.table->store();
+  const MemTable& table = *layer.table;
   std::string known;
-  for (uint32_t column = 1; column < store.ColumnCount(); ++column) {
-    const std::string field = store.ColumnName(column);
+  for (uint32_t column = 1; column < table.ColumnCount(); ++column) {
+    const std::string field = table.ColumnName(column);
     if (field.size() == name.size() &&
         std::equal(field.begin(), field.end(), name.begin(), [](char a, char b) {
           return std::tolower(static_cast<unsigned char>(a)) ==
