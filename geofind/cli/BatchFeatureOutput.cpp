@@ -211,7 +211,7 @@ void BatchFeatureOutput::Add(const BatchRowResult& row) {
     }
     std::string corrections;
     for (const geocoder::Correction& c : r.corrections) {
-      corrections += (corrections.empty() ? "" : "; ") + c.kind + ":" + c.before + ">" + c.after;
+      corrections += (corrections.empty() ? "" : "; ") + geocoder::CorrectionCell(c);
     }
     cells.emplace_back(ValidUtf8(corrections));
     cells.emplace_back(r.guess);

@@ -39,7 +39,7 @@ void AppendTyped(const geocoder::FindResult& r, std::string* out) {
   std::string corrections;
   for (const geocoder::Correction& c : r.corrections) {
     if (!corrections.empty()) corrections += "; ";
-    corrections += c.kind + ":" + c.before + ">" + c.after;
+    corrections += geocoder::CorrectionCell(c);
   }
   out->push_back(',');
   AppendCsvField(corrections, out);

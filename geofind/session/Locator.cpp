@@ -514,14 +514,15 @@ std::string Locator::Explain(const FindResult& result) const {
   tables.regionAreas = shared.regionAreas.get();
   ReasonAsked asked;
   for (const Correction& correction : result.corrections) {
-    if (correction.kind == "fallback-number") {
+    if (correction.kind == CorrectionKind::kFallbackNumber) {
       // Told with the location: the number asked, the end taken.
       char* end = nullptr;
       const long placed = std::strtol(correction.after.c_str(), &end, 10);
       if (end != correction.after.c_str()) asked.fallbackEnd = static_cast<int>(placed);
       continue;
     }
-    if (correction.kind == "spelling" || correction.kind == "close-match") {
+    if (correction.kind == CorrectionKind::kSpelling ||
+        correction.kind == CorrectionKind::kCloseMatch) {
       asked.nameCorrected = true;
     }
     asked.corrections.push_back(

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "geofind/session/AddressPoints.h"
+#include "geofind/session/Correction.h"
 #include "geofind/session/SettingsTable.h"
 #include "geofind/gis/LayerLoader.h"
 
@@ -93,22 +94,6 @@ struct TypedReading {
   std::string numberText;  // as typed: "4 a", "12-14"
   std::string place;   // the region text used (table's spelling), or the place as typed
   std::string postcode, state, unit;
-};
-
-// One correction the front end made to reach an answer. Kinds:
-//   "spelling"    street found through the folded form (case, umlauts, abbreviations)
-//   "close-match" street found as the closest table name (a guess)
-//   "region"      region text matched in folded form or without its postcode
-//   "region-close-match" region text matched as the closest region (a guess)
-//   "region-unknown" the place names no region; searched without it
-//   "number-layout" the number stood on the other side of the street
-//   "fallback-number" no range holds the number: placed at the nearest range end
-//   "other-side"  a number of the other parity on a segment numbered on one
-//                 side only: placed on the unnumbered side, across from its
-//                 neighbour number (before: the number, after: the neighbour)
-//   "whole-text"  a trailing number belonged to the name ("US Hwy 89")
-struct Correction {
-  std::string kind, before, after;
 };
 
 struct FindResult {

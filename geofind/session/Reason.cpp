@@ -463,27 +463,31 @@ bool RangeHolds(const SideRange& range, int number) {
   return Numbered(range) && find_rules::SideHolds(number, range.from, range.to);
 }
 
-std::string DescribeCorrection(const std::string& kind, const std::string& before,
+std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
                                const std::string& after) {
   const std::string from = Quoted(before), to = Quoted(after);
-  if (kind == "spelling") return from + " read as " + to;
-  if (kind == "close-match") return from + " taken as the closest street name " + to + ", a guess";
-  if (kind == "region") return "region " + from + " read as " + to;
-  if (kind == "region-close-match") {
-    return "region " + from + " taken as the closest region " + to + ", a guess";
+  switch (kind) {
+    case CorrectionKind::kSpelling:
+      return from + " read as " + to;
+    case CorrectionKind::kCloseMatch:
+      return from + " taken as the closest street name " + to + ", a guess";
+    case CorrectionKind::kRegion:
+      return "region " + from + " read as " + to;
+    case CorrectionKind::kRegionCloseMatch:
+      return "region " + from + " taken as the closest region " + to + ", a guess";
+    case CorrectionKind::kRegionUnknown:
+      return "no region is named " + from + ", searched without one";
+    case CorrectionKind::kRegionFromStreet:
+      return "no place given; only " + to + " holds the address";
+    case CorrectionKind::kFallbackNumber:
+      return "no range holds " + from + ", placed at the nearest range end " + to;
+    case CorrectionKind::kOtherSide:
+      return "this block has numbers on one side only; " + from + " placed across the street from " +
+             to;
+    case CorrectionKind::kWholeText:
+      return from + " kept whole as the name";
   }
-  if (kind == "region-unknown") return "no region is named " + from + ", searched without one";
-  if (kind == "number-layout")
-    return "the number " + from + " read on the other side of the street name";
-  if (kind == "fallback-number") {
-    return "no range holds " + from + ", placed at the nearest range end " + to;
-  }
-  if (kind == "other-side") {
-    return "this block has numbers on one side only; " + from + " placed across the street from " + to;
-  }
-  if (kind == "whole-text") return from + " kept whole as the name";
-  if (kind == "region-from-street") return "no place given; only " + to + " holds the address";
-  return kind + ": " + from + (after.empty() ? "" : " to " + to);
+  return std::string(NameOf(kind)) + ": " + from + (after.empty() ? "" : " to " + to);
 }
 
 std::string ComposeReason(const FindResult& result, const ReasonFacts& facts) {

@@ -59,11 +59,8 @@ struct ReasonFacts {
 };
 
 // One correction a front end made, in words for ReasonFacts::corrections:
-// its kind ("spelling", "close-match", "region", "region-close-match",
-// "region-unknown", "number-layout", "fallback-number", "other-side",
-// "whole-text"; any
-// other is told plainly) with what stood before and after.
-std::string DescribeCorrection(const std::string& kind, const std::string& before,
+// its kind with what stood before and after.
+std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
                                const std::string& after);
 
 // The sentence for `result`; never empty.

@@ -81,7 +81,7 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
     json["typed"] = TypedJson(*result.typed);
     Json corrections = Json::array();
     for (const Correction& c : result.corrections) {
-      corrections.push_back(Json{{"kind", c.kind}, {"before", c.before}, {"after", c.after}});
+      corrections.push_back(Json{{"kind", std::string(NameOf(c.kind))}, {"before", c.before}, {"after", c.after}});
     }
     json["corrections"] = std::move(corrections);
   }

@@ -73,7 +73,7 @@ Json ResultFeature(const geocoder::Locator& locator, const geocoder::FindResult&
     properties["typed"] = geocoder::TypedJson(*r.typed);
     Json corrections = Json::array();
     for (const geocoder::Correction& c : r.corrections) {
-      corrections.push_back(Json{{"kind", c.kind}, {"before", c.before}, {"after", c.after}});
+      corrections.push_back(Json{{"kind", std::string(geocoder::NameOf(c.kind))}, {"before", c.before}, {"after", c.after}});
     }
     properties["corrections"] = std::move(corrections);
   }

@@ -64,7 +64,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
     std::string corrections;
     for (const geocoder::Correction& c : result.corrections) {
       if (!corrections.empty()) corrections += "; ";
-      corrections += c.kind + ":" + c.before + ">" + c.after;
+      corrections += geocoder::CorrectionCell(c);
     }
     out.corrections[i] = std::move(corrections);
   }

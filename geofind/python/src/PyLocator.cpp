@@ -272,7 +272,7 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   py::list corrections;
   for (const geocoder::Correction& c : result.corrections) {
     py::dict one;
-    one["kind"] = c.kind;
+    one["kind"] = std::string(geocoder::NameOf(c.kind));
     one["before"] = DecodeText(c.before);
     one["after"] = DecodeText(c.after);
     corrections.append(one);

@@ -130,7 +130,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     if (!equal.empty()) {
       regionText = equal.front();
       regionNamed = true;
-      if (regionText != placeTyped) corrections.push_back({"region", placeTyped, regionText});
+      if (regionText != placeTyped) corrections.push_back({CorrectionKind::kRegion, placeTyped, regionText});
     } else {
       const std::vector<NameIndex::Match> close = shared.regionNames->Close(
           stripped.empty() ? canonical : stripped, kCloseMatch, 1);
@@ -138,9 +138,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
         regionText = close.front().name;
         regionNamed = true;
         guess = true;
-        corrections.push_back({"region-close-match", placeTyped, regionText});
+        corrections.push_back({CorrectionKind::kRegionCloseMatch, placeTyped, regionText});
       } else {
-        corrections.push_back({"region-unknown", placeTyped, ""});
+        corrections.push_back({CorrectionKind::kRegionUnknown, placeTyped, ""});
       }
     }
     if (regionNamed) reading.place = regionText;
@@ -414,7 +414,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       number.reset();
       reading.number.reset();
       reading.numberText.clear();
-      corrections.push_back({"whole-text", street, wholeName});
+      corrections.push_back({CorrectionKind::kWholeText, street, wholeName});
     }
   }
   // Close matches are guesses, taken within the named place, else across
@@ -486,7 +486,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     reading.numberText = typed.numberText;
     corrections.erase(std::remove_if(corrections.begin(), corrections.end(),
                                      [](const Correction& c) {
-                                       return c.kind.compare(0, 6, "region") != 0;
+                                       return !CorrectsRegion(c.kind);
                                      }),
                       corrections.end());
   }
@@ -523,18 +523,18 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     }
   }
   if (!best.region.empty()) {
-    corrections.push_back({"region-from-street", "", best.region});
+    corrections.push_back({CorrectionKind::kRegionFromStreet, "", best.region});
     reading.place = best.region;
   }
   FindResult r = std::move(best.r);
-  if (nameFix == eNameNormalized) corrections.push_back({"spelling", street, best.name});
+  if (nameFix == eNameNormalized) corrections.push_back({CorrectionKind::kSpelling, street, best.name});
   if (nameFix == eNameBestMatch) {
     guess = true;
-    corrections.push_back({"close-match", street, best.name});
+    corrections.push_back({CorrectionKind::kCloseMatch, street, best.name});
   }
   if (best.fallbackEnd) {
-    corrections.push_back({best.otherSide ? "other-side" : "fallback-number", std::to_string(*number),
-                           std::to_string(*best.fallbackEnd)});
+    corrections.push_back({best.otherSide ? CorrectionKind::kOtherSide : CorrectionKind::kFallbackNumber,
+                           std::to_string(*number), std::to_string(*best.fallbackEnd)});
   }
   if (r.found && regionNamed && r.regionResult == eRegionOneOutside) guess = true;
   if (!r.found) guess = false;

@@ -261,19 +261,23 @@ TEST(Reason, EveryCodeTellsWhatWasSearchedAndWhatTheDataHolds) {
 }
 
 TEST(Reason, CorrectionsInWords) {
+  using geocoder::CorrectionKind;
   const struct {
-    const char *kind, *before, *after, *says;
+    CorrectionKind kind;
+    const char *before, *after, *says;
   } cases[] = {
-      {"spelling", "Landstr.", "Landstrasse", "\"Landstr.\" read as \"Landstrasse\""},
-      {"close-match", "Landstrase", "Landstrasse", "closest street name \"Landstrasse\", a guess"},
-      {"region", "9494 Schaan", "Schaan", "region \"9494 Schaan\" read as \"Schaan\""},
-      {"region-close-match", "Schan", "Schaan", "closest region \"Schaan\", a guess"},
-      {"region-unknown", "Atlantis", "", "no region is named \"Atlantis\""},
-      {"number-layout", "12", "", "other side of the street name"},
-      {"fallback-number", "12", "8", "placed at the nearest range end \"8\""},
-      {"other-side", "50", "49", "\"50\" placed across the street from \"49\""},
-      {"whole-text", "US Hwy 89", "", "kept whole"},
-      {"something-new", "a", "b", "something-new: \"a\" to \"b\""},
+      {CorrectionKind::kSpelling, "Landstr.", "Landstrasse",
+       "\"Landstr.\" read as \"Landstrasse\""},
+      {CorrectionKind::kCloseMatch, "Landstrase", "Landstrasse",
+       "closest street name \"Landstrasse\", a guess"},
+      {CorrectionKind::kRegion, "9494 Schaan", "Schaan",
+       "region \"9494 Schaan\" read as \"Schaan\""},
+      {CorrectionKind::kRegionCloseMatch, "Schan", "Schaan", "closest region \"Schaan\", a guess"},
+      {CorrectionKind::kRegionUnknown, "Atlantis", "", "no region is named \"Atlantis\""},
+      {CorrectionKind::kRegionFromStreet, "", "Vaduz", "only \"Vaduz\" holds the address"},
+      {CorrectionKind::kFallbackNumber, "12", "8", "placed at the nearest range end \"8\""},
+      {CorrectionKind::kOtherSide, "50", "49", "\"50\" placed across the street from \"49\""},
+      {CorrectionKind::kWholeText, "US Hwy 89", "", "kept whole"},
   };
   for (const auto& c : cases) {
     const std::string words = geocoder::DescribeCorrection(c.kind, c.before, c.after);

@@ -216,9 +216,11 @@ TEST_F(Liechtenstein, ReadingAndCorrectionsAreReported) {
   EXPECT_EQ(r.typed->place, "Balzers");
   EXPECT_EQ(r.typed->postcode, "9496");
   EXPECT_EQ(r.typed->unit, "Top 2");
-  std::vector<std::string> kinds;
+  std::vector<geocoder::CorrectionKind> kinds;
   for (const geocoder::Correction& c : r.corrections) kinds.push_back(c.kind);
-  EXPECT_EQ(kinds, (std::vector<std::string>{"region-close-match", "spelling"}));
+  EXPECT_EQ(kinds, (std::vector<geocoder::CorrectionKind>{
+                       geocoder::CorrectionKind::kRegionCloseMatch,
+                       geocoder::CorrectionKind::kSpelling}));
   EXPECT_EQ(r.corrections[1].before, "BRUECKLE");
   EXPECT_EQ(r.corrections[1].after, "Brückle");
   EXPECT_EQ(r.nameResult, 2);  // never 1 for a corrected name
@@ -341,7 +343,7 @@ TEST(TypedFallback, OtherParityGoesToItsOwnSide) {
   EXPECT_DOUBLE_EQ(r.point->x, end.point->x);
   EXPECT_DOUBLE_EQ(r.point->y, end.point->y);
   ASSERT_FALSE(r.corrections.empty());
-  EXPECT_EQ(r.corrections.back().kind, "fallback-number");
+  EXPECT_EQ(r.corrections.back().kind, geocoder::CorrectionKind::kFallbackNumber);
   EXPECT_EQ(r.corrections.back().after, "48");
   std::remove(path.c_str());
 }
@@ -402,7 +404,7 @@ TEST(TypedFallback, OtherParityOnAOneSidedSegmentGoesAcross) {
     EXPECT_NEAR(r.point->x, c.x, 0.5);
     EXPECT_NEAR(r.point->y, c.y, 0.5);
     ASSERT_FALSE(r.corrections.empty());
-    EXPECT_EQ(r.corrections.back().kind, "other-side");
+    EXPECT_EQ(r.corrections.back().kind, geocoder::CorrectionKind::kOtherSide);
     EXPECT_EQ(r.corrections.back().after, c.neighbour);
   }
   // A number of the numbered side's parity stays an exact find there.

@@ -1,0 +1,80 @@
+// What a typed front end corrected to reach an answer. One vocabulary for
+// the session, the tools, the Python module and the web page: the names below
+// are the ones written out (`kind` in JSON, `kind:before>after` in a batch's
+// `corrections` column), and the documentation lists these and no others.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace geocoder {
+
+enum class CorrectionKind {
+  kSpelling,          // street found through the folded form (case, umlauts, abbreviations)
+  kCloseMatch,        // street found as the closest table name (a guess)
+  kRegion,            // region text matched in folded form or without its postcode
+  kRegionCloseMatch,  // region text matched as the closest region (a guess)
+  kRegionUnknown,     // the place names no region; searched without it
+  kRegionFromStreet,  // no place given; the one region holding the address taken
+  kFallbackNumber,    // no range holds the number: placed at the nearest range end
+  // A number of the other parity on a segment numbered on one side only:
+  // placed on the unnumbered side, across from its neighbour number
+  // (before: the number, after: the neighbour).
+  kOtherSide,
+  kWholeText,  // a trailing number belonged to the name ("US Hwy 89")
+};
+
+struct CorrectionKindName {
+  CorrectionKind kind;
+  std::string_view name;
+};
+
+// The one table of names.
+inline constexpr std::array<CorrectionKindName, 9> kCorrectionKindNames{{
+    {CorrectionKind::kSpelling, "spelling"},
+    {CorrectionKind::kCloseMatch, "close-match"},
+    {CorrectionKind::kRegion, "region"},
+    {CorrectionKind::kRegionCloseMatch, "region-close-match"},
+    {CorrectionKind::kRegionUnknown, "region-unknown"},
+    {CorrectionKind::kRegionFromStreet, "region-from-street"},
+    {CorrectionKind::kFallbackNumber, "fallback-number"},
+    {CorrectionKind::kOtherSide, "other-side"},
+    {CorrectionKind::kWholeText, "whole-text"},
+}};
+
+constexpr std::string_view NameOf(CorrectionKind kind) {
+  for (const CorrectionKindName& entry : kCorrectionKindNames) {
+    if (entry.kind == kind) return entry.name;
+  }
+  return "";
+}
+
+// The kind written `name`; unset for a name that is none of them.
+constexpr std::optional<CorrectionKind> CorrectionKindNamed(std::string_view name) {
+  for (const CorrectionKindName& entry : kCorrectionKindNames) {
+    if (entry.name == name) return entry.kind;
+  }
+  return std::nullopt;
+}
+
+// True for the corrections of the region text rather than of the street or
+// the number.
+constexpr bool CorrectsRegion(CorrectionKind kind) {
+  return kind == CorrectionKind::kRegion || kind == CorrectionKind::kRegionCloseMatch ||
+         kind == CorrectionKind::kRegionUnknown || kind == CorrectionKind::kRegionFromStreet;
+}
+
+// One correction the front end made to reach an answer.
+struct Correction {
+  CorrectionKind kind = CorrectionKind::kSpelling;
+  std::string before, after;
+};
+
+// `kind:before>after`, as a batch's `corrections` column lists it.
+inline std::string CorrectionCell(const Correction& correction) {
+  return std::string(NameOf(correction.kind)) + ":" + correction.before + ">" + correction.after;
+}
+
+}  // namespace geocoder
