@@ -35,7 +35,7 @@ from osgeo import ogr, osr
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OSM = os.path.join(ROOT, "data", "osm-liechtenstein-2024")
 TIGER = os.path.join(ROOT, "data", "tiger-2024-meagher-mt", "source", "tl_2024_30059_addrfeat.shp")
-PBF = "/work/shared/data/osm-liechtenstein-2024/source/liechtenstein-2024-03-04.osm.pbf"
+PBF = os.path.join(OSM, "source", "liechtenstein-2024-03-04.osm.pbf")
 
 KEYBOARD = ["qwertzuiop", "asdfghjkl", "yxcvbnm"]
 

@@ -425,7 +425,7 @@ void AddBatchCommand(CLI::App& app) {
   auto options = std::make_shared<BatchOptions>();
   CLI::App* command = app.add_subcommand(
       "batch",
-      "Geocode every row of a CSV file; writes the input columns plus found, code, nameResult,\n"
+      "Geocode every row of a CSV or GIS file; writes the input columns plus found, code, nameResult,\n"
       "locationResult, regionResult, x, y, lon, lat, fid and name (exit 0; 1 when rows were bad)");
   AddSearchOptions(*command, options->common);
   command

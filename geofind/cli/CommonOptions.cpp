@@ -117,7 +117,7 @@ void AddColumnOption(CLI::App& command, const std::string& flag, uint32_t& numbe
             }
             return "";
           },
-          "NAME|N"))
+          ""))
       ->type_name("NAME|N");
 }
 

@@ -8,6 +8,7 @@
 #include "geofind/session/Locator.h"
 #include "geofind/cli/Commands.h"
 #include "geofind/cli/OneLine.h"
+#include "geofind/cli/OptionSuggestion.h"
 
 namespace geofind {
 
@@ -53,6 +54,10 @@ int RunGeofind(CLI::App& app, int argc, const char* const* argv) {
     return app.exit(e);
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
+  } catch (const CLI::ExtrasError& e) {
+    std::cerr << "geofind: " << OneLine(e.what()) << DidYouMean(app) << " (see geofind --help)"
+              << std::endl;
+    return kExitError;
   } catch (const CLI::ParseError& e) {
     std::cerr << "geofind: " << OneLine(e.what()) << " (see geofind --help)" << std::endl;
     return kExitError;

@@ -59,7 +59,7 @@ void AddServeCommand(CLI::App& app) {
   CLI::App* command = app.add_subcommand(
       "serve",
       "Answer JSON Lines requests on standard input, one line each on standard output\n"
-      "(ops: set, get, find, next, candidates, normalize, score)");
+      "(ops: set, get, find, reverse, next, candidates, normalize, score)");
   AddSearchOptions(*command, *options);
   command->callback([options] {
     std::unique_ptr<geocoder::Locator> locator = OpenLocator(*options);

@@ -114,8 +114,9 @@ void AddWebCommand(CLI::App& app) {
   auto options = std::make_shared<WebOptions>();
   CLI::App* command = app.add_subcommand(
       "web",
-      "Serve an HTTP API (/search, /batch, /map, /info, /health) and a page to search and look\n"
-      "at answers on a map; listens on 127.0.0.1 unless told otherwise");
+      "Serve an HTTP API (/search, /reverse, /batch, /map, /info, /health) and a page to search,\n"
+      "look up the address at a point and look at answers on a map; listens on 127.0.0.1 unless\n"
+      "told otherwise");
   AddSearchOptions(*command, options->common);
   command
       ->add_option("--listen", options->listen,
