@@ -268,8 +268,21 @@ class LayerReader {
         }
         std::ostringstream message;
         message << featureWhere_ << "feature " << shownFid << ": vertex (" << x << ", " << y << ") is "
-                << (std::isfinite(x) && std::isfinite(y) ? bounds.what : "not a finite number")
-                << " (--skip-invalid leaves such features out)";
+                << (std::isfinite(x) && std::isfinite(y) ? bounds.what : "not a finite number");
+        // Far beyond any longitude or latitude, the numbers are metres or
+        // feet: the coordinate system is wrong, not the feature, and
+        // leaving such features out would leave out all of them.
+        if (crs.IsGeographic() && std::isfinite(x) && std::isfinite(y) &&
+            (std::fabs(x * crs.degreesPerUnit) > 360.0 ||
+             std::fabs(y * crs.degreesPerUnit) > 180.0)) {
+          message << ": the numbers look projected, so the geographic coordinate system "
+                  << (crs.name.empty() ? std::string("") : crs.name + " ")
+                  << (options_.crs.empty() ? "of the file" : "given (" + options_.crs + ")")
+                  << " looks wrong; give the data's own with --crs"
+                  << (options_.crs.empty() ? "" : ", or leave --crs out to keep the file's");
+        } else {
+          message << " (--skip-invalid leaves such features out)";
+        }
         Fail(message.str());
       }
       if (geometries->LastIsDegenerateLine()) {

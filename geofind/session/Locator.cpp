@@ -529,6 +529,8 @@ std::string Locator::Explain(const FindResult& result) const {
         DescribeCorrection(correction.kind, correction.before, correction.after));
   }
   if (result.typed) asked.typedNumber = result.typed->number;
+  asked.typedFrontEnd = result.typed.has_value();
+  asked.closeMatchTried = result.closeMatchTried;
   asked.text = text_;
   asked.regionText = region_;
   asked.settings = settings();

@@ -121,6 +121,9 @@ struct FindResult {
   // of the number without its suffix (18 for 18a).
   std::string source;
   bool close = false;
+  // Set by the typed front end when nothing was found: the close match of
+  // the street it tried and that placed nothing (its reason is told).
+  std::string closeMatchTried;
 };
 
 struct FindRequest {

@@ -321,6 +321,10 @@ class ReasonWriter {
       return text + "; none scores " + std::to_string(kBestMatchScore) +
              " or more, so none is taken on its own";
     }
+    // The typed front end takes a close match itself, where a region text
+    // narrows it down and it places the number; the Find object's
+    // settings do not decide it.
+    if (f_.typedFrontEnd) return text + CloseMatchNotTaken();
     // What taking a close match needs, as far as the settings lack it.
     std::vector<std::string> needs;
     if (!f_.settings.acceptBestMatch) needs.push_back("accept-best-match on");
@@ -334,6 +338,26 @@ class ReasonWriter {
               std::to_string(kBestMatchScore) + " (a larger candidate-count looks further)";
     }
     return text;
+  }
+
+  // Why the typed front end's close match placed nothing.
+  std::string CloseMatchNotTaken() const {
+    if (f_.closeMatchTried.empty()) {
+      return f_.regionTable && Trimmed(region_).empty()
+                 ? "; a close match is taken only with a region text to narrow it down"
+                 : "";
+    }
+    std::vector<const SegmentFacts*> segments;
+    for (const SegmentFacts& segment : f_.closeMatchSegments) segments.push_back(&segment);
+    const bool numbered = std::any_of(segments.begin(), segments.end(), [](const SegmentFacts* s) {
+      return Numbered(s->first) || Numbered(s->second);
+    });
+    std::string text = "; the close match " + Quoted(f_.closeMatchTried) + " was tried, but ";
+    if (!numbered && f_.searched.number) return text + "it carries no house numbers";
+    if (f_.searched.number) {
+      return text + "no segment of it holds " + Number() + " (" + RangesText(segments) + ")";
+    }
+    return text + "it placed nothing";
   }
 
   std::string NumberMissing() const {

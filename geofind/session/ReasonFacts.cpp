@@ -185,6 +185,8 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   if (asked.typedNumber) facts.searched.number = asked.typedNumber;
   facts.fallbackEnd = asked.fallbackEnd;
   facts.nameCorrected = asked.nameCorrected;
+  facts.typedFrontEnd = asked.typedFrontEnd;
+  facts.closeMatchTried = asked.closeMatchTried;
   facts.matchedName = MatchedName(tables, result);
   const RegionLookup lookup(tables);
 
@@ -203,6 +205,11 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
     }
     if (facts.searched.crossing) {
       facts.secondStreetKnown = !index->RowsNamed(facts.searched.secondStreet).empty();
+    }
+    if (!facts.closeMatchTried.empty()) {
+      for (uint32_t row : index->RowsNamed(facts.closeMatchTried)) {
+        facts.closeMatchSegments.push_back(SegmentOf(tables, lookup, row, asked.addressColumns));
+      }
     }
   }
   // The result's regions, where the reason names them: a region text

@@ -48,6 +48,10 @@ struct ReasonAsked {
   // street name (said among the corrections).
   std::optional<int> typedNumber, fallbackEnd;
   bool nameCorrected = false;
+  // The typed front end's: it takes close matches itself (the Find
+  // object's accept-best-match does not), and the one it tried.
+  bool typedFrontEnd = false;
+  std::string closeMatchTried;
 };
 
 ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& asked,

@@ -421,6 +421,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // the table, whether or not a region table is loaded (the street's region
   // is reported below). Of two names scoring nearly alike that both place
   // the address, neither is taken (Lueppold Rd: Luppold Rd or Leuppold Rd).
+  std::string closeTried;  // the best close match tried, for the reason of a miss
   if (best.rank < 0 && !street.empty()) {
     const std::vector<NameIndex::Match> close =
         shared.streetNames->Close(canonicalStreet(), kCloseMatch, kCloseTries, street);
@@ -428,6 +429,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       // A close match is one guess; its one candidate in another region
       // than the named one would be a second: no answer.
       Attempt a = attempt(close[i].name, number);
+      if (closeTried.empty()) closeTried = close[i].name;
       if (a.rank == 1) continue;
       consider(std::move(a), eNameBestMatch);
       if (best.rank < 3) continue;
@@ -538,6 +540,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   }
   if (r.found && regionNamed && r.regionResult == eRegionOneOutside) guess = true;
   if (!r.found) guess = false;
+  if (!r.found && r.nameResult == eNameNotFound) r.closeMatchTried = closeTried;
   if (NameFound(r) && nameFix > r.nameResult) r.nameResult = nameFix;
   if (nameFix == eNameBestMatch) r.nameResult = eNameBestMatch;
   r.normalized = r.normalized || nameFix == eNameNormalized;

@@ -482,6 +482,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "did you mean --number-after-name?"},
         BadCase{"unknown_option_far_from_any", {"find", "--table", kStreets, "--xyz", "x"}, 2,
                 "not expected: --xyz (see geofind --help)"},
+        // Degrees assigned to metres: the CRS is at fault, and leaving out the
+        // features (--skip-invalid) would leave out every one.
+        BadCase{"geographic_crs_on_projected_data",
+                {"find", "--table", SourcePath("data/osm-liechtenstein-2024/streets.gpkg"), "--crs",
+                 "EPSG:4326", "x"},
+                2, "the geographic coordinate system WGS 84 given (EPSG:4326) looks wrong"},
         BadCase{"unknown_name_field", {"find", "--table", kStreets, "--name-column", "-1", "x"},
                 2, "name column -1: no such field (the fields are "},
         BadCase{"huge_candidate_count",

@@ -343,6 +343,7 @@ TEST(Reason, FromTheRealTables) {
     const char* region;
     std::vector<std::string> says;
     std::vector<std::string> never;
+    bool bestMatch = false;  // accept-best-match on, candidate-count 5
   } cases[] = {
       {true, "Landstrasse 12", "Schaan",
        {"no segment of Landstrasse in Schaan holds 12", "even 2\xE2\x80\x93" "8, 20",
@@ -358,12 +359,29 @@ TEST(Reason, FromTheRealTables) {
        {"read with corrections (\"Landstrase\" taken as the closest street name "
         "\"Landstrasse\", a guess); found \"Landstrasse\""},
        {"is not in the table"}},
+      // Gampeluzstrasse, the close match, carries no numbers: that is why,
+      // whatever the Find object's accept-best-match (the typed front end
+      // takes close matches itself), and no setting is advised.
+      {false, "Gampelutzstrasse 17", "Mauren",
+       {"the close match \"Gampeluzstrasse\" was tried, but it carries no house numbers"},
+       {"accept-best-match"}},
+      {false, "Gampelutzstrasse 17", "Mauren",
+       {"the close match \"Gampeluzstrasse\" was tried, but it carries no house numbers"},
+       {"accept-best-match"}, true},
+      {false, "Gampelutzstrasse 17", "",
+       {"a close match is taken only with a region text to narrow it down"},
+       {"accept-best-match"}, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.text) + (c.literal ? " (literal)" : " (typed)"));
+    SCOPED_TRACE(std::string(c.text) + " in " + c.region + (c.literal ? " (literal)" : " (typed)") +
+                 (c.bestMatch ? " with accept-best-match" : ""));
     geocoder::Settings settings;
     settings.numberAfterName = true;
     settings.literal = c.literal;
+    if (c.bestMatch) {
+      settings.acceptBestMatch = true;
+      settings.candidateCount = 5;
+    }
     geocoder::Locator locator(sources, settings);
     geocoder::FindRequest request;
     request.text = c.text;
