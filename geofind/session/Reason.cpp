@@ -321,9 +321,8 @@ class ReasonWriter {
       return text + "; none scores " + std::to_string(kBestMatchScore) +
              " or more, so none is taken on its own";
     }
-    // The typed front end takes a close match itself, where a region text
-    // narrows it down and it places the number; the Find object's
-    // settings do not decide it.
+    // The typed front end takes a close match itself, where it places the
+    // number; the Find object's settings do not decide it.
     if (f_.typedFrontEnd) return text + CloseMatchNotTaken();
     // What taking a close match needs, as far as the settings lack it.
     std::vector<std::string> needs;
@@ -342,11 +341,7 @@ class ReasonWriter {
 
   // Why the typed front end's close match placed nothing.
   std::string CloseMatchNotTaken() const {
-    if (f_.closeMatchTried.empty()) {
-      return f_.regionTable && Trimmed(region_).empty()
-                 ? "; a close match is taken only with a region text to narrow it down"
-                 : "";
-    }
+    if (f_.closeMatchTried.empty()) return "";
     std::vector<const SegmentFacts*> segments;
     for (const SegmentFacts& segment : f_.closeMatchSegments) segments.push_back(&segment);
     const bool numbered = std::any_of(segments.begin(), segments.end(), [](const SegmentFacts* s) {

@@ -56,9 +56,8 @@ struct ReasonFacts {
   std::vector<std::string> corrections;
   std::optional<int> fallbackEnd;  // the range end a front end placed instead of the number
   bool nameCorrected = false;      // a front end corrected the street name (a correction says so)
-  // A typed front end takes close matches itself, where a region text
-  // narrows them down: the close match it tried and that placed nothing,
-  // with its segments.
+  // A typed front end takes close matches itself: the close match it tried
+  // and that placed nothing, with its segments.
   bool typedFrontEnd = false;
   std::string closeMatchTried;
   std::vector<SegmentFacts> closeMatchSegments;

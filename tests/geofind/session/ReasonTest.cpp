@@ -369,7 +369,7 @@ TEST(Reason, FromTheRealTables) {
        {"the close match \"Gampeluzstrasse\" was tried, but it carries no house numbers"},
        {"accept-best-match"}, true},
       {false, "Gampelutzstrasse 17", "",
-       {"a close match is taken only with a region text to narrow it down"},
+       {"the close match \"Gampeluzstrasse\" was tried, but it carries no house numbers"},
        {"accept-best-match"}, true},
   };
   for (const auto& c : cases) {
