@@ -1,6 +1,7 @@
 #include "geofind/cli/BatchPipeline.h"
 
 #include "geofind/cli/OneLine.h"
+#include "geofind/session/BatchColumns.h"
 
 #include <charconv>
 #include <chrono>
@@ -14,36 +15,38 @@
 
 namespace geofind {
 
-const std::vector<std::string> kBatchResultColumns = {
-    "found", "code", "nameResult", "locationResult", "regionResult", "x", "y", "lon",
-    "lat",   "fid",  "name",
-    // What the typed front end read and corrected (empty with --literal).
-    "street", "number", "place", "postcode", "unit", "corrections", "guess",
-    // Why, in words.
-    "reason"};
+namespace {
+
+// The batch columns of a table with or without address points.
+std::vector<geocoder::BatchColumn> ResultColumns(bool withSource) {
+  std::vector<geocoder::BatchColumn> columns;
+  for (const geocoder::BatchColumnName& entry : geocoder::kBatchColumns) {
+    if (entry.column != geocoder::BatchColumn::kSource || withSource)
+      columns.push_back(entry.column);
+  }
+  return columns;
+}
+
+std::vector<std::string> ColumnNames(const std::vector<geocoder::BatchColumn>& columns) {
+  std::vector<std::string> names;
+  for (geocoder::BatchColumn column : columns) names.emplace_back(geocoder::NameOf(column));
+  return names;
+}
+
+}  // namespace
+
+const std::vector<std::string> kBatchResultColumns = ColumnNames(ResultColumns(false));
 
 namespace {
 
-// street, number, place, postcode, unit, corrections ("kind:before>after"
-// joined by "; "), guess.
-void AppendTyped(const geocoder::FindResult& r, std::string* out) {
-  if (!r.typed) {
-    out->append(",,,,,,,");  // street, number, place, postcode, unit, corrections, guess
-    return;
-  }
-  const geocoder::TypedReading& t = *r.typed;
-  for (const std::string* field : {&t.text, &t.numberText, &t.place, &t.postcode, &t.unit}) {
-    out->push_back(',');
-    AppendCsvField(*field, out);
-  }
+// Corrections as "kind:before>after", joined by "; ".
+std::string CorrectionsCell(const geocoder::FindResult& r) {
   std::string corrections;
   for (const geocoder::Correction& c : r.corrections) {
     if (!corrections.empty()) corrections += "; ";
     corrections += geocoder::CorrectionCell(c);
   }
-  out->push_back(',');
-  AppendCsvField(corrections, out);
-  out->append(r.guess ? ",true" : ",false");
+  return corrections;
 }
 
 // A chunk's records travel raw, cut by the reading thread; the worker that
@@ -91,7 +94,7 @@ class Pipeline {
         out_(out),
         messages_(messages),
         config_(config),
-        withSource_(!config.reverse && locator.addressPoints() != nullptr) {}
+        columns_(ResultColumns(!config.reverse && locator.addressPoints() != nullptr)) {}
 
   BatchSummary Run() {
     const auto start = std::chrono::steady_clock::now();
@@ -333,41 +336,94 @@ class Pipeline {
     AppendInputFields(record, width_, out);
   }
 
+  // The batch columns of one row, one cell per column of columns_, so that
+  // a row always has the header's fields.
   void AppendResult(bool noFields, const BatchRowResult& row, std::string* out) const {
-    const geocoder::FindResult& r = row.result;
-    out->append(noFields ? "" : ",");
-    out->append(r.found ? "true" : "false");
-    if (row.bad) {
-      out->append(",,,,,,,,,,,,,,,,,");
-      if (withSource_) out->push_back(',');
-      out->push_back(',');
-      AppendCsvField(row.problem, out);
-    } else {
-      for (int value : {r.code, r.nameResult, r.locationResult, r.regionResult}) {
-        out->push_back(',');
-        out->append(std::to_string(value));
-      }
-      out->push_back(',');
-      if (r.point) out->append(Number(r.point->x));
-      out->push_back(',');
-      if (r.point) out->append(Number(r.point->y));
-      out->push_back(',');
-      if (r.lonlat) out->append(Number(r.lonlat->x));
-      out->push_back(',');
-      if (r.lonlat) out->append(Number(r.lonlat->y));
-      out->push_back(',');
-      if (r.found && r.row) out->append(std::to_string(r.row->fid));
-      out->push_back(',');
-      if (r.found) AppendCsvField(row.name, out);
-      AppendTyped(r, out);
-      if (withSource_) {
-        out->push_back(',');
-        if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
-      }
-      out->push_back(',');
-      AppendCsvField(r.reason, out);
+    bool first = noFields;
+    for (geocoder::BatchColumn column : columns_) {
+      if (!first) out->push_back(',');
+      first = false;
+      AppendCell(column, row, out);
     }
     out->push_back('\n');
+  }
+
+  // A bad row was not searched: `found` false, its problem as the reason,
+  // the rest empty.
+  static void AppendCell(geocoder::BatchColumn column, const BatchRowResult& row,
+                         std::string* out) {
+    using geocoder::BatchColumn;
+    const geocoder::FindResult& r = row.result;
+    if (column == BatchColumn::kFound) {
+      out->append(r.found ? "true" : "false");
+      return;
+    }
+    if (row.bad) {
+      if (column == BatchColumn::kReason) AppendCsvField(row.problem, out);
+      return;
+    }
+    const geocoder::TypedReading* typed = r.typed ? &*r.typed : nullptr;
+    switch (column) {
+      case BatchColumn::kFound:
+        break;
+      case BatchColumn::kCode:
+        out->append(std::to_string(r.code));
+        break;
+      case BatchColumn::kNameResult:
+        out->append(std::to_string(r.nameResult));
+        break;
+      case BatchColumn::kLocationResult:
+        out->append(std::to_string(r.locationResult));
+        break;
+      case BatchColumn::kRegionResult:
+        out->append(std::to_string(r.regionResult));
+        break;
+      case BatchColumn::kX:
+        if (r.point) out->append(Number(r.point->x));
+        break;
+      case BatchColumn::kY:
+        if (r.point) out->append(Number(r.point->y));
+        break;
+      case BatchColumn::kLon:
+        if (r.lonlat) out->append(Number(r.lonlat->x));
+        break;
+      case BatchColumn::kLat:
+        if (r.lonlat) out->append(Number(r.lonlat->y));
+        break;
+      case BatchColumn::kFid:
+        if (r.found && r.row) out->append(std::to_string(r.row->fid));
+        break;
+      case BatchColumn::kName:
+        if (r.found) AppendCsvField(row.name, out);
+        break;
+      case BatchColumn::kStreet:
+        if (typed) AppendCsvField(typed->text, out);
+        break;
+      case BatchColumn::kNumber:
+        if (typed) AppendCsvField(typed->numberText, out);
+        break;
+      case BatchColumn::kPlace:
+        if (typed) AppendCsvField(typed->place, out);
+        break;
+      case BatchColumn::kPostcode:
+        if (typed) AppendCsvField(typed->postcode, out);
+        break;
+      case BatchColumn::kUnit:
+        if (typed) AppendCsvField(typed->unit, out);
+        break;
+      case BatchColumn::kCorrections:
+        if (typed) AppendCsvField(CorrectionsCell(r), out);
+        break;
+      case BatchColumn::kGuess:
+        if (typed) out->append(r.guess ? "true" : "false");
+        break;
+      case BatchColumn::kSource:
+        if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
+        break;
+      case BatchColumn::kReason:
+        AppendCsvField(r.reason, out);
+        break;
+    }
   }
 
   bool StopRequested() const { return config_.stopRequested && config_.stopRequested(); }
@@ -453,7 +509,8 @@ class Pipeline {
   bool readDone_ = false, stopWorkers_ = false, abort_ = false;
   std::string readError_;
   BatchSummary summary_;
-  bool withSource_;  // a "source" column: the table has address points
+  // The batch columns written: "source" only when the table has address points.
+  std::vector<geocoder::BatchColumn> columns_;
 };
 
 }  // namespace
@@ -465,10 +522,9 @@ std::string BatchHeaderLine(const std::vector<std::string>& header, bool reverse
     if (i > 0) line.push_back(',');
     AppendCsvField(header[i], &line);
   }
-  for (const std::string& column : reverse ? kReverseResultColumns : kBatchResultColumns) {
+  for (const std::string& column :
+       reverse ? kReverseResultColumns : ColumnNames(ResultColumns(withSource))) {
     if (!line.empty()) line.push_back(',');
-    // With address points, "source" stands before the last column, "reason".
-    if (withSource && !reverse && column == "reason") line.append("source,");
     line.append(column);
   }
   line.push_back('\n');

@@ -69,30 +69,9 @@ def _settings_arg(settings: Mapping[str, Any], caller: str) -> Dict[str, Any]:
     return result
 
 
-# Columns geocode adds, as the batch tool writes them.
-RESULT_COLUMNS: Tuple[str, ...] = (
-    "found",
-    "code",
-    "nameResult",
-    "locationResult",
-    "regionResult",
-    "x",
-    "y",
-    "lon",
-    "lat",
-    "fid",
-    "name",
-    # What the typed front end read and corrected (empty with literal).
-    "street",
-    "number",
-    "place",
-    "postcode",
-    "unit",
-    "corrections",
-    "guess",
-    "source",
-    "reason",
-)
+# Columns geocode adds, as the batch tool writes them (one list with it:
+# geofind/session/BatchColumns.h).
+RESULT_COLUMNS: Tuple[str, ...] = tuple(_geofind.RESULT_COLUMNS)
 
 # Columns reverse_frame adds, as ``geofind batch --reverse`` writes them.
 REVERSE_COLUMNS: Tuple[str, ...] = (

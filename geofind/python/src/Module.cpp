@@ -5,6 +5,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "geofind/session/BatchColumns.h"
 #include "geofind/session/Locator.h"
 #include "geofind/gis/LayerLoader.h"
 #include "geofind/python/src/PyLocator.h"
@@ -82,6 +83,12 @@ PYBIND11_MODULE(_geofind, m) {
   py::list settingNames;
   for (const geocoder::SettingRow& row : geocoder::SettingRows()) settingNames.append(row.python);
   m.attr("SETTINGS") = py::tuple(settingNames);
+
+  // The columns geocode adds, in the batch's order (geofind/session/BatchColumns.h).
+  py::list resultColumns;
+  for (const geocoder::BatchColumnName& entry : geocoder::kBatchColumns)
+    resultColumns.append(py::str(entry.name.data(), entry.name.size()));
+  m.attr("RESULT_COLUMNS") = py::tuple(resultColumns);
 
   py::class_<PyLocator>(m, "Locator")
       .def(py::init<const py::dict&, const py::dict&>(), py::arg("sources"),
