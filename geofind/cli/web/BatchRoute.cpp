@@ -132,6 +132,9 @@ void RunJob(BatchJob& job, BodyWriter& writer) {
 }  // namespace
 
 void HandleBatch(const RouteContext& context, const Request& request, Response& response) {
+  // The parameters come from the URL alone: the body is the CSV, whatever
+  // content type the client sent it under (curl's --data-binary says
+  // form-urlencoded, which must not make the CSV read as parameters).
   const QueryParams params(request, {"text-column", "region-text-column"});
   auto job = std::make_shared<BatchJob>(context.Finder());
   job->body = request.body;
@@ -142,9 +145,9 @@ void HandleBatch(const RouteContext& context, const Request& request, Response& 
   if (!job->reader->Next(&header)) throw HttpError(kBadRequest, "the body holds no header line");
   if (!header.error.empty()) throw HttpError(kBadRequest, "header: " + header.error);
   job->header = header.fields;
-  const std::optional<std::string> textColumn = params.Text("text-column");
+  const std::optional<std::string> textColumn = params.Text({"text-column"});
   job->config.textColumn = textColumn ? ColumnOf(job->header, *textColumn, "text-column") : 0;
-  if (const std::optional<std::string> region = params.Text("region-text-column")) {
+  if (const std::optional<std::string> region = params.Text({"region-text-column"})) {
     job->config.regionColumn = ColumnOf(job->header, *region, "region-text-column");
   }
   job->config.threads = 1;

@@ -47,6 +47,16 @@ void HandleInfo(const RouteContext& context, const Request& request, Response& r
   body["regions"] =
       regions != nullptr ? LayerJson(*regions, context.config.regionColumn) : Json(nullptr);
   body["settings"] = geocoder::SettingsJson(context.pool.settings());
+  // What the page's map shows: longitude and latitude, or the table's own
+  // plane, and the box of the table's shapes.
+  Json map;
+  map["crs"] = context.shapes.geographic() ? "lonlat" : "table";
+  if (const std::optional<MapBox> box = context.shapes.bounds()) {
+    map["bounds"] = Json::array({box->xmin, box->ymin, box->xmax, box->ymax});
+  } else {
+    map["bounds"] = nullptr;
+  }
+  body["map"] = std::move(map);
   Json server;
   server["threads"] = context.pool.size();
   server["connections"] = context.config.connections;

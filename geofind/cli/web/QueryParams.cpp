@@ -1,18 +1,17 @@
 #include "geofind/cli/web/QueryParams.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <set>
 
 #include "geofind/cli/web/HttpError.h"
 
 namespace geofind::web {
 
-QueryParams::QueryParams(const Request& request, std::initializer_list<const char*> known)
-    : request_(request) {
+QueryParams::QueryParams(const ParamMap& params, Names known) : params_(params) {
   std::set<std::string> seen;
-  for (const auto& [name, value] : request.query) {
+  for (const auto& [name, value] : params) {
     bool isKnown = false;
     for (const char* k : known) isKnown = isKnown || name == k;
     if (!isKnown) throw HttpError(kBadRequest, "unknown parameter \"" + name + "\"");
@@ -22,39 +21,60 @@ QueryParams::QueryParams(const Request& request, std::initializer_list<const cha
   }
 }
 
-std::optional<std::string> QueryParams::Text(const char* name) const {
-  if (!request_.HasParam(name)) return std::nullopt;
-  return request_.Param(name);
+std::optional<std::pair<std::string, std::string>> QueryParams::Lookup(Names names) const {
+  std::optional<std::pair<std::string, std::string>> found;
+  for (const char* name : names) {
+    const auto it = std::find_if(params_.begin(), params_.end(),
+                                 [name](const auto& param) { return param.first == name; });
+    if (it == params_.end()) continue;
+    if (found) {
+      throw HttpError(kBadRequest, "parameters \"" + found->first + "\" and \"" + it->first +
+                                       "\" mean the same: give one");
+    }
+    found = *it;
+  }
+  return found;
 }
 
-std::string QueryParams::RequiredText(const char* name) const {
-  std::optional<std::string> value = Text(name);
-  if (!value) throw HttpError(kBadRequest, std::string("parameter \"") + name + "\" is missing");
+bool QueryParams::Has(Names names) const { return Lookup(names).has_value(); }
+
+std::optional<std::string> QueryParams::Text(Names names) const {
+  const auto found = Lookup(names);
+  if (!found) return std::nullopt;
+  return found->second;
+}
+
+std::string QueryParams::RequiredText(Names names) const {
+  std::optional<std::string> value = Text(names);
+  if (!value) {
+    throw HttpError(kBadRequest, std::string("parameter \"") + *names.begin() + "\" is missing");
+  }
   return *value;
 }
 
-int QueryParams::Integer(const char* name, int min, int max, int fallback) const {
-  const std::optional<std::string> text = Text(name);
-  if (!text) return fallback;
+int QueryParams::Integer(Names names, int min, int max, int fallback) const {
+  const auto found = Lookup(names);
+  if (!found) return fallback;
+  const std::string& text = found->second;
   int value = 0;
-  const char* end = text->data() + text->size();
-  const auto [stop, error] = std::from_chars(text->data(), end, value);
-  if (text->empty() || error != std::errc() || stop != end || value < min || value > max) {
-    throw HttpError(kBadRequest, std::string("parameter \"") + name +
-                                     "\" must be a whole number from " + std::to_string(min) +
-                                     " to " + std::to_string(max));
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < min || value > max) {
+    throw HttpError(kBadRequest, "parameter \"" + found->first + "\" must be a whole number from " +
+                                     std::to_string(min) + " to " + std::to_string(max));
   }
   return value;
 }
 
-std::optional<double> QueryParams::Number(const char* name) const {
-  const std::optional<std::string> text = Text(name);
-  if (!text) return std::nullopt;
+std::optional<double> QueryParams::Number(Names names) const {
+  const auto found = Lookup(names);
+  if (!found) return std::nullopt;
+  const std::string& text = found->second;
   double value = 0.0;
-  const char* end = text->data() + text->size();
-  const auto [stop, error] = std::from_chars(text->data(), end, value);
-  if (text->empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
-    throw HttpError(kBadRequest, std::string("parameter \"") + name + "\" must be a finite number");
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) {
+    throw HttpError(kBadRequest, "parameter \"" + found->first + "\" must be a finite number");
   }
   return value;
 }

@@ -20,7 +20,9 @@ constexpr const char* kPagePolicy =
 
 constexpr Route kRoutes[] = {
     {"GET", "/search", HandleSearch, RouteName::kSearch, true},
+    {"GET", "/autocomplete", HandleAutocomplete, RouteName::kAutocomplete, true},
     {"GET", "/map", HandleMap, RouteName::kMap, true},
+    {"GET", "/features", HandleFeatures, RouteName::kFeatures, false},
     {"GET", "/reverse", HandleReverse, RouteName::kReverse, true},
     {"POST", "/batch", HandleBatch, RouteName::kBatch, true},
     {"GET", "/info", HandleInfo, RouteName::kInfo, false},
@@ -28,8 +30,8 @@ constexpr Route kRoutes[] = {
     {"GET", nullptr, HandlePage, RouteName::kPage, false},
 };
 
-constexpr const char* kRouteNames[kRouteNameCount] = {"search", "map",    "reverse", "batch",
-                                                      "info",   "health", "page",    "none"};
+constexpr const char* kRouteNames[kRouteNameCount] = {
+    "search", "autocomplete", "map", "features", "reverse", "batch", "info", "health", "page", "none"};
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "geofind/session/Locator.h"
 #include "geofind/cli/web/HttpMessage.h"
 #include "geofind/cli/web/LocatorPool.h"
+#include "geofind/cli/web/TableShapes.h"
 #include "geofind/cli/web/WebServer.h"
 
 namespace geofind::web {
@@ -21,6 +22,7 @@ struct RouteContext {
   geocoder::Locator& origin;  // for what does not search: tables, settings
   LocatorPool& pool;
   const WebConfig& config;
+  const TableShapes& shapes;  // for the page's map
   // A Locator the server took for this request before running it, so that
   // the route does not wait for one; Finder() hands it out.
   mutable std::optional<LocatorPool::Lease> prepared = std::nullopt;
@@ -30,16 +32,22 @@ struct RouteContext {
   LocatorPool::Lease Finder() const;
 };
 
-// GET /search?text=...[&region=...][&limit=N]: a GeoJSON FeatureCollection.
+// GET /search?text=...: a GeoJSON FeatureCollection of the answers (see
+// GeocodeQuery.h for the parameters, SearchGeoJson.h for the answer).
 void HandleSearch(const RouteContext& context, const Request& request, Response& response);
+// GET /autocomplete?text=...: the same, each name once, for suggestions.
+void HandleAutocomplete(const RouteContext& context, const Request& request, Response& response);
+// GET /features?bbox=...&zoom=Z: the table's shapes in the view, for the
+// page's map (ViewGeometry.h).
+void HandleFeatures(const RouteContext& context, const Request& request, Response& response);
 // GET /map?text=...[&region=...]: the map of that search as SVG.
 void HandleMap(const RouteContext& context, const Request& request, Response& response);
-// GET /reverse?lon=...&lat=...[&limit=N][&distance=M], or x and y in the
-// table's coordinates: the address at that point, a GeoJSON
-// FeatureCollection.
+// GET /reverse?point.lat=...&point.lon=...[&size=N][&distance=M], or x
+// and y in the table's coordinates: the address at that point, a GeoJSON
+// FeatureCollection (ReverseGeoJson.h).
 void HandleReverse(const RouteContext& context, const Request& request, Response& response);
-// POST /batch[?text-column=NAME][&region-text-column=NAME]: CSV in, the
-// batch CSV out, streamed.
+// POST /batch[?text-column=NAME][&region-text-column=NAME]: CSV in (any
+// content type), the batch CSV out, streamed.
 void HandleBatch(const RouteContext& context, const Request& request, Response& response);
 // GET /info: tables, rows, coordinate systems, settings.
 void HandleInfo(const RouteContext& context, const Request& request, Response& response);
@@ -51,8 +59,19 @@ void HandlePage(const RouteContext& context, const Request& request, Response& r
 using RouteHandler = void (*)(const RouteContext&, const Request&, Response&);
 
 // The routes by name, for the access log and the metrics.
-enum class RouteName { kSearch, kMap, kReverse, kBatch, kInfo, kHealth, kPage, kNone };
-inline constexpr std::size_t kRouteNameCount = 8;
+enum class RouteName {
+  kSearch,
+  kAutocomplete,
+  kMap,
+  kFeatures,
+  kReverse,
+  kBatch,
+  kInfo,
+  kHealth,
+  kPage,
+  kNone
+};
+inline constexpr std::size_t kRouteNameCount = 10;
 const char* RouteNameText(RouteName name);
 
 struct Route {

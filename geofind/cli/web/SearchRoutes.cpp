@@ -1,11 +1,12 @@
-// /search and /map: one find each, on a borrowed Locator.
+// /search, /autocomplete and /map: one find each, on a borrowed Locator.
+#include <algorithm>
 #include <cstdio>
 
-#include "geofind/session/ResultJson.h"
 #include "geofind/mapview/SceneBuilder.h"
 #include "geofind/mapview/SvgMap.h"
 #include "geofind/mapview/ViewTransform.h"
 #include "geofind/cli/MapSupport.h"
+#include "geofind/cli/web/HttpError.h"
 #include "geofind/cli/web/QueryParams.h"
 #include "geofind/cli/web/Routes.h"
 #include "geofind/cli/web/SearchGeoJson.h"
@@ -25,35 +26,57 @@ geocoder::FindResult RunFind(geocoder::Locator& locator, const SearchQuery& quer
   return locator.Find(request);
 }
 
-// A `limit` of 0 or more gives this request its own candidate list:
-// collected, at most `limit`; -1 keeps the session's settings.
-void ApplyLimit(LocatorPool::Lease& lease, int limit) {
-  if (limit < 0) return;
+// Collects `count` candidates for this request alone.
+void CollectCandidates(LocatorPool::Lease& lease, int count) {
   geocoder::Settings settings;
-  settings.collectCandidates = limit > 0;
-  if (limit > 0) settings.candidateCount = limit;
+  settings.collectCandidates = true;
+  settings.candidateCount = count;
   lease.Apply(settings);
+}
+
+// A boundary or a focus is in longitude and latitude, which a table
+// without a coordinate system cannot place.
+void CheckArea(const RouteContext& context, const SearchQuery& query) {
+  if (query.area.Any() && !context.origin.table().crs.HasCrs()) {
+    throw HttpError(kBadRequest,
+                    "the table has no coordinate system, so a focus point or a boundary in "
+                    "longitude and latitude cannot be placed on it");
+  }
+}
+
+void Answer(const RouteContext& context, const Request& request, Response& response, SearchPurpose purpose) {
+  const SearchQuery query = ParseSearchQuery(request.query, context.config.maxLimit);
+  CheckArea(context, query);
+  LocatorPool::Lease lease = context.Finder();
+  // More candidates than features when some may be dropped: the result's
+  // own row, names given once, those outside the boundary, or the nearer
+  // ones to the focus that come later in the list.
+  int count = query.size + 1;
+  if (purpose == SearchPurpose::kAutocomplete) count = 4 * query.size + 1;
+  if (query.area.Any()) count = context.config.maxLimit;
+  CollectCandidates(lease, std::min(count, context.config.maxLimit + 1));
+  const geocoder::FindResult result = RunFind(*lease, query);
+  SetJson(response, SearchCollection(*lease, query, result, purpose), "application/geo+json");
 }
 
 }  // namespace
 
 void HandleSearch(const RouteContext& context, const Request& request, Response& response) {
-  const QueryParams params(request, {"text", "region", "limit"});
-  const SearchQuery query{params.RequiredText("text"), params.Text("region")};
-  const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
-  LocatorPool::Lease lease = context.Finder();
-  ApplyLimit(lease, limit);
-  const geocoder::FindResult result = RunFind(*lease, query);
-  const nlohmann::ordered_json body = SearchCollection(*lease, query, result);
-  SetJson(response, body, "application/geo+json");
+  Answer(context, request, response, SearchPurpose::kSearch);
+}
+
+void HandleAutocomplete(const RouteContext& context, const Request& request, Response& response) {
+  Answer(context, request, response, SearchPurpose::kAutocomplete);
 }
 
 void HandleMap(const RouteContext& context, const Request& request, Response& response) {
-  const QueryParams params(request, {"text", "region", "limit"});
-  const SearchQuery query{params.RequiredText("text"), params.Text("region")};
-  const int limit = params.Integer("limit", 0, context.config.maxLimit, -1);
+  const QueryParams params(request.query, {"text", "q", "region", "size", "limit"});
+  SearchQuery query;
+  query.text = params.RequiredText({"text", "q"});
+  query.region = params.Text({"region"});
+  const int size = params.Integer({"size", "limit"}, 1, context.config.maxLimit, kDefaultSize);
   LocatorPool::Lease lease = context.Finder();
-  ApplyLimit(lease, limit);
+  CollectCandidates(lease, size);
   geocoder::Locator& locator = *lease;
   const geocoder::FindResult result = RunFind(locator, query);
   const mapview::TableView streets = TableViewOf(locator.table(), locator.nameColumn());
@@ -68,7 +91,7 @@ void HandleMap(const RouteContext& context, const Request& request, Response& re
   const mapview::SvgLayout layout;
   const mapview::SvgDrawing drawing = mapview::DrawScene(scene, layout);
   // The real box the map frame (the drawing's top left) shows, as the
-  // drawing fits it, for the page to tell where a click landed.
+  // drawing fits it, for a client to tell where a click landed.
   const mapview::RealBox visible =
       mapview::ViewTransform(scene.crs, scene.window, layout.mapWidth, layout.mapHeight).Visible();
   char view[256];

@@ -120,7 +120,8 @@ struct WebServer::State {
   State(geocoder::Locator& locator, const WebConfig& config)
       : config(config),
         pool(locator, config.threads == 0 ? 1 : config.threads, config.queue),
-        context{locator, pool, this->config} {}
+        shapes(locator.table(), locator.nameColumn(), locator.regions(), config.regionColumn),
+        context{locator, pool, this->config, shapes} {}
 
   void Dispatch(const httplib::Request& in, httplib::Response& out) {
     const Request request = RequestOf(in);
@@ -208,6 +209,7 @@ struct WebServer::State {
 
   WebConfig config;
   LocatorPool pool;
+  TableShapes shapes;
   RouteContext context;
   httplib::Server server;
   std::atomic<bool> stopping{false};

@@ -1,40 +1,42 @@
-// The geofind web page: suggestions while typing, the answer list and the
-// map of the chosen answer. Everything comes from the server that served
-// this page; every text from an answer goes into the page as text.
+// The geofind web page: suggestions while typing (/autocomplete), the
+// answers of a search (/search) in the list and as markers on the map
+// (map.js), a click on the map asking what stands there (/reverse), the
+// view and the query kept in the URL (#q=...&region=...&lat=...&lon=...&z=...)
+// so that a link shows the same, and the explaining drawing of an answer
+// (/map) one click away. Everything comes from the server that served this
+// page; every text from an answer goes into the page as text.
 "use strict";
 
-const SUGGESTION_LIMIT = 8;
-const ANSWER_LIMIT = 10;
+const SUGGESTION_SIZE = 8;
+const ANSWER_SIZE = 10;
+const REVERSE_SIZE = 3;
 const TYPING_PAUSE_MS = 120;
+const CLOSE_ZOOM = { lonlat: 17, plane: 1 };
 
 const form = document.getElementById("search-form");
 const textBox = document.getElementById("search-text");
 const regionBox = document.getElementById("region-text");
 const suggestionList = document.getElementById("suggestions");
 const statusLine = document.getElementById("status");
+const summary = document.getElementById("summary");
 const answerList = document.getElementById("answers");
-const mapFrame = document.getElementById("map-view");
+const explainButton = document.getElementById("explain-button");
+const explainPanel = document.getElementById("explain-panel");
+const explainDrawing = document.getElementById("explain-drawing");
+const element = GeofindMap.element;
 
 let info = null;          // GET /info
-let suggestions = [];     // texts offered for the current input
+let suggestions = [];     // labels offered for the current input
 let selected = -1;        // highlighted suggestion
 let typingTimer = 0;
 let suggestSerial = 0;    // only the latest input's suggestions are shown
 let searchSerial = 0;
-let mapView = null;       // the map frame's size and the real box it shows
+let shown = { text: "", region: "" };  // the search the answers are of
+let answerFeatures = [];
+let answerMarkers = [];
 
-function element(tag, className, text) {
-  const node = document.createElement(tag);
-  if (className) node.className = className;
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
-function searchUrl(path, text, region, limit) {
-  const query = new URLSearchParams({ text: text });
-  if (region) query.set("region", region);
-  if (limit !== undefined) query.set("limit", String(limit));
-  return path + "?" + query.toString();
+function closeZoom() {
+  return GeofindMap.isPlanar() ? CLOSE_ZOOM.plane : CLOSE_ZOOM.lonlat;
 }
 
 async function fetchJson(url) {
@@ -44,38 +46,41 @@ async function fetchJson(url) {
   return body;
 }
 
-// The house numbers typed, to keep them in a suggestion.
-function typedNumbers(text) {
-  return text.match(/\b\d+[A-Za-z]?\b/g) || [];
+function searchQuery(text, region, size) {
+  const query = new URLSearchParams({ text: text, size: String(size) });
+  if (region) query.set("region", region);
+  return query.toString();
 }
 
-// A suggestion's text: the candidate's name, with the typed house number
-// where the table writes it.
-function suggestionText(name, typed) {
-  const numbers = typedNumbers(typed);
-  if (numbers.length === 0 || typed.includes("&&")) return name;
-  const after = info && info.settings && info.settings.numberAfterName;
-  return after ? name + " " + numbers[0] : numbers[0] + " " + name;
+// ---- the URL: the query and the view ----
+
+function readUrl() {
+  const hash = new URLSearchParams(location.hash.replace(/^#/, ""));
+  const search = new URLSearchParams(location.search);
+  const text = hash.get("q") || search.get("q") || search.get("text") || "";
+  const region = hash.get("region") || search.get("region") || "";
+  const lat = Number(hash.get("lat")), lon = Number(hash.get("lon")), z = Number(hash.get("z"));
+  const view = hash.has("lat") && hash.has("lon") && hash.has("z") &&
+    [lat, lon, z].every(Number.isFinite) ? { lat, lon, z } : null;
+  return { text, region, view };
 }
 
-// The names to offer for `collection`: the result, then the candidates
-// best first, each name once.
-function suggestionsOf(collection, typed) {
-  const out = [];
-  const seen = new Set();
-  const add = (name, score) => {
-    if (!name || seen.has(name.toUpperCase())) return;
-    seen.add(name.toUpperCase());
-    out.push({ text: suggestionText(name, typed), name: name, score: score });
-  };
-  const features = collection.features || [];
-  const result = features.find((f) => f.properties.role === "result");
-  if (result && result.properties.found) add(result.properties.name, 100);
-  features.filter((f) => f.properties.role === "candidate")
-    .sort((a, b) => b.properties.score - a.properties.score)
-    .forEach((f) => add(f.properties.name, f.properties.score));
-  return out.slice(0, SUGGESTION_LIMIT);
+function writeUrl() {
+  const map = GeofindMap.map();
+  if (!map) return;
+  const hash = new URLSearchParams();
+  if (shown.text) hash.set("q", shown.text);
+  if (shown.region) hash.set("region", shown.region);
+  const centre = map.getCenter();
+  const digits = GeofindMap.isPlanar() ? 2 : 6;
+  hash.set("lat", centre.lat.toFixed(digits));
+  hash.set("lon", centre.lng.toFixed(digits));
+  hash.set("z", String(map.getZoom()));
+  // The query is in the hash; a ?text= that started the page is not kept.
+  history.replaceState(null, "", location.pathname + "#" + hash.toString());
 }
+
+// ---- suggestions ----
 
 function showSuggestions(list) {
   suggestions = list;
@@ -85,8 +90,8 @@ function showSuggestions(list) {
     const item = element("li");
     item.id = "suggestion-" + i;
     item.setAttribute("role", "option");
-    item.appendChild(element("span", "name", s.text));
-    item.appendChild(element("span", "score", String(s.score)));
+    item.appendChild(element("span", "name", s.label));
+    if (s.score !== undefined) item.appendChild(element("span", "score", String(s.score)));
     item.addEventListener("mousedown", (event) => {
       event.preventDefault();  // keep the focus in the box
       choose(i);
@@ -95,6 +100,12 @@ function showSuggestions(list) {
   });
   suggestionList.hidden = list.length === 0;
   textBox.setAttribute("aria-expanded", list.length > 0 ? "true" : "false");
+}
+
+function hideSuggestions() {
+  clearTimeout(typingTimer);
+  suggestSerial++;  // a list still on its way is stale now
+  showSuggestions([]);
 }
 
 function highlight(index) {
@@ -115,8 +126,12 @@ async function suggest() {
   }
   try {
     const collection = await fetchJson(
-      searchUrl("/search", text, regionBox.value, SUGGESTION_LIMIT));
-    if (serial === suggestSerial) showSuggestions(suggestionsOf(collection, text));
+      "/autocomplete?" + searchQuery(text, regionBox.value, SUGGESTION_SIZE));
+    if (serial !== suggestSerial) return;
+    showSuggestions(collection.features.map((f) => ({
+      label: f.properties.label,
+      score: f.properties.role === "result" ? 100 : f.properties.score,
+    })));
   } catch (error) {
     if (serial === suggestSerial) showSuggestions([]);
   }
@@ -125,114 +140,238 @@ async function suggest() {
 function choose(index) {
   const suggestion = suggestions[index];
   if (!suggestion) return;
-  textBox.value = suggestion.text;
-  showSuggestions([]);
-  search();
+  textBox.value = suggestion.label;
+  search(true);
 }
 
-function describe(p) {
-  if (p.role === "candidate") return "close match, score " + p.score;
+// ---- answers ----
+
+function outcomeWords(g) {
   const words = [];
-  if (!p.found) words.push("not found");
-  if (p.exact) words.push("exact");
-  if (p.normalized) words.push("normalised");
-  if (p.numberOutOfRange) words.push("number out of range");
-  if (p.noIntersection) words.push("no crossing");
-  if (p.ambiguous) words.push("ambiguous");
-  return words.join(", ");
+  if (g.exact) words.push("exact");
+  if (g.normalized) words.push("normalised");
+  if (g.numberOutOfRange) words.push("number out of range");
+  if (g.noIntersection) words.push("no crossing");
+  if (g.ambiguous) words.push("ambiguous");
+  if (g.guess) words.push("a guess");
+  return words;
 }
 
-// One answer of /reverse: the address, how it was found, how far away.
-function reverseAnswer(p) {
-  const item = element("li", p.role);
-  item.appendChild(element("div", "title", p.address || p.street || "(no name)"));
-  const words = [p.role === "result" ? p.method : "nearby", Math.round(p.distance) + " m away"];
-  if (p.region) words.push(p.region);
-  item.appendChild(element("div", "detail", words.join(" · ")));
-  if (p.fid !== null) item.appendChild(element("div", "detail", "fid " + p.fid));
-  return item;
+function where(p) {
+  if (p.lon !== null && p.lon !== undefined) return p.lat.toFixed(6) + ", " + p.lon.toFixed(6);
+  if (p.x !== null && p.x !== undefined) return p.x + ", " + p.y;
+  return "";
 }
 
-function showAnswers(collection) {
-  answerList.replaceChildren();
-  if (collection.features.length === 0) answerList.appendChild(element("li", "", "Nothing here"));
-  for (const feature of collection.features) {
-    const p = feature.properties;
-    if (p.address !== undefined) {
-      answerList.appendChild(reverseAnswer(p));
-      continue;
+// What a popup and the list say of one answer.
+function describe(feature) {
+  const p = feature.properties;
+  const lines = [];
+  if (p.role === "result") {
+    lines.push("code " + p.code + " (" + p.nameResult + " + " + p.locationResult + " + " +
+               p.regionResult + ")" + (outcomeWords(p).length ? " · " + outcomeWords(p).join(", ") : ""));
+  } else if (p.role === "candidate") {
+    lines.push("close match, score " + p.score + (p.fields && regionField(p.fields)
+      ? " · " + regionField(p.fields) : ""));
+  }
+  const at = where(p);
+  if (at) lines.push("at " + at + (p.fid !== null && p.fid !== undefined ? " · fid " + p.fid : ""));
+  return lines;
+}
+
+// A candidate's region, when its row has a column named so: what tells
+// candidates of the same name apart.
+function regionField(fields) {
+  for (const key of Object.keys(fields)) {
+    if (/^(region|town|city|place|district|municipality|gemeinde)$/i.test(key) && fields[key]) {
+      return String(fields[key]);
     }
-    if (p.role === "result" && !p.found && collection.features.length > 1) continue;
-    const item = element("li", p.role);
-    const title = p.role === "result" && !p.found ? "Not found" : (p.name || "(no name)");
-    item.appendChild(element("div", "title", title));
-    const code = p.role === "result" ? "code " + p.code + " (" + p.nameResult + " + " +
-      p.locationResult + " + " + p.regionResult + ")" : "";
-    item.appendChild(element("div", "detail", [code, describe(p)].filter(Boolean).join(" · ")));
-    if (p.reason) item.appendChild(element("div", "reason", p.reason));
-    for (const c of p.corrections || []) {
-      item.appendChild(element("div", "detail", c.kind + ": " + c.before + " → " + c.after));
+  }
+  return "";
+}
+
+function popupOf(feature) {
+  const node = element("div", "popup");
+  node.appendChild(element("div", "popup-title", feature.properties.label || "(no name)"));
+  for (const line of describe(feature)) node.appendChild(element("div", "popup-detail", line));
+  if (feature.properties.role === "result" && feature.properties.reason) {
+    node.appendChild(element("div", "popup-detail", feature.properties.reason));
+  }
+  return node;
+}
+
+function showSummary(geocoding) {
+  summary.replaceChildren();
+  if (geocoding.reason && (!geocoding.found || geocoding.guess)) {
+    summary.appendChild(element("p", "reason", geocoding.reason));
+  }
+  for (const warning of geocoding.warnings || []) summary.appendChild(element("p", "error", warning));
+  // The close names of a street not found: each a search of its own.
+  const names = geocoding.closeNames || [];
+  if (names.length > 0) {
+    const list = element("ul", "close-names");
+    for (const name of names) {
+      const item = element("li");
+      const button = element("button", "close-name", name.label);
+      button.type = "button";
+      button.addEventListener("click", () => {
+        textBox.value = name.label;
+        search(true);
+      });
+      item.appendChild(button);
+      item.appendChild(element("span", "score", " " + name.score));
+      list.appendChild(item);
     }
-    if (p.guess) item.appendChild(element("div", "detail", "a guess"));
-    if (p.x !== null && p.x !== undefined) {
-      const at = p.lon !== null ? p.lon.toFixed(6) + ", " + p.lat.toFixed(6)
-                                : p.x + ", " + p.y;
-      item.appendChild(element("div", "detail", "at " + at + (p.fid !== null ? " · fid " + p.fid : "")));
-    }
-    answerList.appendChild(item);
+    summary.appendChild(element("div", "detail", "Close names in the table:"));
+    summary.appendChild(list);
   }
 }
 
-async function showMap(text, region, serial) {
-  const response = await fetch(searchUrl("/map", text, region, ANSWER_LIMIT));
-  if (!response.ok || serial !== searchSerial) return;
-  const svgText = await response.text();
-  const doc = new DOMParser().parseFromString(svgText, "image/svg+xml");
-  const svg = doc.documentElement;
-  if (svg.nodeName !== "svg" || serial !== searchSerial) return;
-  const view = (response.headers.get("X-Map-View") || "").split(" ").map(Number);
-  mapView = view.length === 6 && view.every(Number.isFinite)
-    ? { width: view[0], height: view[1], xmin: view[2], ymin: view[3], xmax: view[4], ymax: view[5] }
-    : null;
-  mapFrame.replaceChildren(document.importNode(svg, true));
+function pick(index) {
+  answerList.querySelectorAll("li").forEach((item, i) => {
+    item.classList.toggle("picked", i === index);
+  });
+  const marker = answerMarkers[index];
+  if (!marker) return;
+  GeofindMap.frame([GeofindMap.positionOf(answerFeatures[index])], closeZoom());
+  marker.openPopup();
 }
 
-// The table coordinates under a click on the map frame; null elsewhere.
-function realPointOf(event) {
-  const svg = mapFrame.querySelector("svg");
-  if (!svg || !mapView) return null;
-  const point = svg.createSVGPoint();
-  point.x = event.clientX;
-  point.y = event.clientY;
-  const pixel = point.matrixTransform(svg.getScreenCTM().inverse());
-  if (pixel.x < 0 || pixel.y < 0 || pixel.x > mapView.width || pixel.y > mapView.height) return null;
-  return {
-    x: mapView.xmin + (pixel.x / mapView.width) * (mapView.xmax - mapView.xmin),
-    y: mapView.ymax - (pixel.y / mapView.height) * (mapView.ymax - mapView.ymin),
-  };
+function showAnswers(collection) {
+  answerFeatures = collection.features;
+  answerList.replaceChildren();
+  GeofindMap.clearReverse();
+  answerFeatures.forEach((feature, index) => {
+    const p = feature.properties;
+    const item = element("li", p.role);
+    item.appendChild(element("div", "title", p.label || p.name || "(no name)"));
+    for (const line of describe(feature)) item.appendChild(element("div", "detail", line));
+    if (p.role === "result" && p.reason) item.appendChild(element("div", "reason", p.reason));
+    for (const c of p.corrections || []) {
+      item.appendChild(element("div", "detail", c.kind + ": " + c.before + " → " + c.after));
+    }
+    if (p.role === "candidate") {
+      item.tabIndex = 0;
+      item.addEventListener("click", () => pick(index));
+      item.addEventListener("keydown", (event) => {
+        if (event.key === "Enter") pick(index);
+      });
+    }
+    answerList.appendChild(item);
+  });
+  answerMarkers = GeofindMap.showAnswers(answerFeatures, popupOf, pick);
 }
 
-async function search() {
+async function search(moveMap) {
   const text = textBox.value;
   const region = regionBox.value;
+  hideSuggestions();
   if (text.trim() === "") return;
   const serial = ++searchSerial;
-  suggestSerial++;  // a pending suggestion list is stale now
-  showSuggestions([]);
   statusLine.textContent = "Searching…";
   statusLine.className = "";
   try {
-    const collection = await fetchJson(searchUrl("/search", text, region, ANSWER_LIMIT));
+    const collection = await fetchJson("/search?" + searchQuery(text, region, ANSWER_SIZE));
     if (serial !== searchSerial) return;
+    const g = collection.geocoding;
+    shown = { text, region };
+    showSummary(g);
     showAnswers(collection);
-    statusLine.textContent = collection.found ? "Found" : "Not found (code " + collection.code + ")";
-    await showMap(text, region, serial);
+    const count = collection.features.length;
+    statusLine.textContent = g.found ? "Found"
+      : "Not found (code " + g.code + ")" + (count ? ", " + count + " candidates" : "");
+    explainButton.hidden = false;
+    if (!explainPanel.hidden) explain();
+    if (moveMap) {
+      const result = collection.features.find((f) => f.properties.role === "result");
+      GeofindMap.frame(result ? [GeofindMap.positionOf(result)]
+                              : collection.features.map(GeofindMap.positionOf), closeZoom());
+      if (answerMarkers[0] && result) answerMarkers[0].openPopup();
+    }
+    writeUrl();
   } catch (error) {
     if (serial !== searchSerial) return;
     statusLine.textContent = error.message;
     statusLine.className = "error";
   }
 }
+
+// ---- a click on the map: what stands there ----
+
+function reversePopup(collection) {
+  const node = element("div", "popup");
+  const first = collection.features[0];
+  if (!first) {
+    node.appendChild(element("div", "popup-title", "Nothing near"));
+    for (const w of collection.geocoding.warnings || []) node.appendChild(element("div", "popup-detail", w));
+  } else {
+    node.appendChild(element("div", "popup-title", first.properties.label || "(no name)"));
+    const p = first.properties;
+    const words = [p.method, Math.round(p.distance) + " m away"];
+    if (p.region) words.push(p.region);
+    node.appendChild(element("div", "popup-detail", words.join(" · ")));
+  }
+  return node;
+}
+
+async function reverse(position) {
+  hideSuggestions();
+  const serial = ++searchSerial;
+  const planar = GeofindMap.isPlanar();
+  const at = planar ? position.lon.toFixed(2) + ", " + position.lat.toFixed(2)
+                    : position.lat.toFixed(6) + ", " + position.lon.toFixed(6);
+  statusLine.className = "";
+  statusLine.textContent = "What is at " + at + "…";
+  const query = planar
+    ? new URLSearchParams({ x: String(position.lon), y: String(position.lat) })
+    : new URLSearchParams({ "point.lat": String(position.lat), "point.lon": String(position.lon) });
+  query.set("size", String(REVERSE_SIZE));
+  try {
+    const collection = await fetchJson("/reverse?" + query.toString());
+    if (serial !== searchSerial) return;
+    summary.replaceChildren();
+    for (const w of collection.geocoding.warnings || []) summary.appendChild(element("p", "error", w));
+    answerList.replaceChildren();
+    GeofindMap.showAnswers([], popupOf, pick);
+    answerFeatures = [];
+    answerMarkers = [];
+    if (collection.features.length === 0) answerList.appendChild(element("li", "", "Nothing near"));
+    for (const feature of collection.features) {
+      const p = feature.properties;
+      const item = element("li", "reverse " + p.role);
+      item.appendChild(element("div", "title", p.label || "(no name)"));
+      const words = [p.role === "result" ? p.method : "nearby", Math.round(p.distance) + " m away"];
+      if (p.region) words.push(p.region);
+      item.appendChild(element("div", "detail", words.join(" · ")));
+      answerList.appendChild(item);
+    }
+    GeofindMap.showReverse(position, reversePopup(collection));
+    statusLine.textContent = "At " + at;
+  } catch (error) {
+    if (serial !== searchSerial) return;
+    statusLine.textContent = error.message;
+    statusLine.className = "error";
+  }
+}
+
+// ---- the explaining drawing ----
+
+async function explain() {
+  explainPanel.hidden = false;
+  explainDrawing.replaceChildren(element("p", "", "Drawing…"));
+  const response = await fetch("/map?" + searchQuery(shown.text || textBox.value,
+                                                      shown.region, ANSWER_SIZE));
+  if (!response.ok) {
+    explainDrawing.replaceChildren(element("p", "error", "No drawing: " + response.status));
+    return;
+  }
+  const doc = new DOMParser().parseFromString(await response.text(), "image/svg+xml");
+  const svg = doc.documentElement;
+  if (svg.nodeName !== "svg") return;
+  explainDrawing.replaceChildren(document.importNode(svg, true));
+}
+
+// ---- wiring ----
 
 textBox.addEventListener("input", () => {
   clearTimeout(typingTimer);
@@ -248,49 +387,69 @@ textBox.addEventListener("keydown", (event) => {
     highlight(Math.max(selected - 1, -1));
     event.preventDefault();
   } else if (event.key === "Enter" && selected >= 0) {
-    choose(selected);
     event.preventDefault();
+    choose(selected);
   } else if (event.key === "Escape") {
-    showSuggestions([]);
+    hideSuggestions();
   }
 });
 
-textBox.addEventListener("blur", () => showSuggestions([]));
+textBox.addEventListener("blur", hideSuggestions);
 
 form.addEventListener("submit", (event) => {
   event.preventDefault();
-  search();
+  search(true);
 });
 
-// Clicking the map asks what stands there where the server answers
-// /reverse (its /info says so); elsewhere it tells where the click landed.
-mapFrame.addEventListener("click", async (event) => {
-  const at = realPointOf(event);
-  if (!at) return;
-  const where = at.x.toFixed(3) + ", " + at.y.toFixed(3);
-  statusLine.className = "";
-  if (!info || !info.server || !info.server.reverse) {
-    statusLine.textContent = "Clicked at " + where + " (this server does not reverse-geocode)";
+explainButton.addEventListener("click", explain);
+document.getElementById("explain-close").addEventListener("click", () => {
+  explainPanel.hidden = true;
+});
+
+function applyUrl(state) {
+  const map = GeofindMap.map();
+  if (state.view) map.setView([state.view.lat, state.view.lon], state.view.z);
+  if (state.text && (state.text !== shown.text || state.region !== shown.region)) {
+    textBox.value = state.text;
+    regionBox.value = state.region;
+    search(!state.view);
+  }
+  return state;
+}
+
+async function start() {
+  try {
+    info = await fetchJson("/info");
+  } catch (error) {
+    statusLine.textContent = "The server does not answer: " + error.message;
+    statusLine.className = "error";
     return;
   }
-  const serial = ++searchSerial;
-  statusLine.textContent = "What is at " + where + "…";
-  try {
-    const query = new URLSearchParams({ x: String(at.x), y: String(at.y), limit: "3" });
-    const collection = await fetchJson("/reverse?" + query.toString());
-    if (serial !== searchSerial) return;
-    showAnswers(collection);
-    statusLine.textContent = "At " + where;
-  } catch (error) {
-    if (serial !== searchSerial) return;
-    statusLine.textContent = error.message;
-    statusLine.className = "error";
-  }
-});
-
-fetchJson("/info").then((body) => {
-  info = body;
-  const table = body.table;
+  const table = info.table;
+  const file = table.source.split(/[\\/]/).pop();
   document.getElementById("table-info").textContent =
-    table.source + " · " + table.rows + " rows" + (table.crs ? " · " + table.crs.name : "");
-}).catch(() => {});
+    file + (table.layer && table.layer !== file ? " (" + table.layer + ")" : "") + " · " +
+    table.rows + " rows" + (table.crs ? " · " + table.crs.name : "");
+  GeofindMap.create(document.getElementById("map"), info, {
+    moved: writeUrl,
+    clicked: reverse,
+  });
+  // Read before the map's first view rewrites the URL.
+  const state = readUrl();
+  if (!state.view) {
+    const bounds = GeofindMap.tableBounds(info);
+    if (bounds) GeofindMap.map().fitBounds(bounds);
+    else GeofindMap.map().setView([0, 0], 0);
+  }
+  applyUrl(state);
+  window.addEventListener("hashchange", () => {
+    const now = readUrl();
+    const map = GeofindMap.map();
+    const centre = map.getCenter();
+    const same = now.view && Math.abs(now.view.lat - centre.lat) < 1e-6 &&
+      Math.abs(now.view.lon - centre.lng) < 1e-6 && now.view.z === map.getZoom();
+    if (!same || now.text !== shown.text) applyUrl(now);
+  });
+}
+
+start();

@@ -39,11 +39,18 @@ std::string Query(const Search& search) {
   return "/search?" + httplib::detail::params_to_query_str(params);
 }
 
-// What geofind find prints for the search, with the same tables.
+// The candidates the server collects for a search of the default size: one
+// more than its features, since the result's own row may come again.
+constexpr int kCollected = 11;
+constexpr std::size_t kDefaultSize = 10;
+
+// What geofind find prints for the search, with the same tables, collecting
+// the candidates the server does.
 json FindByCommand(const Search& search) {
   std::vector<std::string> arguments = {
       "find", "--table", tool_test::SourcePath("data/sample/streets.csv"), "--regions",
-      tool_test::SourcePath("data/sample/districts.csv")};
+      tool_test::SourcePath("data/sample/districts.csv"), "--collect-candidates",
+      "--candidate-count", std::to_string(kCollected)};
   if (!search.region.empty()) {
     arguments.push_back("--region");
     arguments.push_back(search.region);
@@ -52,43 +59,68 @@ json FindByCommand(const Search& search) {
   return tool_test::Geofind(arguments).Json();
 }
 
-// The result feature agrees with the find's JSON: outcome, point, row.
+// The answer agrees with the find's JSON: the outcome in the metadata; the
+// result feature first when found (point, row); then the candidates in the
+// order the find handed them out, less the result's own row; at most the
+// default size; an empty collection when nothing was found at all.
 void ExpectSameAnswer(const json& find, const json& collection, const std::string& label) {
   ASSERT_EQ(collection["type"], "FeatureCollection") << label;
-  ASSERT_FALSE(collection["features"].empty()) << label;
-  const json& result = collection["features"][0];
-  const json& p = result["properties"];
-  EXPECT_EQ(p["role"], "result") << label;
+  const json& g = collection["geocoding"];
+  EXPECT_TRUE(g["warnings"].empty()) << label;
+  EXPECT_EQ(g["query"]["text"], label);
   for (const char* key : {"found", "code", "nameResult", "locationResult", "regionResult", "exact",
                           "normalized", "numberOutOfRange", "noIntersection", "ambiguous",
                           "reason"}) {
-    EXPECT_EQ(p[key], find[key]) << label << ": " << key;
+    EXPECT_EQ(g[key], find[key]) << label << ": " << key;
   }
+  // What the typed front end read and corrected.
+  for (const char* key : {"guess", "typed", "corrections"}) {
+    EXPECT_EQ(g.contains(key), find.contains(key)) << label << ": " << key;
+    if (find.contains(key)) {
+      EXPECT_EQ(g[key], find[key]) << label << ": " << key;
+    }
+  }
+  const json& features = collection["features"];
+  std::size_t next = 0;
+  json resultFid = nullptr;
   if (find["found"].get<bool>()) {
+    ASSERT_FALSE(features.empty()) << label;
+    const json& p = features[0]["properties"];
+    EXPECT_EQ(p["role"], "result") << label;
+    EXPECT_EQ(p["code"], find["code"]) << label;
+    EXPECT_EQ(p["reason"], find["reason"]) << label;
     EXPECT_EQ(p["x"], find["point"][0]) << label;
     EXPECT_EQ(p["y"], find["point"][1]) << label;
     EXPECT_EQ(p["fid"], find["row"]["fid"]) << label;
     EXPECT_EQ(p["fields"], find["row"]["fields"]) << label;
     EXPECT_EQ(p["name"], find["row"]["fields"]["NAME"]) << label;
-  } else {
-    EXPECT_TRUE(p["x"].is_null() && p["fid"].is_null()) << label;
+    // The sample town has no coordinate system: no longitude and latitude.
+    EXPECT_TRUE(features[0]["geometry"].is_null()) << label;
+    resultFid = find["row"]["fid"];
+    next = 1;
   }
-  // What the typed front end read and corrected.
-  for (const char* key : {"guess", "typed", "corrections"}) {
-    EXPECT_EQ(p.contains(key), find.contains(key)) << label << ": " << key;
-    if (find.contains(key)) {
-      EXPECT_EQ(p[key], find[key]) << label << ": " << key;
+  // Candidate rows are answers; close names without a row are offered in
+  // the metadata.
+  std::vector<json> candidates, names;
+  for (const json& c : find["candidates"]) {
+    if (c["row"].is_null()) {
+      names.push_back(c);
+    } else if (c["row"]["fid"] != resultFid) {
+      candidates.push_back(c);
     }
   }
-  // The sample town has no coordinate system: no longitude and latitude.
-  EXPECT_TRUE(result["geometry"].is_null()) << label;
-  // The candidates follow, in the order the find handed them out.
-  ASSERT_EQ(collection["features"].size(), find["candidates"].size() + 1) << label;
-  for (std::size_t i = 0; i < find["candidates"].size(); ++i) {
-    const json& c = collection["features"][i + 1]["properties"];
+  ASSERT_EQ(g["closeNames"].size(), std::min(names.size(), kDefaultSize)) << label;
+  for (std::size_t i = 0; i < g["closeNames"].size(); ++i) {
+    EXPECT_EQ(g["closeNames"][i]["name"], names[i]["name"]) << label;
+    EXPECT_EQ(g["closeNames"][i]["score"], names[i]["score"]) << label;
+  }
+  const std::size_t expected = std::min(next + candidates.size(), kDefaultSize);
+  ASSERT_EQ(features.size(), expected) << label;
+  for (std::size_t i = 0; next + i < expected; ++i) {
+    const json& c = features[next + i]["properties"];
     EXPECT_EQ(c["role"], "candidate") << label;
-    EXPECT_EQ(c["name"], find["candidates"][i]["name"]) << label;
-    EXPECT_EQ(c["score"], find["candidates"][i]["score"]) << label;
+    EXPECT_EQ(c["name"], candidates[i]["name"]) << label;
+    EXPECT_EQ(c["score"], candidates[i]["score"]) << label;
   }
 }
 
@@ -114,9 +146,8 @@ TEST(WebApi, SearchesFromConcurrentClientsAnswerAsFindDoes) {
         const json body = json::parse(answer->body);
         // Compared on this thread's own copy; gtest assertions are
         // thread-safe, but one message per client is enough.
-        if (body["features"][0]["properties"]["code"] != expected[i]["code"]) {
-          failures[c] =
-              kSearches[i].text + ": code " + body["features"][0]["properties"]["code"].dump();
+        if (body["geocoding"]["code"] != expected[i]["code"]) {
+          failures[c] = kSearches[i].text + ": code " + body["geocoding"]["code"].dump();
           return;
         }
       }
@@ -177,26 +208,41 @@ TEST(WebApi, ReverseAnswersAsGeofindReverseDoes) {
     const json command =
         tool_test::Geofind({"reverse", "--table", tool_test::SourcePath("data/sample/streets.csv"),
                             "--regions", tool_test::SourcePath("data/sample/districts.csv"),
-                            "--candidates", "2", x, y})
+                            "--candidates", "3", x, y})
             .Json();
-    httplib::Result answer = client.Get(("/reverse?x=" + x + "&y=" + y + "&limit=2").c_str());
-    ASSERT_TRUE(answer);
-    ASSERT_EQ(answer->status, 200);
-    const json body = json::parse(answer->body);
-    EXPECT_EQ(body["found"], command["found"]);
-    if (!command["found"].get<bool>()) {
-      EXPECT_TRUE(body["features"].empty());
-      continue;
+    // "limit" is the older name of "size": the features, the answer's own.
+    for (const char* size : {"size", "limit"}) {
+      httplib::Result answer =
+          client.Get(("/reverse?x=" + x + "&y=" + y + "&" + size + "=3").c_str());
+      ASSERT_TRUE(answer);
+      ASSERT_EQ(answer->status, 200);
+      const json body = json::parse(answer->body);
+      EXPECT_EQ(body["geocoding"]["found"], command["found"]);
+      EXPECT_EQ(body["geocoding"]["query"]["size"], 3);
+      if (!command["found"].get<bool>()) {
+        EXPECT_TRUE(body["features"].empty());
+        continue;
+      }
+      const json& p = body["features"][0]["properties"];
+      EXPECT_EQ(p["role"], "result");
+      EXPECT_EQ(p["address"], command["address"]);
+      EXPECT_EQ(p["label"], command["address"]);
+      EXPECT_EQ(p["side"], command["side"]);
+      EXPECT_EQ(p["method"], command["method"]);
+      EXPECT_EQ(p["region"], command["region"]);
+      EXPECT_EQ(p["fid"], command["row"]["fid"]);
+      EXPECT_DOUBLE_EQ(p["distance"].get<double>(), command["distance"].get<double>());
+      // The nearest streets follow, the answer's own street not again.
+      std::vector<std::string> others;
+      for (const json& street : command["candidates"]) {
+        if (street["street"] != command["street"]) others.push_back(street["street"]);
+      }
+      ASSERT_EQ(body["features"].size(), std::min<std::size_t>(3, 1 + others.size()));
+      for (std::size_t i = 1; i < body["features"].size(); ++i) {
+        EXPECT_EQ(body["features"][i]["properties"]["role"], "candidate");
+        EXPECT_EQ(body["features"][i]["properties"]["street"], others[i - 1]);
+      }
     }
-    const json& p = body["features"][0]["properties"];
-    EXPECT_EQ(p["role"], "result");
-    EXPECT_EQ(p["address"], command["address"]);
-    EXPECT_EQ(p["side"], command["side"]);
-    EXPECT_EQ(p["method"], command["method"]);
-    EXPECT_EQ(p["region"], command["region"]);
-    EXPECT_EQ(p["fid"], command["row"]["fid"]);
-    EXPECT_DOUBLE_EQ(p["distance"].get<double>(), command["distance"].get<double>());
-    ASSERT_EQ(body["features"].size(), command["candidates"].size() + 1);
   }
 }
 
@@ -207,33 +253,58 @@ TEST(WebApi, RegionOfOneRequestDoesNotCarryOverToTheNext) {
     return config;
   }());
   httplib::Client client = rig.Client();
-  ASSERT_EQ(json::parse(client.Get("/search?text=5%20Church%20Street&region=Harbour")->body)["code"],
+  ASSERT_EQ(json::parse(client.Get("/search?text=5%20Church%20Street&region=Harbour")
+                            ->body)["geocoding"]["code"],
             1);
   // No region now: Church Street holds 5 in two districts, so the answer is
   // ambiguous, as geofind find says.
   const json find = FindByCommand({"5 Church Street", ""});
   const json body = json::parse(client.Get("/search?text=5%20Church%20Street")->body);
-  EXPECT_EQ(body["code"], find["code"]);
-  EXPECT_FALSE(body["found"].get<bool>());
-  EXPECT_TRUE(body["features"][0]["properties"]["ambiguous"].get<bool>());
+  EXPECT_EQ(body["geocoding"]["code"], find["code"]);
+  EXPECT_FALSE(body["geocoding"]["found"].get<bool>());
+  EXPECT_TRUE(body["geocoding"]["ambiguous"].get<bool>());
 }
 
-TEST(WebApi, LimitCollectsThatManyCandidatesForTheRequestOnly) {
-  WebRig rig(SampleSources(false), {}, [] {
+TEST(WebApi, SizeCountsTheFeaturesOfTheAnswer) {
+  WebRig rig(SampleSources(true), {}, [] {
     auto config = WebRig::Config();
     config.threads = 1;
     return config;
   }());
   httplib::Client client = rig.Client();
-  // Too far from every name for the front end's close match: not found,
-  // with the component's close matches, best first.
-  const json limited = json::parse(client.Get("/search?text=151%20Maine%20Avenue&limit=3")->body);
-  ASSERT_EQ(limited["features"].size(), 4u);  // the result, then 3 candidates
-  EXPECT_FALSE(limited["found"].get<bool>());
-  EXPECT_EQ(limited["features"][1]["properties"]["name"], "Main Street");
-  // The server's own settings collect none; the next request has them back.
-  const json plain = json::parse(client.Get("/search?text=151%20Maine%20Avenue")->body);
-  EXPECT_EQ(plain["features"].size(), 1u);
+  // Church Street holds 5 in two districts: without a region two candidate
+  // rows, both answers; "limit" is the older name of "size", "q" of "text".
+  const json both = json::parse(client.Get("/search?text=5%20Church%20Street")->body);
+  ASSERT_EQ(both["features"].size(), 2u);
+  for (const char* path : {"/search?text=5%20Church%20Street&size=1",
+                           "/search?q=5%20Church%20Street&limit=1"}) {
+    const json one = json::parse(client.Get(path)->body);
+    ASSERT_EQ(one["features"].size(), 1u) << path;
+    EXPECT_FALSE(one["geocoding"]["found"].get<bool>()) << path;
+    EXPECT_EQ(one["geocoding"]["query"]["size"], 1) << path;
+    EXPECT_EQ(one["geocoding"]["query"]["text"], "5 Church Street") << path;
+    EXPECT_EQ(one["features"][0], both["features"][0]) << path;
+  }
+  // A found answer with size 1 is the answer alone.
+  const json found = json::parse(client.Get("/search?text=12%20Main%20Street&size=1")->body);
+  ASSERT_EQ(found["features"].size(), 1u);
+  EXPECT_EQ(found["features"][0]["properties"]["role"], "result");
+  EXPECT_EQ(found["features"][0]["properties"]["label"], "12 Main Street");
+  // A street not in the table: an empty collection; the reason and the
+  // closest names, as many as asked for, in the metadata.
+  const json none = json::parse(client.Get("/search?text=151%20Maine%20Avenue&size=3")->body);
+  EXPECT_TRUE(none["features"].empty()) << none.dump();
+  EXPECT_NE(none["geocoding"]["reason"].get<std::string>().find("closest names"),
+            std::string::npos);
+  ASSERT_EQ(none["geocoding"]["closeNames"].size(), 3u);
+  for (const json& name : none["geocoding"]["closeNames"]) {
+    EXPECT_EQ(name["label"], "151 " + name["name"].get<std::string>());  // the number typed
+  }
+  // Suggestions give the close names themselves, each once.
+  const json offered = json::parse(client.Get("/autocomplete?text=12%20Main%20Str&size=3")->body);
+  ASSERT_EQ(offered["features"].size(), 3u);
+  EXPECT_EQ(offered["features"][0]["properties"]["label"], "12 Main Street");
+  EXPECT_TRUE(offered["features"][0]["geometry"].is_null());
 }
 
 TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
@@ -248,6 +319,13 @@ TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
       {"/search?text=a&text=b", 400},                 // given twice
       {"/search?text=Main%20Street&limit=x", 400},    // not a number
       {"/search?text=Main%20Street&limit=101", 400},  // beyond the most
+      {"/search?text=Main%20Street&size=0", 400},     // no feature at all
+      {"/search?text=a&q=b", 400},                    // two names of one parameter
+      {"/search?text=a&size=2&limit=2", 400},
+      {"/search?text=a&focus.point.lat=1", 400},      // half a point
+      {"/search?text=a&focus.point.lat=1&focus.point.lon=2", 400},  // no CRS to place it
+      {"/search?text=a&boundary.circle.lat=1&boundary.circle.lon=2", 400},
+      {"/autocomplete", 400},
       {"/search?text=" + longText, 400},              // longer than the component takes
       {"/search?text=Main%00Street", 400},            // a NUL inside
       {"/map", 400},
@@ -257,6 +335,12 @@ TEST(WebApi, ErrorsAreJsonWithTheirStatus) {
       {"/reverse?x=1&y=2&lon=3&lat=4", 400},
       {"/reverse?x=1&y=2&distance=-1", 400},
       {"/reverse?x=1&y=2&limit=101", 400},
+      {"/reverse?point.lat=47&lat=47&point.lon=9", 400},
+      {"/reverse?point.lat=91&point.lon=9", 400},
+      {"/features", 400},
+      {"/features?bbox=1,2,3", 400},
+      {"/features?bbox=3,2,1,4", 400},
+      {"/features?bbox=0,0,1,1&zoom=99", 400},
       {"/nothing-here", 404},
       {"/../CMakeLists.txt", 404},
       {"/info?x=1", 400},
@@ -370,6 +454,9 @@ TEST(WebApi, InfoHealthAndThePage) {
     EXPECT_EQ(info["regions"]["rows"], 3);
     EXPECT_EQ(info["settings"]["candidateCount"], 7);
     EXPECT_EQ(info["server"]["threads"], 4);
+    // No coordinate system: the map is the table's own plane.
+    EXPECT_EQ(info["map"]["crs"], "table");
+    EXPECT_EQ(info["map"]["bounds"].size(), 4u);
     EXPECT_EQ(json::parse(client.Get("/health")->body)["ok"], true);
 
     httplib::Result page = client.Get("/");
@@ -381,7 +468,10 @@ TEST(WebApi, InfoHealthAndThePage) {
     EXPECT_NE(policy.find("script-src 'self'"), std::string::npos);
     EXPECT_FALSE(page->has_header("Access-Control-Allow-Origin"));
     EXPECT_NE(page->body.find("<script src=\"/app.js\">"), std::string::npos);
-    for (const char* asset : {"/app.js", "/style.css"}) {
+    // The map's library is built in, as the page's own files are.
+    EXPECT_NE(page->body.find("<script src=\"/leaflet/leaflet.js\">"), std::string::npos);
+    for (const char* asset : {"/app.js", "/map.js", "/style.css", "/leaflet/leaflet.js",
+                              "/leaflet/leaflet.css"}) {
       httplib::Result answer = client.Get(asset);
       ASSERT_TRUE(answer) << asset;
       EXPECT_EQ(answer->status, 200) << asset;

@@ -17,7 +17,7 @@ if(TARGET geofind_web)
   endif()
   add_test(NAME web.PageInChromium
            COMMAND ${CMAKE_COMMAND} -E env GEOFIND=$<TARGET_FILE:geofind>
-                   SAMPLE=${PROJECT_SOURCE_DIR}/data/sample
+                   SOURCE=${PROJECT_SOURCE_DIR}
                    sh ${CMAKE_CURRENT_LIST_DIR}/page_check.sh)
   set_tests_properties(web.PageInChromium PROPERTIES LABELS web TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()
