@@ -12,6 +12,7 @@
 #include "geofind/cli/CommonOptions.h"
 #include "geofind/cli/AtomicOutput.h"
 #include "geofind/cli/PathGuard.h"
+#include "geofind/cli/ScratchCleanup.h"
 
 namespace geofind {
 
@@ -22,6 +23,30 @@ struct PrepareArguments {
   std::vector<std::string> addresses;
   std::string addressesLayer;
   bool quiet = false;
+};
+
+// The files prepare writes beside its outputs, removed when SIGINT, SIGTERM
+// or SIGHUP ends it before they take their place (GDAL gives the write no
+// point to stop at, so the signal ends the process as it would have).
+class PrepareScratch {
+ public:
+  explicit PrepareScratch(const prepare::PrepareOptions& options) {
+    const std::string table = prepare::PartialTablePath(options.output);
+    for (const std::string& path : {table, table + "-journal", table + "-wal", table + "-shm"}) {
+      slots_.push_back(NoteScratchFile(path));
+    }
+    if (!options.report.empty()) {
+      slots_.push_back(NoteScratchFile(prepare::PartialReportPath(options.report)));
+    }
+  }
+  ~PrepareScratch() {
+    for (const int slot : slots_) ForgetScratchFile(slot);
+  }
+  PrepareScratch(const PrepareScratch&) = delete;
+  PrepareScratch& operator=(const PrepareScratch&) = delete;
+
+ private:
+  std::vector<int> slots_;
 };
 
 int RunPrepare(PrepareArguments& arguments) {
@@ -51,6 +76,7 @@ int RunPrepare(PrepareArguments& arguments) {
   }
   prepare::PrepareSummary summary;
   try {
+    const PrepareScratch scratch(options);
     summary = prepare::RunPrepare(options);
   } catch (const prepare::SourceError& e) {
     throw geocoder::Error(geocoder::Error::Kind::kInput, e.what());

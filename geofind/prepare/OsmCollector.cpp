@@ -36,11 +36,16 @@ void OsmCollector::Street(std::string_view name, std::string_view wayId, OGRGeom
   AddLines(geometry, std::string(name), "w" + std::string(wayId), &streetLines_);
 }
 
-bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point) const {
+bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point) {
   if (tags.number.empty()) return false;
   point->number = tags.number;
   point->street = tags.street;
   point->place = tags.place.empty() ? tags.city : tags.place;
+  // Without either it would become a street of no name.
+  if (point->street.empty() && point->place.empty()) {
+    ++unnamed_;
+    return false;
+  }
   point->postcode = tags.postcode;
   return true;
 }
@@ -82,7 +87,7 @@ void OsmCollector::Area(const OsmAddressTags* address, const OsmBoundaryTags* bo
   }
   if (!asPoint) return;
   AddressPoint point;
-  FillAddress(*address, &point);
+  if (!FillAddress(*address, &point)) return;
   point.sourceId = std::move(sourceId);
   if (!RepresentativePoint(geometry, &point.at)) return;
   ++addressAreas_;
@@ -109,7 +114,10 @@ void OsmCollector::Finish(const std::string& path, SourceData* data) {
   if (points_) {
     data->notes.push_back(path + ": " + std::to_string(addressNodes_) +
                           " address nodes and entrances, " + std::to_string(addressAreas_) +
-                          " addressed buildings and areas");
+                          " addressed buildings and areas" +
+                          (unnamed_ > 0 ? ", " + std::to_string(unnamed_) +
+                                              " without a street or place left out"
+                                        : std::string()));
     if (data->points.empty()) {
       data->points = std::move(addressPoints_);
     } else {

@@ -58,7 +58,9 @@ class OsmCollector {
   void Finish(const std::string& path, SourceData* data);
 
  private:
-  bool FillAddress(const OsmAddressTags& tags, AddressPoint* point) const;
+  // False (counted in unnamed_ when it has a number) for an address that
+  // cannot stand for one.
+  bool FillAddress(const OsmAddressTags& tags, AddressPoint* point);
 
   const SourceOptions& options_;
   const bool streets_, points_, regions_;
@@ -72,7 +74,7 @@ class OsmCollector {
   std::vector<AddressPoint> wayPoints_;
   std::map<int, std::vector<RegionShape>> wayLevels_;
   std::string wayCountry_;
-  uint64_t addressNodes_ = 0, addressAreas_ = 0;
+  uint64_t addressNodes_ = 0, addressAreas_ = 0, unnamed_ = 0;
 };
 
 }  // namespace prepare

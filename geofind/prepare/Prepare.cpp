@@ -29,6 +29,19 @@ void CheckWritten(const std::string& path, const char* option, const PrepareOpti
   }
 }
 
+// One source given twice would count each of its points twice.
+void CheckAddressesOnce(const std::vector<LayerChoice>& addresses) {
+  for (std::size_t i = 0; i < addresses.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (addresses[i].layer == addresses[j].layer &&
+          SameFile(addresses[i].path, addresses[j].path)) {
+        throw SourceError("--addresses " + addresses[i].path +
+                          " is given twice (its points would be read twice)");
+      }
+    }
+  }
+}
+
 std::string Count(uint64_t n, const char* what) { return std::to_string(n) + " " + what; }
 
 }  // namespace
@@ -74,6 +87,7 @@ PrepareSummary RunPrepare(const PrepareOptions& options) {
     }
   }
   if (!(options.rules.maxDistance > 0.0)) throw SourceError("--max-distance must be more than 0");
+  CheckAddressesOnce(options.sources.addresses);
   SourceData data = ReadSources(options.sources);
   const RegionLookup lookup(data.regions);
   PreparedTable table =

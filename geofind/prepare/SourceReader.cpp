@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -81,6 +82,33 @@ std::string Label(const LayerChoice& choice, OGRLayer* layer) {
   return label;
 }
 
+// GDAL's CSV reader takes a quote that is never closed as the start of one
+// field that holds the rest of the file, and says nothing. Its records end
+// at a line end after an even number of quotes; this scan counts them the
+// same way and names the line of the quote left open.
+void CheckCsvQuotes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  uint64_t line = 1, openedAt = 0;
+  bool open = false;
+  char buffer[1 << 16];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    const std::streamsize got = file.gcount();
+    for (std::streamsize i = 0; i < got; ++i) {
+      if (buffer[i] == '"') {
+        open = !open;
+        if (open) openedAt = line;
+      } else if (buffer[i] == '\n') {
+        ++line;
+      }
+    }
+  }
+  if (open) {
+    throw SourceError(path + ": line " + std::to_string(openedAt) +
+                      ": a quoted field is never closed (the rest of the file would be read "
+                      "as one field)");
+  }
+}
+
 GDALDatasetUniquePtr Open(const std::string& path, bool osm, bool csvPoints,
                           const AddressFields* fields) {
   std::error_code error;
@@ -103,8 +131,67 @@ GDALDatasetUniquePtr Open(const std::string& path, bool osm, bool csvPoints,
     throw SourceError(path + ": cannot be read as a vector source" +
                       (message.empty() ? std::string() : " (" + message + ")"));
   }
+  if (std::string(dataset->GetDriverName()) == "CSV" && std::filesystem::is_regular_file(path)) {
+    CheckCsvQuotes(path);
+  }
   return dataset;
 }
+
+// GDAL's first failure inside the calls made through Read: the OSM driver
+// ends its features at a parse error (a file cut short, a damaged block)
+// as at the end of the file, and says so only through the error handler.
+// A failure outside them (GEOS on one broken ring) is that feature's.
+class ReadFailure {
+ public:
+  ReadFailure() { CPLPushErrorHandlerEx(&ReadFailure::Note, this); }
+  ~ReadFailure() { CPLPopErrorHandler(); }
+  ReadFailure(const ReadFailure&) = delete;
+  ReadFailure& operator=(const ReadFailure&) = delete;
+
+  template <typename Call>
+  auto Read(Call&& call) {
+    reading_ = true;
+    auto result = call();
+    reading_ = false;
+    return result;
+  }
+  const std::string& message() const { return message_; }
+
+ private:
+  static void CPL_STDCALL Note(CPLErr level, CPLErrorNum, const char* text) {
+    auto* self = static_cast<ReadFailure*>(CPLGetErrorHandlerUserData());
+    if (self->reading_ && level >= CE_Failure && self->message_.empty()) {
+      self->message_ = text != nullptr && *text != '\0' ? text : "an unnamed failure";
+    }
+  }
+  bool reading_ = false;
+  std::string message_;
+};
+
+// The coordinates a geographic system holds (longitude within ±180°,
+// latitude within ±90°, in its own angular unit). A point beyond them is a
+// swapped column or a wrong system, not a place; no bounds for any other
+// system.
+class LonLatBounds {
+ public:
+  explicit LonLatBounds(const OGRSpatialReference* srs) {
+    if (srs == nullptr || !srs->IsGeographic()) return;
+    const double radiansPerUnit = srs->GetAngularUnits(nullptr);
+    if (!(radiansPerUnit > 0.0)) return;
+    constexpr double kPi = 3.14159265358979323846;
+    lon_ = kPi / radiansPerUnit;
+    lat_ = lon_ / 2.0;
+  }
+  bool Holds(const OGRGeometry* geometry) const {
+    if (lon_ == 0.0 || geometry == nullptr || geometry->IsEmpty()) return true;
+    OGREnvelope box;
+    geometry->getEnvelope(&box);
+    return box.MinX >= -lon_ && box.MaxX <= lon_ && box.MinY >= -lat_ && box.MaxY <= lat_;
+  }
+
+ private:
+  double lon_ = 0.0, lat_ = 0.0;  // 0: no bounds
+};
 
 // The chosen layer; without a choice the one called `preferred` (a table
 // prepared before holds streets, addresses and regions), else the first.
@@ -236,9 +323,18 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
   OsmCollector collector(options_, streets, points, regions,
                          reprojection_.From(lines->GetSpatialRef(), path));
   OGRLayer* layer = nullptr;
+  ReadFailure failure;
   for (;;) {
-    OGRFeatureUniquePtr feature(dataset->GetNextFeature(&layer, nullptr, nullptr, nullptr));
-    if (!feature) break;
+    OGRFeatureUniquePtr feature(failure.Read(
+        [&] { return dataset->GetNextFeature(&layer, nullptr, nullptr, nullptr); }));
+    if (!feature) {
+      if (!failure.message().empty()) {
+        throw SourceError(path +
+                          ": cannot be read to its end, the extract is damaged or cut short (" +
+                          failure.message() + ")");
+      }
+      break;
+    }
     const std::string layerName = layer->GetName();
     OGRFeature& f = *feature;
     if (layerName == "lines") {
@@ -345,16 +441,26 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
   }
   reprojection_.Adopt(srs);
   OGRCoordinateTransformation* transform = reprojection_.From(srs, choice.path);
-  uint64_t read = 0, without = 0;
+  const LonLatBounds bounds(srs);
+  uint64_t read = 0, without = 0, unnamed = 0, outside = 0;
   for (auto& feature : *layer) {
     AddressPoint point;
+    point.street = Text(*feature, street);
+    point.place = Text(*feature, place);
+    // Without either it would become a street of no name.
+    if (point.street.empty() && point.place.empty()) {
+      ++unnamed;
+      continue;
+    }
+    if (!bounds.Holds(feature->GetGeometryRef())) {
+      ++outside;
+      continue;
+    }
     if (!RepresentativePoint(Geometry(*feature, transform), &point.at)) {
       ++without;
       continue;
     }
     point.number = Text(*feature, number);
-    point.street = Text(*feature, street);
-    point.place = Text(*feature, place);
     point.postcode = Text(*feature, postcode);
     point.sourceId = std::to_string(feature->GetFID());
     data_.points.push_back(std::move(point));
@@ -364,9 +470,14 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
     throw SourceError(Label(choice, layer) + ": no feature has a location (for CSV, columns " +
                       names.lon + " and " + names.lat + " or WKT)");
   }
-  data_.notes.push_back(
-      Label(choice, layer) + ": " + std::to_string(read) + " address points" +
-      (without > 0 ? ", " + std::to_string(without) + " without a location left out" : ""));
+  std::string note = Label(choice, layer) + ": " + std::to_string(read) + " address points";
+  if (without > 0) note += ", " + std::to_string(without) + " without a location left out";
+  if (unnamed > 0) note += ", " + std::to_string(unnamed) + " without a street or place left out";
+  if (outside > 0) {
+    note += ", " + std::to_string(outside) +
+            " outside longitude -180..180, latitude -90..90 left out";
+  }
+  data_.notes.push_back(note);
 }
 
 void Reader::ReadRegionLayer(const LayerChoice& choice) {

@@ -76,15 +76,20 @@ OGRLineString Line(const std::vector<XY>& vertices) {
 
 }  // namespace
 
+std::string PartialTablePath(const std::string& path) {
+  const std::filesystem::path target(path);
+  return (target.parent_path() / ("." + target.stem().string() + ".partial.gpkg")).string();
+}
+
+std::string PartialReportPath(const std::string& path) { return path + ".part"; }
+
 void WriteTable(const std::string& path, const std::string& crsWkt, const PreparedTable& table,
                 const std::vector<AddressPoint>& points, const std::vector<RegionShape>& regions) {
   GDALAllRegister();
   const QuietErrors quiet;
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
   if (driver == nullptr) throw WriteError("GDAL has no GeoPackage driver");
-  const std::filesystem::path target(path);
-  PendingFile pending(
-      (target.parent_path() / ("." + target.stem().string() + ".partial.gpkg")).string());
+  PendingFile pending(PartialTablePath(path));
   {
     std::error_code ignored;
     std::filesystem::remove(pending.path(), ignored);
@@ -178,7 +183,7 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
 
 void WriteReport(const std::string& path, const PreparedTable& table,
                  const std::vector<AddressPoint>& points) {
-  const std::string partial = path + ".part";
+  const std::string partial = PartialReportPath(path);
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     if (!out) throw WriteError(path + ": cannot be written");

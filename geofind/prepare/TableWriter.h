@@ -21,6 +21,12 @@ class WriteError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Where WriteTable and WriteReport write before the rename: a caller that
+// ends the process on a signal removes them (and SQLite's journal beside
+// the table).
+std::string PartialTablePath(const std::string& path);
+std::string PartialReportPath(const std::string& path);
+
 // Throws WriteError.
 void WriteTable(const std::string& path, const std::string& crsWkt, const PreparedTable& table,
                 const std::vector<AddressPoint>& points, const std::vector<RegionShape>& regions);

@@ -112,6 +112,22 @@ const std::string& BadFolder() {
               "NUMBER,STREET,WKT\n12,Main Street,\"POINT (10 5)\"\n"
               "1,Main Street,\"LINESTRING (0 5, 40 5)\"\n");
     WriteFile(at + "/empty.csv", "");
+    // A quote never closed: GDAL would read the rest of the file as one field.
+    WriteFile(at + "/open_quote.csv",
+              "LON,LAT,NUMBER,STREET\n10.0002,46.99995,2,Main Street\n"
+              "10.0004,46.99995,\"4,Main Street\n10.0002,47.00005,1,Main Street\n");
+    WriteFile(at + "/lonlat_streets.csv",
+              "NAME,WKT\nMain Street,\"LINESTRING (10.0 47.0, 10.001 47.0)\"\n");
+    {
+      // The bundled extract cut short, and with one bit flipped inside a
+      // compressed block.
+      const std::string extract = ReadFile(
+          SourcePath("data/osm-liechtenstein-2024/source/liechtenstein-2024-03-04.osm.pbf"));
+      WriteFile(at + "/cut.osm.pbf", extract.substr(0, extract.size() / 2));
+      std::string flipped = extract;
+      flipped[1200000] = static_cast<char>(flipped[1200000] ^ 0x10);
+      WriteFile(at + "/flipped.osm.pbf", flipped);
+    }
     WriteFile(at + "/lv95.geojson",
               "{\"type\":\"FeatureCollection\",\"features\":[{\"type\":\"Feature\","
               "\"properties\":{\"NAME\":\"Main Street\"},\"geometry\":{\"type\":"
@@ -435,6 +451,32 @@ INSTANTIATE_TEST_SUITE_P(
                 {"prepare", "--streets", TestData("town.gpkg"), "--streets-layer", "streets",
                  "--max-distance", "inf", "--output", Bad("prepared.gpkg")},
                 2, "--max-distance: must be a positive number, not \"inf\""},
+        BadCase{"prepare_address_csv_with_a_quote_never_closed",
+                {"prepare", "--streets", Bad("lonlat_streets.csv"), "--addresses",
+                 Bad("open_quote.csv"), "--output", Bad("prepared.gpkg")},
+                2, "open_quote.csv: line 3: a quoted field is never closed"},
+        BadCase{"prepare_extract_cut_short",
+                {"prepare", "--streets", Bad("cut.osm.pbf"), "--output", Bad("prepared.gpkg")}, 2,
+                "cut.osm.pbf: cannot be read as an OpenStreetMap extract (PBF error"},
+        BadCase{"prepare_extract_with_a_flipped_bit",
+                {"prepare", "--streets", Bad("flipped.osm.pbf"), "--output", Bad("prepared.gpkg")},
+                2, "flipped.osm.pbf: cannot be read as an OpenStreetMap extract"},
+        // GDAL's driver ends its features at the damage as at the end.
+        BadCase{"prepare_extract_cut_short_through_gdal",
+                {"prepare", "--osm-reader", "gdal", "--streets", Bad("cut.osm.pbf"), "--output",
+                 Bad("prepared.gpkg")},
+                2,
+                "cut.osm.pbf: cannot be read to its end, the extract is damaged or cut short "
+                "(An error occurred during the parsing of data around byte"},
+        BadCase{"prepare_extract_with_a_flipped_bit_through_gdal",
+                {"prepare", "--osm-reader", "gdal", "--streets", Bad("flipped.osm.pbf"),
+                 "--output", Bad("prepared.gpkg")},
+                2, "flipped.osm.pbf: cannot be read to its end, the extract is damaged"},
+        BadCase{"prepare_addresses_given_twice",
+                {"prepare", "--streets", Bad("lonlat_streets.csv"), "--addresses",
+                 TestData("addresses.csv"), "--addresses", TestData("addresses.csv"), "--output",
+                 Bad("prepared.gpkg")},
+                2, "--addresses " + TestData("addresses.csv") + " is given twice"},
         BadCase{"prepare_unknown_crs",
                 {"prepare", "--streets", TestData("town.gpkg"), "--streets-layer", "streets",
                  "--crs", "EPSG:1", "--output", Bad("prepared.gpkg")},

@@ -124,22 +124,41 @@ TEST(PrepareFiles, BadSourcesAreRefusedWithAClearMessage) {
       folder.Write("unnamed.csv", "LABEL,WKT\nA,\"LINESTRING (0 0, 1 0)\"\n");
   const std::string noNumbers =
       folder.Write("points.csv", "LON,LAT,HOUSE,STREET\n10.0002,46.99995,2,Main Street\n");
+  const std::string points =
+      folder.Write("good.csv", "LON,LAT,NUMBER,STREET\n10.0002,46.99995,2,Main Street\n");
+  // The rest of the file would be one field: 2 points of 3, no word said.
+  const std::string openQuote =
+      folder.Write("quote.csv",
+                   "LON,LAT,NUMBER,STREET\n10.0002,46.99995,2,Main Street\n"
+                   "10.0004,46.99995,\"4,Main Street\n10.0002,47.00005,1,Main Street\n");
+  const std::string openQuoteStreets =
+      folder.Write("quote_streets.csv", "NAME,WKT\n\"Main Street,\"LINESTRING (0 0, 1 0)\"\n");
   struct Case {
     const char* what;
-    std::string streets, addresses, output;
-    const char* message;
+    std::string streets;
+    std::vector<std::string> addresses;
+    std::string output;
+    std::string message;
   };
   const Case cases[] = {
-      {"missing streets", folder.PathOf("none.gpkg"), "", folder.PathOf("a.gpkg"), "no such file"},
-      {"no name field", unnamed, "", folder.PathOf("b.gpkg"), "no field NAME"},
-      {"points without numbers", streets, noNumbers, folder.PathOf("c.gpkg"), "no field NUMBER"},
-      {"output over a source", streets, "", streets, "names a source"},
+      {"missing streets", folder.PathOf("none.gpkg"), {}, folder.PathOf("a.gpkg"), "no such file"},
+      {"no name field", unnamed, {}, folder.PathOf("b.gpkg"), "no field NAME"},
+      {"points without numbers", streets, {noNumbers}, folder.PathOf("c.gpkg"), "no field NUMBER"},
+      {"output over a source", streets, {}, streets, "names a source"},
+      {"address quote never closed", streets, {openQuote}, folder.PathOf("d.gpkg"),
+       "quote.csv: line 3: a quoted field is never closed"},
+      {"street quote never closed", openQuoteStreets, {}, folder.PathOf("e.gpkg"),
+       "quote_streets.csv: line 2: a quoted field is never closed"},
+      {"addresses given twice", streets, {points, points}, folder.PathOf("f.gpkg"),
+       "--addresses " + points + " is given twice"},
+      {"addresses given twice by another path", streets,
+       {points, folder.PathOf(".") + "/good.csv"}, folder.PathOf("g.gpkg"), "is given twice"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     PrepareOptions options;
     options.sources.streets.path = c.streets;
-    if (!c.addresses.empty()) options.sources.addresses.push_back({c.addresses, ""});
+    for (const std::string& path : c.addresses) options.sources.addresses.push_back({path, ""});
     options.output = c.output;
     try {
       RunPrepare(options);
@@ -150,7 +169,57 @@ TEST(PrepareFiles, BadSourcesAreRefusedWithAClearMessage) {
     std::ifstream kept(c.streets);
     if (c.output == c.streets) {
       EXPECT_TRUE(kept.good());
+    } else {
+      EXPECT_FALSE(std::ifstream(c.output).good()) << "an output was written";
     }
+  }
+}
+
+// Address rows that cannot stand for an address are left out, counted in
+// the summary, and never reach the table: one without a street and a place
+// would become a street of no name that reverse answers; a point beyond the
+// longitudes and latitudes there are, a point nowhere.
+TEST(PrepareFiles, UnusableAddressRowsAreLeftOutAndCounted) {
+  const std::string good = "10.0002,46.99995,2,Main Street,Town\n";
+  struct Case {
+    const char* what;
+    std::string rows;
+    uint64_t points;
+    std::string note;
+  };
+  const Case cases[] = {
+      {"no street and no place", "10.0004,46.99995,4,,\n10.0006,46.99995,6,,\n", 1,
+       "2 without a street or place left out"},
+      {"longitude 181", "181,46.99995,4,Main Street,Town\n", 1,
+       "1 outside longitude -180..180, latitude -90..90 left out"},
+      {"longitude below -180", "-180.5,46.99995,4,Main Street,Town\n", 1,
+       "1 outside longitude"},
+      {"latitude beyond 90", "10.0004,90.001,4,Main Street,Town\n", 1, "1 outside longitude"},
+      {"latitude beyond -90", "10.0004,-91,4,Main Street,Town\n", 1, "1 outside longitude"},
+      {"a place without a street is kept", "10.0004,46.99995,4,,Town\n", 2, ""},
+      {"longitude 180 is kept", "180,46.99995,4,Main Street,Town\n", 2, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fixture::TempFolder folder;
+    PrepareOptions options;
+    options.sources.streets.path = WriteStreets(folder, "NAME,WKT");
+    options.sources.addresses.push_back(
+        {folder.Write("points.csv", "LON,LAT,NUMBER,STREET,CITY\n" + good + c.rows), ""});
+    options.sources.crs = "EPSG:4326";
+    options.output = folder.PathOf("out.gpkg");
+    const PrepareSummary summary = RunPrepare(options);
+    EXPECT_EQ(summary.counts.points, c.points);
+    EXPECT_EQ(summary.counts.placeLinks, 0u);
+    EXPECT_EQ(summary.counts.segments, 1u);  // Main Street alone
+    const std::vector<std::string> lines = summary.Lines();
+    const bool noted = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find("points.csv (layer points): " + std::to_string(c.points) +
+                       " address points") != std::string::npos &&
+             (c.note.empty() ? line.find("left out") == std::string::npos
+                             : line.find(c.note) != std::string::npos);
+    });
+    EXPECT_TRUE(noted) << ::testing::PrintToString(lines);
   }
 }
 
