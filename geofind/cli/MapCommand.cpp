@@ -10,6 +10,7 @@
 #include "geofind/mapview/SvgMap.h"
 #include "geofind/cli/Commands.h"
 #include "geofind/cli/CommonOptions.h"
+#include "geofind/cli/DecimalNumber.h"
 #include "geofind/cli/MapSupport.h"
 #include "geofind/cli/PathGuard.h"
 #include "geofind/cli/ReverseMap.h"
@@ -32,12 +33,8 @@ struct MapOptions {
 };
 
 double Coordinate(const std::string& text, const char* what) {
-  try {
-    std::size_t used = 0;
-    const double value = std::stod(text, &used);
-    if (used == text.size()) return value;
-  } catch (const std::exception&) {
-  }
+  double value = 0.0;
+  if (ReadDecimalNumber(text, &value)) return value;
   throw geocoder::Error(geocoder::Error::Kind::kUsage,
                         std::string("map --reverse: ") + what + " \"" + text + "\" is not a number");
 }

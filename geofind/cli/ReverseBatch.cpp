@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "geofind/cli/CsvReader.h"
+#include "geofind/cli/DecimalNumber.h"
 
 namespace geofind {
 
@@ -21,17 +21,6 @@ std::string Number(double value) {
   return std::string(buffer, end);
 }
 
-// The whole field as a number, blanks around it allowed.
-bool ReadCoordinate(const std::string& text, double* value) {
-  std::size_t first = text.find_first_not_of(" \t");
-  std::size_t last = text.find_last_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const std::string trimmed = text.substr(first, last - first + 1);
-  char* end = nullptr;
-  *value = std::strtod(trimmed.c_str(), &end);
-  return end != nullptr && *end == '\0';
-}
-
 }  // namespace
 
 void AppendReverseColumns(geocoder::Locator& locator, const std::vector<std::string>& fields,
@@ -40,9 +29,9 @@ void AppendReverseColumns(geocoder::Locator& locator, const std::vector<std::str
   *found = false;
   geocoder::ReverseRequest request = batch.request;
   geocoder::ReverseResult result;
-  if (!ReadCoordinate(fields[batch.xColumn], &request.x)) {
+  if (!ReadDecimalNumber(fields[batch.xColumn], &request.x)) {
     *problem = "x \"" + fields[batch.xColumn] + "\" is not a number";
-  } else if (!ReadCoordinate(fields[batch.yColumn], &request.y)) {
+  } else if (!ReadDecimalNumber(fields[batch.yColumn], &request.y)) {
     *problem = "y \"" + fields[batch.yColumn] + "\" is not a number";
   } else {
     try {

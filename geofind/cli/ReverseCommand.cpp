@@ -1,11 +1,11 @@
 // geofind reverse: the address standing at a point, printed as one JSON
 // object.
-#include <cstdlib>
 #include <memory>
 
 #include "geofind/session/ResultJson.h"
 #include "geofind/cli/Commands.h"
 #include "geofind/cli/CommonOptions.h"
+#include "geofind/cli/DecimalNumber.h"
 #include "geofind/cli/JsonOutput.h"
 #include "geofind/cli/ReverseOptions.h"
 
@@ -40,12 +40,12 @@ void AddReverseCommand(CLI::App& app) {
   AddSearchOptions(*command, options->common);
   AddReverseOptions(*command, options->reverse);
   command->add_flag("--pretty", options->pretty, "indent the JSON");
-  // A coordinate is a whole number text: a blank one is not 0.
+  // A coordinate is a whole decimal number text: a blank one is not 0,
+  // "0x10" is not 16.
   const CLI::Validator coordinate(
       [](std::string& text) -> std::string {
-        char* end = nullptr;
-        std::strtod(text.c_str(), &end);
-        if (text.empty() || end == text.c_str() || *end != '\0') {
+        double read = 0.0;
+        if (text.find_first_of(" \t") != std::string::npos || !ReadDecimalNumber(text, &read)) {
           return "\"" + text + "\" is not a number";
         }
         return "";

@@ -496,6 +496,13 @@ INSTANTIATE_TEST_SUITE_P(
         // break in one stays on the message's line.
         BadCase{"reverse_blank_coordinate", {"reverse", "--table", kStreets, "--", "", "5"}, 2,
                 "x: \"\" is not a number"},
+        BadCase{"reverse_hexadecimal_coordinate",
+                {"reverse", "--table", kStreets, "--", "0x10", "5"}, 2,
+                "x: \"0x10\" is not a number"},
+        BadCase{"map_reverse_hexadecimal_coordinate",
+                {"map", "--reverse", "--table", kStreets, "--output", Bad("map.html"), "5",
+                 "0x1p4"},
+                2, "y \"0x1p4\" is not a number"},
         BadCase{"map_reverse_coordinate_with_a_line_break",
                 {"map", "--reverse", "--table", kStreets, "--output", Bad("map.html"), "1\n2",
                  "5"},
@@ -577,6 +584,53 @@ TEST(BadInputBatch, GoesOnPastMalformedRows) {
   EXPECT_NE(run.out.find("1,12 Main Street,true,1,"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("4,150 Oak Avenue,true,1,"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("2,\"12 Main Street,extra\",false,,"), std::string::npos) << run.out;
+}
+
+// batch --reverse reads each point column as a decimal number: anything
+// else is a bad row with its reason (never 0x10 read as 16), and the batch
+// goes on.
+TEST(BadInputBatch, ReversePointColumnsAreDecimalNumbers) {
+  const struct {
+    const char* x;
+    const char* reason;  // as the output's CSV holds it; empty: looked up
+  } kCases[] = {
+      {"0x10", "x \"\"0x10\"\" is not a number"},
+      {"0X1P4", "x \"\"0X1P4\"\" is not a number"},
+      {"12abc", "x \"\"12abc\"\" is not a number"},
+      {"5e", "x \"\"5e\"\" is not a number"},
+      {"+-5", "x \"\"+-5\"\" is not a number"},
+      {"\"1,5\"", "x \"\"1,5\"\" is not a number"},
+      {"", "x \"\"\"\" is not a number"},
+      {"1e999", "finite"},
+      {"50", ""},
+      {" 50\t", ""},
+      {"+50", ""},
+      {"5e1", ""},
+      {"50.000", ""},
+  };
+  std::string rows = "id,x,y\n";
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    rows += std::to_string(i) + "," + kCases[i].x + ",-6\n";
+  }
+  const std::string input = tool_test::ScratchFolder() + "/points.csv";
+  std::ofstream(input) << rows;
+  const tool_test::Run run = Geofind({"batch", "--table", kStreets, "--input", input,
+                                      "--reverse", "--x-column", "x", "--y-column", "y"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  std::istringstream lines(run.out);
+  std::vector<std::string> out;
+  for (std::string line; std::getline(lines, line);) out.push_back(line);
+  ASSERT_EQ(out.size(), std::size(kCases) + 1) << run.out;
+  for (std::size_t i = 0; i < std::size(kCases); ++i) {
+    SCOPED_TRACE(kCases[i].x);
+    const std::string& row = out[i + 1];
+    if (*kCases[i].reason == '\0') {
+      EXPECT_NE(row.find(",true,interpolated,15 Main Street,"), std::string::npos) << row;
+    } else {
+      EXPECT_NE(row.find(",false,,,,,,,,,"), std::string::npos) << row;
+      EXPECT_NE(row.find(kCases[i].reason), std::string::npos) << row;
+    }
+  }
 }
 
 TEST(BadInputServe, MalformedLinesDoNotEndTheSession) {
