@@ -43,6 +43,8 @@ __all__ = [
 
 # The session's settings, by their keyword and attribute names, from the
 # settings table of the compiled part (each setting is described there once).
+__version__: str = _geofind.__version__
+
 SETTINGS: Tuple[str, ...] = tuple(_geofind.SETTINGS)
 
 # Attribute names that differ from the keyword: `normalize` is also the

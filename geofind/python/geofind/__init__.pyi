@@ -7,6 +7,7 @@ import pandas
 _Path = Union[str, "os.PathLike[str]"]
 _Row = Dict[str, Any]
 
+__version__: str
 SETTINGS: Tuple[str, ...]
 RESULT_COLUMNS: Tuple[str, ...]
 REVERSE_COLUMNS: Tuple[str, ...]

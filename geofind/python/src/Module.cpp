@@ -83,6 +83,7 @@ PYBIND11_MODULE(_geofind, m) {
   py::list settingNames;
   for (const geocoder::SettingRow& row : geocoder::SettingRows()) settingNames.append(row.python);
   m.attr("SETTINGS") = py::tuple(settingNames);
+  m.attr("__version__") = GEOFIND_VERSION;
 
   // The columns geocode adds, in the batch's order (geofind/session/BatchColumns.h).
   py::list resultColumns;

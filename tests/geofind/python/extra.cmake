@@ -25,3 +25,13 @@ if(TARGET _geofind AND geofind_python)
                          TIMEOUT 600)
   endforeach()
 endif()
+
+# Python installs as Python does: pip install . into a fresh venv and
+# cmake --install into the user's site folder, each imported and geocoding.
+if(TARGET _geofind AND geofind_python)
+  add_test(NAME python.InstallsAsPythonDoes
+           COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/install_check.sh ${geofind_python}
+                   ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
+                   ${CMAKE_CURRENT_BINARY_DIR}/install-check)
+  set_tests_properties(python.InstallsAsPythonDoes PROPERTIES LABELS python TIMEOUT 600)
+endif()
