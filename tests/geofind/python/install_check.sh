@@ -23,8 +23,11 @@ print(geofind.__file__)
 # A fresh venv that sees the system's packages (numpy, setuptools, wheel):
 # no package index is reached.
 "$python" -m venv --system-site-packages "$scratch/venv"
-(cd "$source" && GEOFIND_CMAKE_BUILD="$build" "$scratch/venv/bin/pip" install -q \
-   --no-build-isolation --no-index --no-deps .)
+if ! (cd "$source" && GEOFIND_CMAKE_BUILD="$build" "$scratch/venv/bin/pip" install -v \
+        --no-build-isolation --no-index --no-deps .) >"$scratch/pip.log" 2>&1; then
+  tail -40 "$scratch/pip.log"
+  exit 1
+fi
 where=$(cd / && "$scratch/venv/bin/python" -c "$check" "$version" "$source" "$source/geofind")
 case "$where" in
   "$scratch"/venv/lib/python*/site-packages/geofind/__init__.py) ;;
