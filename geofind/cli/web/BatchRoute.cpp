@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <streambuf>
 
@@ -55,7 +56,9 @@ class SinkOutput : public std::streambuf {
     }
     return traits_type::not_eof(c);
   }
-  int sync() override { return Flush() ? 0 : -1; }
+  // Before the answer has begun, a flush waits for a full piece: a batch
+  // that fails within its first piece still gets an error answer.
+  int sync() override { return !began_ || Flush() ? 0 : -1; }
 
  private:
   static constexpr std::size_t kSize = 16 * 1024;
@@ -75,6 +78,7 @@ struct BatchJob {
   std::vector<std::string> header;
   BatchConfig config;
   std::ostream* log = nullptr;
+  std::mutex* logMutex = nullptr;
 };
 
 std::size_t ColumnOf(const std::vector<std::string>& header, const std::string& name,
@@ -120,13 +124,15 @@ void RunJob(BatchJob& job, BodyWriter& writer) {
     for (std::size_t n = 0; std::getline(lines, line) && n < kLoggedMessages; ++n) {
       text += line + '\n';
     }
+    std::unique_lock<std::mutex> lock;
+    if (job.logMutex != nullptr) lock = std::unique_lock<std::mutex>(*job.logMutex);
     *job.log << text << std::flush;
   }
   // Whole rows held back are still sent once the answer has begun; before
   // that they are dropped for the error answer.
   if (failure.empty() || output.began()) output.Flush();
   if (thrown) std::rethrow_exception(thrown);
-  if (!failure.empty()) throw HttpError(kBadRequest, "request body: " + failure);
+  if (!failure.empty()) throw HttpError(kBadRequest, failure);
 }
 
 }  // namespace
@@ -153,6 +159,7 @@ void HandleBatch(const RouteContext& context, const Request& request, Response& 
   job->config.threads = 1;
   job->config.inputName = "request body";
   job->log = context.config.accessLog;
+  job->logMutex = context.logMutex;
   response.contentType = "text/csv; charset=utf-8";
   response.stream = [job](BodyWriter& writer) { RunJob(*job, writer); };
 }

@@ -34,7 +34,7 @@ void LocatorPool::Lease::Apply(const geocoder::Settings& settings) {
 LocatorPool::Lease LocatorPool::Acquire(std::chrono::milliseconds wait) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (free_.empty()) {
-    if (waiting_ >= maxWaiting_) throw Overloaded("too many requests are waiting");
+    if (waiting_ + grants_.size() >= maxWaiting_) throw Overloaded("too many requests are waiting");
     ++waiting_;
     const bool got = freed_.wait_for(lock, wait, [this] { return !free_.empty(); });
     --waiting_;
@@ -45,18 +45,69 @@ LocatorPool::Lease LocatorPool::Acquire(std::chrono::milliseconds wait) {
   return Lease(this, locator);
 }
 
+std::optional<LocatorPool::Lease> LocatorPool::TryAcquire() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (free_.empty()) return std::nullopt;
+  geocoder::Locator* locator = free_.back();
+  free_.pop_back();
+  return Lease(this, locator);
+}
+
+uint64_t LocatorPool::Wait(Grant grant) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!free_.empty()) {
+    // Freed since the caller looked: grant at once.
+    geocoder::Locator* locator = free_.back();
+    free_.pop_back();
+    const uint64_t ticket = nextTicket_++;
+    lock.unlock();
+    grant(Lease(this, locator));
+    return ticket;
+  }
+  if (waiting_ + grants_.size() >= maxWaiting_) return 0;
+  const uint64_t ticket = nextTicket_++;
+  grants_.emplace_back(ticket, std::move(grant));
+  return ticket;
+}
+
+bool LocatorPool::CancelWait(uint64_t ticket) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = grants_.begin(); it != grants_.end(); ++it) {
+    if (it->first == ticket) {
+      grants_.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::size_t LocatorPool::waiting() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return waiting_;
+  return waiting_ + grants_.size();
+}
+
+unsigned LocatorPool::busy() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<unsigned>(all_.size() - free_.size());
 }
 
 void LocatorPool::Return(geocoder::Locator* locator, bool changed) {
   // A request may have changed the settings (a limit on candidates); the
   // next one starts from the server's.
   if (changed) locator->Apply(geocoder::AllSettings(settings_));
+  Grant grant;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    free_.push_back(locator);
+    if (grants_.empty()) {
+      free_.push_back(locator);
+    } else {
+      grant = std::move(grants_.front().second);
+      grants_.pop_front();
+    }
+  }
+  if (grant) {
+    grant(Lease(this, locator));
+    return;
   }
   freed_.notify_one();
 }

@@ -2,14 +2,20 @@
 // a fixed number of Locators over it (made by Locator::Share), each lent to
 // one request at a time. At most `size` finds run at once; a request that
 // finds none free waits, unless too many wait already or the wait would
-// outlast its limit, in which case it is refused as overloaded.
+// outlast its limit, in which case it is refused as overloaded. A server
+// that must not block while it waits queues a grant instead (Wait), which
+// the thread returning a Locator calls.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -53,6 +59,20 @@ class LocatorPool {
   // Throws Overloaded when maxWaiting requests wait already or no Locator
   // frees within `wait`.
   Lease Acquire(std::chrono::milliseconds wait);
+  // A free Locator now, or none.
+  std::optional<Lease> TryAcquire();
+
+  // Called with a Locator once one is free, on the thread that frees it.
+  using Grant = std::function<void(Lease)>;
+  // Queues `grant` and returns its ticket (never 0); 0 when maxWaiting
+  // requests wait already (the grant is dropped then).
+  uint64_t Wait(Grant grant);
+  // Takes a queued grant back; false when it has been called or is being
+  // called already.
+  bool CancelWait(uint64_t ticket);
+
+  // Locators lent now.
+  unsigned busy();
 
   unsigned size() const { return static_cast<unsigned>(all_.size()); }
   // Requests waiting for a Locator now.
@@ -68,7 +88,9 @@ class LocatorPool {
   std::vector<geocoder::Locator*> free_;
   geocoder::SettingValues settings_;
   std::size_t maxWaiting_;
-  std::size_t waiting_ = 0;
+  std::size_t waiting_ = 0;  // blocked in Acquire
+  std::deque<std::pair<uint64_t, Grant>> grants_;
+  uint64_t nextTicket_ = 1;
   std::mutex mutex_;
   std::condition_variable freed_;
 };

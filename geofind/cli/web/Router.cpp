@@ -5,6 +5,7 @@
 
 #include "geofind/session/ResultJson.h"
 #include "geofind/cli/web/HttpError.h"
+#include "geofind/cli/web/Metrics.h"
 #include "geofind/cli/web/PageAssets.h"
 #include "geofind/cli/web/Routes.h"
 
@@ -27,11 +28,13 @@ constexpr Route kRoutes[] = {
     {"POST", "/batch", HandleBatch, RouteName::kBatch, true},
     {"GET", "/info", HandleInfo, RouteName::kInfo, false},
     {"GET", "/health", HandleHealth, RouteName::kHealth, false},
+    {"GET", "/metrics", HandleMetrics, RouteName::kMetrics, false},
     {"GET", nullptr, HandlePage, RouteName::kPage, false},
 };
 
 constexpr const char* kRouteNames[kRouteNameCount] = {
-    "search", "autocomplete", "map", "features", "reverse", "batch", "info", "health", "page", "none"};
+    "search", "autocomplete", "map",   "features", "reverse", "batch",
+    "info",   "health",       "metrics", "page",   "none"};
 
 }  // namespace
 
@@ -81,17 +84,39 @@ void RunRoute(const Route* route, bool otherMethod, const RouteContext& context,
   }
   try {
     route->handler(context, request, response);
-  } catch (const HttpError& error) {
-    SetError(response, error.status(), error.what());
-  } catch (const Overloaded& error) {
-    SetError(response, kServiceUnavailable, error.what());
-  } catch (const geocoder::Error& error) {
-    SetError(response, kBadRequest, error.what());
-  } catch (const std::bad_alloc&) {
-    SetError(response, kServiceUnavailable, "out of memory");
-  } catch (const std::exception& error) {
-    SetError(response, 500, error.what());
+  } catch (...) {
+    SetErrorOf(std::current_exception(), response);
   }
+}
+
+std::string SetErrorOf(std::exception_ptr thrown, Response& response) {
+  int status = 500;
+  std::string message = "internal error";
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const HttpError& error) {
+    status = error.status();
+    message = error.what();
+  } catch (const Overloaded& error) {
+    status = kServiceUnavailable;
+    message = error.what();
+  } catch (const geocoder::Error& error) {
+    status = kBadRequest;
+    message = error.what();
+  } catch (const std::bad_alloc&) {
+    status = kServiceUnavailable;
+    message = "out of memory";
+  } catch (const std::exception& error) {
+    message = error.what();
+  } catch (...) {
+  }
+  SetError(response, status, message);
+  return message;
+}
+
+void HandleMetrics(const RouteContext& context, const Request&, Response& response) {
+  if (context.metrics == nullptr) throw HttpError(kNotFound, "no metrics on this server");
+  response.SetContent(context.metrics->Text(context.pool), "text/plain; version=0.0.4; charset=utf-8");
 }
 
 void HandleHealth(const RouteContext&, const Request&, Response& response) {

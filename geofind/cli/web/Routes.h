@@ -5,6 +5,8 @@
 // the requests.
 #pragma once
 
+#include <exception>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -18,6 +20,8 @@
 
 namespace geofind::web {
 
+class Metrics;
+
 struct RouteContext {
   geocoder::Locator& origin;  // for what does not search: tables, settings
   LocatorPool& pool;
@@ -26,6 +30,8 @@ struct RouteContext {
   // A Locator the server took for this request before running it, so that
   // the route does not wait for one; Finder() hands it out.
   mutable std::optional<LocatorPool::Lease> prepared = std::nullopt;
+  const Metrics* metrics = nullptr;  // what /metrics shows; null: nothing counted
+  std::mutex* logMutex = nullptr;    // held while writing to config.accessLog
 
   // The Locator this request runs its finds on: the prepared one, else one
   // from the pool (waiting at most config.queueWait). Throws Overloaded.
@@ -53,6 +59,8 @@ void HandleBatch(const RouteContext& context, const Request& request, Response& 
 void HandleInfo(const RouteContext& context, const Request& request, Response& response);
 // GET /health: that the server serves.
 void HandleHealth(const RouteContext& context, const Request& request, Response& response);
+// GET /metrics: the server's counters in the Prometheus text format.
+void HandleMetrics(const RouteContext& context, const Request& request, Response& response);
 // GET of any other path: the page's files.
 void HandlePage(const RouteContext& context, const Request& request, Response& response);
 
@@ -68,10 +76,11 @@ enum class RouteName {
   kBatch,
   kInfo,
   kHealth,
+  kMetrics,
   kPage,
   kNone
 };
-inline constexpr std::size_t kRouteNameCount = 10;
+inline constexpr std::size_t kRouteNameCount = 11;
 const char* RouteNameText(RouteName name);
 
 struct Route {
@@ -90,6 +99,9 @@ const Route* FindRoute(std::string_view method, std::string_view path, bool* oth
 // `response`. A request of no route gets 404 or 405.
 void RunRoute(const Route* route, bool otherMethod, const RouteContext& context,
               const Request& request, Response& response);
+
+// The JSON error answer for what a route threw; returns its message.
+std::string SetErrorOf(std::exception_ptr thrown, Response& response);
 
 // The JSON error body of `status`.
 void SetError(Response& response, int status, const std::string& message);

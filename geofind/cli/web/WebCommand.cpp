@@ -4,6 +4,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,6 +30,9 @@ struct WebOptions {
   std::size_t queue = 64;
   unsigned queueWaitMs = 2000;
   unsigned timeoutSeconds = 10;
+  unsigned requestTimeoutSeconds = 10;
+  unsigned idleTimeoutSeconds = 30;
+  unsigned shutdownGraceSeconds = 10;
   std::size_t maxBody = 16u << 20;
   bool quiet = false;
 };
@@ -55,7 +59,11 @@ class StopOnSignal {
           if (done_) return;
           continue;
         }
-        std::cerr << "geofind: web: stopping, finishing the requests in flight" << std::endl;
+        if (++received_ == 1) {
+          std::cerr << "geofind: web: stopping, finishing the requests in flight" << std::endl;
+        } else {
+          std::cerr << "geofind: web: stopping now, cutting the requests in flight" << std::endl;
+        }
         server.Stop();
       }
     });
@@ -75,8 +83,21 @@ class StopOnSignal {
  private:
   sigset_t signals_, previous_;
   std::atomic<bool> done_{false};
+  int received_ = 0;
   std::thread waiter_;
 };
+
+// Each connection takes a descriptor: the soft limit goes up to the hard
+// one where it is below what --connections needs (a few more for the
+// table, the log and the refused).
+void RaiseDescriptorLimit(unsigned connections) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  const rlim_t wanted = static_cast<rlim_t>(connections) + 1024;
+  if (limit.rlim_cur >= wanted) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 int RunWeb(const WebOptions& options) {
   const web::ListenAddress address = web::ParseListenAddress(options.listen);
@@ -91,6 +112,10 @@ int RunWeb(const WebOptions& options) {
   config.queue = options.queue;
   config.queueWait = std::chrono::milliseconds(options.queueWaitMs);
   config.timeout = std::chrono::seconds(options.timeoutSeconds);
+  config.requestTimeout = std::chrono::seconds(options.requestTimeoutSeconds);
+  config.idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds);
+  config.shutdownGrace = std::chrono::seconds(options.shutdownGraceSeconds);
+  RaiseDescriptorLimit(config.connections);
   config.maxBody = options.maxBody;
   config.accessLog = options.quiet ? nullptr : &std::cerr;
   config.regionColumn = locator->regionColumn();
@@ -102,8 +127,12 @@ int RunWeb(const WebOptions& options) {
       address.host.find(':') != std::string::npos ? "[" + address.host + "]" : address.host;
   std::cerr << "geofind: web: listening on http://" << host << ":" << port << "/ ("
             << config.threads << " finders, " << config.connections << " connections)" << std::endl;
-  server.Run();
+  const bool finished = server.Run();
   stop.Finish();
+  if (!finished) {
+    std::cerr << "geofind: web: stopped; requests still in flight were cut" << std::endl;
+    return kExitNotFound;
+  }
   std::cerr << "geofind: web: stopped" << std::endl;
   return kExitFound;
 }
@@ -114,9 +143,9 @@ void AddWebCommand(CLI::App& app) {
   auto options = std::make_shared<WebOptions>();
   CLI::App* command = app.add_subcommand(
       "web",
-      "Serve an HTTP API (/search, /reverse, /batch, /map, /info, /health) and a page to search,\n"
-      "look up the address at a point and look at answers on a map; listens on 127.0.0.1 unless\n"
-      "told otherwise");
+      "Serve an HTTP API (/search, /reverse, /batch, /map, /info, /health, /metrics) and a page\n"
+      "to search, look up the address at a point and look at answers on a map; listens on\n"
+      "127.0.0.1 unless told otherwise");
   AddSearchOptions(*command, options->common);
   command
       ->add_option("--listen", options->listen,
@@ -125,12 +154,14 @@ void AddWebCommand(CLI::App& app) {
       ->capture_default_str();
   command->add_option("--threads", options->threads, "finds at once (default: the cores this process may use)")
       ->check(CLI::Range(1u, 1024u));
-  command->add_option("--connections", options->connections, "connections served at once")
-      ->check(CLI::Range(1u, 4096u))
+  command
+      ->add_option("--connections", options->connections,
+                   "connections served at once; beyond: 503 at once")
+      ->check(CLI::Range(1u, 1000000u))
       ->capture_default_str();
   command
       ->add_option("--queue", options->queue,
-                   "connections, and requests, that may wait; beyond: 503")
+                   "requests that may wait for a finder; beyond: 503")
       ->check(CLI::Range(std::size_t{0}, std::size_t{1} << 20))
       ->capture_default_str();
   command
@@ -140,8 +171,25 @@ void AddWebCommand(CLI::App& app) {
       ->capture_default_str();
   command
       ->add_option("--timeout", options->timeoutSeconds,
-                   "seconds a client may take to send a request or take an answer")
+                   "seconds a client may take to take each piece of an answer")
       ->check(CLI::Range(1u, 3600u))
+      ->capture_default_str();
+  command
+      ->add_option("--request-timeout", options->requestTimeoutSeconds,
+                   "seconds a request may take to arrive whole (header and body) from its "
+                   "first byte; beyond: 408 and the connection closed")
+      ->check(CLI::Range(1u, 3600u))
+      ->capture_default_str();
+  command
+      ->add_option("--idle-timeout", options->idleTimeoutSeconds,
+                   "seconds a kept-alive connection may wait for its next request")
+      ->check(CLI::Range(1u, 3600u))
+      ->capture_default_str();
+  command
+      ->add_option("--shutdown-grace", options->shutdownGraceSeconds,
+                   "seconds the requests in flight get to finish on SIGTERM or SIGINT; then "
+                   "they are cut (exit 1). A second signal cuts at once")
+      ->check(CLI::Range(0u, 3600u))
       ->capture_default_str();
   command->add_option("--max-body", options->maxBody, "largest POST body in bytes; beyond: 413")
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 32))

@@ -1,259 +1,210 @@
 #include "geofind/cli/web/WebServer.h"
 
-#include <httplib.h>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
-#include <new>
-#include <optional>
 #include <thread>
+#include <vector>
 
-#include "geofind/session/ResultJson.h"
-#include "geofind/cli/web/ConnectionPool.h"
-#include "geofind/cli/web/HttpError.h"
-#include "geofind/cli/web/LocatorPool.h"
-#include "geofind/cli/web/PageAssets.h"
-#include "geofind/cli/web/Routes.h"
+#include "geofind/cli/web/Connection.h"
+#include "geofind/cli/web/ServerCore.h"
+#include "geofind/session/UsableCores.h"
 
 namespace geofind::web {
 
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
 namespace {
 
-// Requests of a keep-alive connection before the server closes it, high
-// enough that load tools and browsers reuse connections; and how long an
-// idle one is kept, which is also the longest a stop waits for one.
-constexpr std::size_t kKeepAliveRequests = 100000;
-constexpr time_t kKeepAliveSeconds = 2;
+// Connections the kernel holds for the server before it accepts them.
+constexpr int kBacklog = 4096;
+// After the requests in flight are done or cut: how long the closing
+// connections get before the loops end anyway.
+constexpr auto kCloseWait = std::chrono::seconds(1);
 
-// When the request being served on this thread was read; unset for one
-// refused before routing (a malformed request line, too long a URI).
-thread_local std::optional<std::chrono::steady_clock::time_point> t_requestStart;
-
-const char* StatusText(int status) {
-  switch (status) {
-    case 400:
-      return "bad request";
-    case 404:
-      return "no such endpoint";
-    case 405:
-      return "method not allowed";
-    case 413:
-      return "request too large";
-    case 414:
-      return "request line too long";
-    case 500:
-      return "internal error";
-    case 501:
-      return "not implemented";
-    case 503:
-      return "overloaded, try again";
-    default:
-      return "error";
-  }
-}
-
-// A request line as one log field: bytes outside printable ASCII, quotes
-// and backslashes escaped, so that a request cannot forge log lines.
-std::string LogSafe(const std::string& text) {
-  std::string out;
-  for (const unsigned char c : text) {
-    if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-      out += escaped;
-    } else {
-      out.push_back(static_cast<char>(c));
-    }
-  }
-  return out;
-}
-
-// httplib's request as the routes take it.
-Request RequestOf(const httplib::Request& in) {
-  Request request;
-  request.method = in.method;
-  request.target = in.target;
-  if (!SplitTarget(in.target, &request.path, &request.query)) request.path = in.path;
-  for (const auto& [name, value] : in.headers) request.headers.emplace_back(name, value);
-  request.body = in.body;
-  request.remote = in.remote_addr;
-  return request;
-}
-
-// Hands a streamed body to httplib's chunk sink.
-class SinkWriter : public BodyWriter {
- public:
-  explicit SinkWriter(httplib::DataSink& sink) : sink_(sink) {}
-  bool Write(const char* data, std::size_t size) override { return sink_.write(data, size); }
-
- private:
-  httplib::DataSink& sink_;
-};
-
-void Answer(Response answer, httplib::Response& out) {
-  out.status = answer.status;
-  for (const auto& [name, value] : answer.headers) out.set_header(name, value);
-  if (!answer.stream) {
-    out.set_content(std::move(answer.body), answer.contentType.c_str());
-    return;
-  }
-  // httplib has sent the head when the stream begins: a failure can only
-  // end the answer as incomplete.
-  out.set_chunked_content_provider(
-      answer.contentType, [stream = std::move(answer.stream)](std::size_t, httplib::DataSink& sink) {
-        SinkWriter writer(sink);
-        try {
-          stream(writer);
-        } catch (const std::exception&) {
-          return false;
-        }
-        sink.done();
-        return true;
-      });
+unsigned LoopCount(unsigned finders) {
+  const unsigned cores = std::max(1u, geocoder::UsableCores());
+  return std::max(1u, std::min(finders, cores));
 }
 
 }  // namespace
 
 struct WebServer::State {
   State(geocoder::Locator& locator, const WebConfig& config)
-      : config(config),
-        pool(locator, config.threads == 0 ? 1 : config.threads, config.queue),
-        shapes(locator.table(), locator.nameColumn(), locator.regions(), config.regionColumn),
-        context{locator, pool, this->config, shapes} {}
+      : core(locator, config), acceptor(acceptLoop().io), retry(acceptLoop().io) {}
 
-  void Dispatch(const httplib::Request& in, httplib::Response& out) {
-    const Request request = RequestOf(in);
-    bool otherMethod = false;
-    const Route* route = FindRoute(request.method, request.path, &otherMethod);
-    Response response;
-    RunRoute(route, otherMethod, context, request, response);
-    Answer(std::move(response), out);
-  }
-
-  void Log(const httplib::Request& request, const httplib::Response& response) {
-    if (config.accessLog == nullptr) return;
-    char time[32] = "-";
-    if (t_requestStart) {
-      std::snprintf(time, sizeof time, "%.3fms",
-                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                              *t_requestStart)
-                        .count());
-      t_requestStart.reset();
+  Loop& acceptLoop() {
+    if (loops.empty()) {
+      const unsigned count = LoopCount(core.config.threads == 0 ? 1 : core.config.threads);
+      for (unsigned i = 0; i < count; ++i) loops.push_back(std::make_unique<Loop>(core));
     }
-    char tail[96];
-    std::snprintf(tail, sizeof tail, "\" %d %zu %s\n", response.status, response.body.size(), time);
-    const std::string client = request.remote_addr.empty() ? "-" : request.remote_addr;
-    const std::string line =
-        client + " \"" + LogSafe(request.method) + " " + LogSafe(request.target) + tail;
-    std::lock_guard<std::mutex> lock(logMutex);
-    config.accessLog->write(line.data(), static_cast<std::streamsize>(line.size()));
-    config.accessLog->flush();
+    return *loops.front();
   }
 
-  void Configure() {
-    server.new_task_queue = [this] { return new ConnectionPool(config.connections, config.queue); };
-    server.set_keep_alive_max_count(kKeepAliveRequests);
-    server.set_keep_alive_timeout(kKeepAliveSeconds);
-    server.set_read_timeout(config.timeout.count(), 0);
-    server.set_write_timeout(config.timeout.count(), 0);
-    server.set_payload_max_length(config.maxBody);
-    server.set_tcp_nodelay(true);
-    server.set_default_headers(
-        {{"X-Content-Type-Options", "nosniff"}, {"Cache-Control", "no-store"}});
-
-    server.set_pre_routing_handler([this](const httplib::Request&, httplib::Response& response) {
-      t_requestStart = std::chrono::steady_clock::now();
-      if (ConnectionPool::Refusing() || stopping) {
-        response.status = kServiceUnavailable;
-        response.set_content(geocoder::JsonLine(geocoder::ErrorJson(
-                                 stopping ? "the server is stopping" : "too many connections")),
-                             "application/json");
-        response.set_header("Retry-After", "1");
-        // The answer says the connection closes, which tells the client to
-        // close it.
-        response.set_header("Connection", "close");
-        return httplib::Server::HandlerResponse::Handled;
-      }
-      return httplib::Server::HandlerResponse::Unhandled;
-    });
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& response) {
-          if (response.body.empty()) {
-            response.set_content(geocoder::JsonLine(geocoder::ErrorJson(StatusText(response.status))),
-                                 "application/json");
-          }
-          return httplib::Server::HandlerResponse::Handled;
-        }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-          response.status = 500;
-          response.set_content(geocoder::JsonLine(geocoder::ErrorJson("internal error")),
-                               "application/json");
+  void Accept() {
+    Loop& target = *loops[next++ % loops.size()];
+    acceptor.async_accept(target.io, [this, &target](const boost::system::error_code& error,
+                                                     tcp::socket socket) {
+      if (error) {
+        if (error == asio::error::operation_aborted || !acceptor.is_open()) return;
+        // Out of descriptors, most likely: try again shortly rather than
+        // spin.
+        retry.expires_after(std::chrono::milliseconds(50));
+        retry.async_wait([this](const boost::system::error_code& e) {
+          if (!e && acceptor.is_open()) Accept();
         });
-    server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
-      Log(request, response);
+        return;
+      }
+      const bool refuse =
+          core.metrics.connectionsOpen() >= static_cast<int64_t>(core.config.connections);
+      if (refuse) {
+        core.metrics.ConnectionRefused();
+      } else {
+        core.metrics.ConnectionOpened();
+      }
+      asio::post(target.io, [&target, refuse, socket = std::move(socket)]() mutable {
+        target.Adopt(std::make_shared<Connection>(target, std::move(socket), refuse));
+      });
+      Accept();
     });
-
-    const auto dispatch = [this](const httplib::Request& in, httplib::Response& out) {
-      Dispatch(in, out);
-    };
-    server.Get(".*", dispatch);
-    server.Post(".*", dispatch);
-    server.Put(".*", dispatch);
-    server.Delete(".*", dispatch);
-    server.Patch(".*", dispatch);
-    server.Options(".*", dispatch);
   }
 
-  WebConfig config;
-  LocatorPool pool;
-  TableShapes shapes;
-  RouteContext context;
-  httplib::Server server;
-  std::atomic<bool> stopping{false};
-  std::atomic<bool> running{false};
-  std::mutex logMutex;
+  void CloseAcceptor() {
+    asio::post(acceptLoop().io, [this] {
+      boost::system::error_code ignored;
+      acceptor.close(ignored);
+      retry.cancel();
+    });
+  }
+
+  // Every loop looks at its connections now rather than at its next sweep.
+  void SweepAll() {
+    for (const auto& loop : loops) asio::post(loop->io, [l = loop.get()] { l->Sweep(); });
+  }
+
+  ServerCore core;
+  std::vector<std::unique_ptr<Loop>> loops;
+  tcp::acceptor acceptor;
+  asio::steady_timer retry;
+  std::size_t next = 0;
+  bool bound = false;
+  std::mutex mutex;
+  std::condition_variable changed;
+  int stops = 0;
+  bool running = false;
 };
 
 WebServer::WebServer(geocoder::Locator& locator, const WebConfig& config)
-    : state_(std::make_unique<State>(locator, config)) {
-  state_->Configure();
-}
+    : state_(std::make_unique<State>(locator, config)) {}
 
-WebServer::~WebServer() { Stop(); }
+WebServer::~WebServer() {
+  Stop();
+  Stop();
+}
 
 int WebServer::Bind() {
-  const WebConfig& config = state_->config;
-  int port = -1;
-  if (config.port == 0) {
-    port = state_->server.bind_to_any_port(config.host);
-  } else if (state_->server.bind_to_port(config.host, config.port)) {
-    port = config.port;
-  }
-  if (port <= 0) {
+  const WebConfig& config = state_->core.config;
+  const std::string where = config.host + ":" + std::to_string(config.port);
+  boost::system::error_code error;
+  tcp::resolver resolver(state_->acceptLoop().io);
+  const auto found = resolver.resolve(config.host, std::to_string(config.port),
+                                      tcp::resolver::numeric_service, error);
+  if (error || found.empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                          "cannot listen on " + config.host + ":" + std::to_string(config.port) +
-                              " (in use, or not an address of this machine)");
+                          "cannot listen on " + where + ": not an address of this machine");
   }
-  return port;
+  const tcp::endpoint endpoint = found.begin()->endpoint();
+  tcp::acceptor& acceptor = state_->acceptor;
+  acceptor.open(endpoint.protocol(), error);
+  // Reuse of an address whose last connections are still closing, so that
+  // a restart can listen at once; never SO_REUSEPORT, which would let two
+  // servers split one port's requests between them.
+  if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+  if (!error) acceptor.bind(endpoint, error);
+  if (!error) acceptor.listen(kBacklog, error);
+  if (error) {
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
+    const std::string why = error == asio::error::address_in_use
+                                ? "the address is in use (another server listens there)"
+                                : error.message();
+    throw geocoder::Error(geocoder::Error::Kind::kUsage, "cannot listen on " + where + ": " + why);
+  }
+  state_->bound = true;
+  return acceptor.local_endpoint().port();
 }
 
-void WebServer::Run() {
-  state_->running = true;
-  if (!state_->stopping) state_->server.listen_after_bind();
-  state_->running = false;
+bool WebServer::Run() {
+  State& state = *state_;
+  ServerCore& core = state.core;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.stops > 0 || !state.bound) return true;
+    state.running = true;
+  }
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  for (const auto& loop : state.loops) {
+    work.push_back(asio::make_work_guard(loop->io));
+    asio::post(loop->io, [l = loop.get()] { l->StartSweeping(); });
+  }
+  asio::post(state.acceptLoop().io, [&state] { state.Accept(); });
+  std::vector<std::thread> threads;
+  for (const auto& loop : state.loops) threads.emplace_back([l = loop.get()] { l->io.run(); });
+
+  // Serve until the first stop, then until the requests in flight are
+  // done, the grace is over, or a second stop comes.
+  {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    state.changed.wait(lock, [&state] { return state.stops > 0; });
+  }
+  state.SweepAll();  // idle connections close now
+  const auto graceEnd = std::chrono::steady_clock::now() + core.config.shutdownGrace;
+  for (;;) {
+    std::unique_lock<std::mutex> lock(state.mutex);
+    if (core.inFlight.load() == 0 || state.stops > 1) break;
+    if (state.changed.wait_until(lock, std::min(graceEnd, std::chrono::steady_clock::now() +
+                                                              std::chrono::milliseconds(20))) ==
+            std::cv_status::timeout &&
+        std::chrono::steady_clock::now() >= graceEnd) {
+      break;
+    }
+  }
+  if (core.inFlight.load() > 0) core.cut = true;
+  core.cutting = true;
+  state.SweepAll();
+  const auto closeEnd = std::chrono::steady_clock::now() + kCloseWait;
+  while (core.sockets.load() > 0 && std::chrono::steady_clock::now() < closeEnd) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  core.makers.WaitAll();
+  work.clear();
+  for (const auto& loop : state.loops) loop->io.stop();
+  for (std::thread& thread : threads) thread.join();
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    state.running = false;
+  }
+  return !core.cut.load();
 }
 
 void WebServer::Stop() {
-  state_->stopping = true;
-  // The server takes a stop only once it listens: wait for that if Run has
-  // been entered but is not listening yet.
-  while (state_->running && !state_->server.is_running()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  State& state = *state_;
+  int stops = 0;
+  {
+    std::lock_guard<std::mutex> lock(state.mutex);
+    stops = ++state.stops;
   }
-  state_->server.stop();
+  state.core.stopping = true;
+  if (stops == 1) state.CloseAcceptor();
+  if (stops == 2) state.core.cutting = true;
+  state.changed.notify_all();
 }
 
 }  // namespace geofind::web

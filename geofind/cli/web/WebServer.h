@@ -1,13 +1,15 @@
-// geofind web's HTTP server: the search API, the batch endpoint, health
-// and info, the map of a search as SVG, and the page that uses them, all
-// over one loaded table.
+// geofind web's HTTP server: the search API, the batch endpoint, health,
+// info and metrics, the map of a search as SVG, and the page that uses
+// them, all over one loaded table.
 //
-// Threads: connection threads (WebConfig::connections) read requests and
-// write answers; each request that runs finds borrows one of
-// WebConfig::threads Locators (LocatorPool) for its duration. Connections
-// beyond the connection threads wait in a bounded queue; requests beyond
-// the Locators wait in another. Past either bound, or past the wait limit,
-// the answer is 503.
+// Threads: a few event loops (as many as finders, at most one per core)
+// read requests and write answers without blocking, each for its own
+// connections; a request that searches runs on its loop with one of
+// WebConfig::threads Locators (LocatorPool), taken only once the request
+// has arrived whole. Requests that find every Locator lent wait in a
+// bounded queue without holding up their loop; a batch streams from a
+// thread of its own. Beyond WebConfig::connections a connection is
+// answered 503 at once; past the queue's bound, or its wait, a request is.
 #pragma once
 
 #include <chrono>
@@ -25,14 +27,17 @@ struct WebConfig {
   std::string host = "127.0.0.1";
   int port = 8080;  // 0: any free port
   unsigned threads = 1;
-  unsigned connections = 64;
-  std::size_t queue = 64;  // requests (and connections) that may wait
+  unsigned connections = 64;  // served at once; beyond: 503
+  std::size_t queue = 64;     // requests that may wait for a Locator
   std::chrono::milliseconds queueWait{2000};
-  std::chrono::seconds timeout{10};   // reading or writing one request
-  std::size_t maxBody = 16u << 20;    // bytes of a POST body
-  int maxLimit = 100;                 // most candidates a search may ask for
-  std::ostream* accessLog = nullptr;  // one line per request; null: none
-  uint32_t regionColumn = 1;          // the region table's name column, for the map
+  std::chrono::seconds timeout{10};          // one write of an answer
+  std::chrono::seconds requestTimeout{10};   // a whole request, from its first byte
+  std::chrono::seconds idleTimeout{30};      // a kept-alive connection between requests
+  std::chrono::seconds shutdownGrace{10};    // requests in flight at a stop
+  std::size_t maxBody = 16u << 20;           // bytes of a POST body
+  int maxLimit = 100;                        // most candidates a search may ask for
+  std::ostream* accessLog = nullptr;         // one line per request; null: none
+  uint32_t regionColumn = 1;  // the region table's name column, for the map
 };
 
 class WebServer {
@@ -44,11 +49,16 @@ class WebServer {
   WebServer& operator=(const WebServer&) = delete;
 
   // Binds the listening socket; returns the port. Throws geocoder::Error
-  // when the address cannot be bound.
+  // when the address cannot be bound (in use by another process: no two
+  // servers share a port).
   int Bind();
-  // Serves until Stop(); the requests being served are finished first.
-  void Run();
-  // Safe from any thread, also before Run().
+  // Serves until Stop(). Returns true when every request in flight at the
+  // stop was finished, false when the grace ran out (or a second stop came)
+  // and some were cut.
+  bool Run();
+  // Stops accepting at once and lets the requests in flight finish within
+  // the grace; a second call cuts them at once. Safe from any thread, also
+  // before Run().
   void Stop();
 
  private:

@@ -25,7 +25,7 @@ WebRig::WebRig(const geocoder::Sources& sources, const geocoder::Settings& setti
   if (config.accessLog == nullptr) config.accessLog = &log_;
   server_ = std::make_unique<geofind::web::WebServer>(*locator_, config);
   port_ = server_->Bind();
-  thread_ = std::thread([this] { server_->Run(); });
+  thread_ = std::thread([this] { finished_ = server_->Run(); });
 }
 
 WebRig::~WebRig() { Stop(); }
@@ -34,6 +34,11 @@ void WebRig::Stop() {
   if (!thread_.joinable()) return;
   server_->Stop();
   thread_.join();
+}
+
+bool WebRig::StopAndTell() {
+  Stop();
+  return finished_;
 }
 
 httplib::Client WebRig::Client() const {

@@ -30,6 +30,8 @@ class WebRig {
   geocoder::Locator& locator() { return *locator_; }
   // Stops the server and waits for it; the log is complete then.
   void Stop();
+  // Stop(), then whether every request in flight was finished.
+  bool StopAndTell();
   std::string log() const { return log_.str(); }
 
  private:
@@ -38,6 +40,7 @@ class WebRig {
   std::unique_ptr<geofind::web::WebServer> server_;
   std::thread thread_;
   int port_ = 0;
+  bool finished_ = true;
 };
 
 }  // namespace web_test

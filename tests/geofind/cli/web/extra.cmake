@@ -4,7 +4,9 @@
 # which scripts/test.sh runs: npm ci in tests/geofind/cli/web).
 if(TARGET geofind_web)
   target_sources(test_web PRIVATE ${PROJECT_SOURCE_DIR}/tests/geofind/cli/ToolTestSupport.cpp)
-  target_link_libraries(test_web PRIVATE geofind_web)
+  # The tests' HTTP client; the server itself does not use cpp-httplib.
+  pkg_check_modules(HTTPLIB_TEST_CLIENT REQUIRED IMPORTED_TARGET cpp-httplib)
+  target_link_libraries(test_web PRIVATE geofind_web PkgConfig::HTTPLIB_TEST_CLIENT)
   add_dependencies(test_web geofind)
   target_compile_definitions(test_web PRIVATE
                              GEOFIND_BINARY="$<TARGET_FILE:geofind>"

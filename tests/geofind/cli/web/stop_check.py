@@ -1,6 +1,8 @@
 """geofind web stops on SIGTERM and on SIGINT, finishing the batch it is
 streaming: the whole answer arrives, the process exits 0, and it wrote an
-access log line for the request.
+access log line for the request. A request still in flight when the grace
+is over is cut (exit 1), a second signal cuts at once, and a second server
+on a port in use is refused with one line and exit 2.
 
 Usage: stop_check.py GEOFIND SAMPLE_DIR"""
 
@@ -9,6 +11,7 @@ import os
 import re
 import select
 import signal
+import socket
 import subprocess
 import sys
 import time
@@ -16,10 +19,10 @@ import time
 ROWS = 30000
 
 
-def start(geofind, sample):
+def start(geofind, sample, *extra):
     server = subprocess.Popen(
         [geofind, "web", "--table", os.path.join(sample, "streets.csv"),
-         "--listen", "127.0.0.1:0", "--threads", "2"],
+         "--listen", "127.0.0.1:0", "--threads", "2"] + list(extra),
         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     deadline = time.monotonic() + 20
     lines = []
@@ -65,12 +68,67 @@ def check(geofind, sample, signum):
     return None
 
 
+def trickler(port):
+    """A connection that has sent part of a request and then nothing."""
+    sock = socket.create_connection(("127.0.0.1", port), timeout=20)
+    sock.sendall(b"GET /health HTTP/1.1\r\nHost: x\r\n")
+    time.sleep(0.2)  # the server has read it
+    return sock
+
+
+def check_cut(geofind, sample, grace, second_signal):
+    server, port = start(geofind, sample, "--shutdown-grace", str(grace))
+    sock = trickler(port)
+    start_time = time.monotonic()
+    server.send_signal(signal.SIGTERM)
+    if second_signal:
+        time.sleep(0.3)
+        server.send_signal(signal.SIGINT)
+    try:
+        status = server.wait(timeout=30)
+    except subprocess.TimeoutExpired:
+        server.kill()
+        return "grace %d: the server did not stop" % grace
+    took = time.monotonic() - start_time
+    sock.close()
+    log = server.stderr.read()
+    if status != 1:
+        return "grace %d: exit status %d after cutting a request: %r" % (grace, status, log)
+    if "cut" not in log:
+        return "grace %d: the log does not say requests were cut: %r" % (grace, log)
+    if second_signal and took > 20:
+        return "a second signal did not cut at once (%.1f s)" % took
+    return None
+
+
+def check_port_in_use(geofind, sample):
+    server, port = start(geofind, sample)
+    try:
+        second = subprocess.run(
+            [geofind, "web", "--table", os.path.join(sample, "streets.csv"),
+             "--listen", "127.0.0.1:%d" % port],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=30)
+    finally:
+        server.send_signal(signal.SIGTERM)
+        server.wait(timeout=20)
+    lines = second.stderr.splitlines()
+    if second.returncode != 2 or len(lines) != 1 or "in use" not in lines[0]:
+        return "a second server on port %d: exit %d, %r" % (port, second.returncode, second.stderr)
+    return None
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 1
+    geofind, sample = sys.argv[1], sys.argv[2]
     for signum in (signal.SIGTERM, signal.SIGINT):
-        failure = check(sys.argv[1], sys.argv[2], signum)
+        failure = check(geofind, sample, signum)
+        if failure:
+            print("FAIL: " + failure)
+            return 1
+    for failure in (check_cut(geofind, sample, 1, False), check_cut(geofind, sample, 60, True),
+                    check_port_in_use(geofind, sample)):
         if failure:
             print("FAIL: " + failure)
             return 1
