@@ -143,9 +143,9 @@ void AddWebCommand(CLI::App& app) {
   auto options = std::make_shared<WebOptions>();
   CLI::App* command = app.add_subcommand(
       "web",
-      "Serve an HTTP API (/search, /reverse, /batch, /map, /info, /health, /metrics) and a page\n"
-      "to search, look up the address at a point and look at answers on a map; listens on\n"
-      "127.0.0.1 unless told otherwise");
+      "Serve an HTTP API (/search, /autocomplete, /reverse, /batch, /features, /map, /info,\n"
+      "/health, /metrics; see docs/http-api.md) and a map of the table to search on, look up the\n"
+      "address at a point and share a view by its URL; listens on 127.0.0.1 unless told otherwise");
   AddSearchOptions(*command, options->common);
   command
       ->add_option("--listen", options->listen,
