@@ -193,6 +193,10 @@ class Locator {
   // for every Locator sharing the tables. Throws Error (kUsage) for a point
   // that cannot be used, (kInput) for a table without street segments.
   ReverseResult Reverse(const ReverseRequest& request);
+  // Builds the segment index Reverse reads now, once for every Locator
+  // sharing the tables, so that no later Reverse pays for it (a server
+  // calls this before it takes requests). Throws std::bad_alloc.
+  void PrepareReverse() const { Segments(); }
   // The address points loaded with the table; null without.
   const AddressPoints* addressPoints() const;
 

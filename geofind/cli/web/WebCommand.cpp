@@ -103,6 +103,8 @@ int RunWeb(const WebOptions& options) {
   const web::ListenAddress address = web::ParseListenAddress(options.listen);
   StopOnSignal stop;
   std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  // The server answers /reverse: its index is built before the first request.
+  locator->PrepareReverse();
   web::WebConfig config;
   config.host = address.host;
   config.port = address.port;
