@@ -151,11 +151,18 @@ std::optional<AddressPoints::Hit> AddressPoints::Nearest(DPOINT real, double max
   const DPOINT point = ground_->ToTable(real);
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return std::nullopt;
   std::optional<Hit> best;
+  double bestDistance2 = 0.0;
   tree_.Nearest(point, ground_->ScaleAt(point), maxMetres * maxMetres, scratch,
                 [&](uint32_t row, double distance2) {
-                  // Points are boxes of no size: the box distance is the distance.
-                  if (!best || row < best->row) best = Hit{row, std::sqrt(distance2)};
-                  return distance2;
+                  // Points are boxes of no size: the box distance is the
+                  // distance. Entries of one node come in the tree's order,
+                  // not by distance: a nearer one replaces the best.
+                  if (!best || distance2 < bestDistance2 ||
+                      (distance2 == bestDistance2 && row < best->row)) {
+                    best = Hit{row, std::sqrt(distance2)};
+                    bestDistance2 = distance2;
+                  }
+                  return bestDistance2;
                 });
   return best;
 }

@@ -24,6 +24,8 @@
 #include "geofind/session/ReverseTypes.h"
 #include "geofind/session/RowReader.h"
 #include "geofind/session/SourceChecks.h"
+#include "geofind/session/StreetPoints.h"
+#include "geofind/session/typed/TypedAddress.h"
 #include "geofind/session/reverse/ReverseLookup.h"
 #include "geofind/gis/LayerNames.h"
 #include "memhost/MemTable.h"
@@ -440,12 +442,6 @@ FindResult Locator::Find(const FindRequest& request) {
   // Literal finds (serve's and Python's literal included) never come here:
   // they reach the component untouched and take no address point.
   AnswerFromAddressPoint(request, &result);
-  if (request.withReason && result.source == "address point") {
-    // The ranges' account stays: it says what the segments hold.
-    result.reason = std::string("answered by the house's own address point") +
-                    (result.close ? " (of the number without its suffix)" : "") + "; " +
-                    result.reason;
-  }
   return result;
 }
 
@@ -539,6 +535,15 @@ std::string Locator::Explain(const FindResult& result) const {
   return ComposeReason(result, GatherReasonFacts(tables, asked, result));
 }
 
+const StreetPoints* Locator::StreetPointsOf() const {
+  if (shared_->addresses == nullptr) return nullptr;
+  std::call_once(shared_->streetPointsBuilt, [this] {
+    shared_->streetPoints = std::make_unique<StreetPoints>(
+        *shared_->addresses, shared_->table, shared_->nameColumn, shared_->segmentRegions);
+  });
+  return shared_->streetPoints.get();
+}
+
 void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {
   const AddressPoints* points = shared_->addresses.get();
   if (points == nullptr || !request.text || !find_->HasAddressColumns()) return;
@@ -553,34 +558,26 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     number = HouseNumberOfText(*request.text, find_->GetNumberAfterName());
   }
   if (!number) return;
-  // A point stands for its street within about 500 m of where the ranges
-  // put the number; farther, it is another street of that name.
-  const double nearby =
-      crs.IsGeographic() ? 0.005 / crs.degreesPerUnit : 500.0 / crs.metresPerUnit;
-  const auto& regions = shared_->segmentRegions;
-  std::optional<AddressPoints::NumberMatch> match;
+  const std::optional<NumberParts> parts = SplitNumber(*number);
+  if (!parts) return;
+  const StreetPoints& streetPoints = *StreetPointsOf();
+  StreetPoints::Query query;
+  query.number = *parts;
+  std::string street;
   if (result->found && result->row && result->point) {
     const uint32_t column = shared_->nameColumn;
     if (column == 0 || column > result->row->fields.size()) return;
-    const auto* street = std::get_if<std::string>(&result->row->fields[column - 1].second);
-    if (street == nullptr) return;
-    const auto own = regions.find(result->row->fid);
-    std::function<bool(const AddressRecord&)> sameRegion;
-    if (own != regions.end()) {
-      sameRegion = [&regions, &own](const AddressRecord& p) {
-        const auto region = regions.find(p.segmentFid);
-        return region != regions.end() && region->second == own->second;
-      };
-    }
-    match = points->FindNumber(*street, *number, result->row->fid,
-                               DPOINT{result->point->x, result->point->y}, nearby, sameRegion);
-    result->source = "interpolated";
+    const auto* name = std::get_if<std::string>(&result->row->fields[column - 1].second);
+    if (name == nullptr) return;
+    street = *name;
+    query.place = streetPoints.PlaceOfSegment(result->row->fid);
+    query.near = DPOINT{result->point->x, result->point->y};
+    query.scheme = streetPoints.SchemeOfRow(result->row->rowIndex);
   } else if (!result->found &&
              (result->nameResult == eNameFound || result->nameResult == eNameNormalized)) {
     // The street was found but no range holds the number: the typed
-    // street, when its point is the only one of that name and number
-    // (in the region asked for, whose segment must lie in it).
-    std::string street = result->typed ? result->typed->text : *request.text;
+    // street, in the region asked for, or the one of its name and number.
+    street = result->typed ? result->typed->text : *request.text;
     if (!result->typed) {
       const std::size_t at = street.rfind(*number);
       if (find_->GetNumberAfterName() && at != std::string::npos) {
@@ -589,27 +586,53 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
         street.erase(0, number->size());
       }
     }
-    std::function<bool(const AddressRecord&)> inRegion;
     const std::string regionText =
         result->typed ? result->typed->place : (request.region ? *request.region : std::string());
-    const std::string region = CanonicalName(regionText);
-    if (!region.empty()) {
-      if (regions.empty()) return;
-      inRegion = [&regions, &region](const AddressRecord& p) {
-        const auto found = regions.find(p.segmentFid);
-        return found != regions.end() && CanonicalName(found->second) == region;
-      };
+    if (!TidyBlanks(regionText).empty()) {
+      query.place = streetPoints.PlaceNamed(regionText);
+      if (query.place == 0) return;  // no point of the street lies there
     }
-    match = points->FindNumber(street, *number, 0, std::nullopt, nearby, inRegion);
+  } else {
+    return;
   }
-  if (!match) return;
+  query.street = street;
+  // Without a place to tell them apart, points of one street and number
+  // farther apart than this are two streets of one name.
+  constexpr double kOnePlaceMetres = 100.0;
+  std::string account;
+  DPOINT at{0.0, 0.0};
+  if (const std::optional<StreetPoints::Own> own = streetPoints.OwnPoint(query, kOnePlaceMetres)) {
+    at = own->point->at;
+    result->source = "address point";
+    result->precision = Precision::kAddressPoint;
+    result->close = own->close;
+    const std::string used = points->Record(own->point->row).number;
+    if (!own->close) {
+      account = "answered by the house's own address point";
+    } else if (own->point->suffix.empty()) {
+      account = "answered by the house's own address point (of the number without its suffix)";
+    } else {
+      account = "answered by the address point of " + used + ", the nearest existing suffix of " +
+                *number + " (close)";
+    }
+  } else if (const std::optional<StreetPoints::Between> between = streetPoints.Interpolate(query)) {
+    at = between->at;
+    result->source = "interpolated";
+    result->precision = Precision::kInterpolated;
+    result->close = false;
+    account = "placed between the address points " + points->Record(between->lower->row).number +
+              " and " + points->Record(between->higher->row).number + " of " + street +
+              ", in proportion to the numbers";
+  } else {
+    if (result->found) result->source = "interpolated";
+    return;
+  }
   result->found = true;
   const int decimals = DecimalsOf(shared_->table.frame.resolution);
-  result->point =
-      Point{RoundToDecimals(match->point.x, decimals), RoundToDecimals(match->point.y, decimals)};
+  result->point = Point{RoundToDecimals(at.x, decimals), RoundToDecimals(at.y, decimals)};
   result->lonlat = LonLatOf(*result->point);
-  result->source = "address point";
-  result->close = match->close;
+  // The ranges' account stays after it: it says what the segments hold.
+  if (request.withReason) result->reason = account + "; " + result->reason;
 }
 
 std::optional<Point> Locator::LonLatOf(const Point& real) const {

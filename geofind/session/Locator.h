@@ -19,6 +19,7 @@
 
 #include "geofind/session/AddressPoints.h"
 #include "geofind/session/Correction.h"
+#include "geofind/session/Precision.h"
 #include "geofind/session/SettingsTable.h"
 #include "geofind/gis/LayerLoader.h"
 
@@ -124,6 +125,8 @@ struct FindResult {
   // Set by the typed front end when nothing was found: the close match of
   // the street it tried and that placed nothing (its reason is told).
   std::string closeMatchTried;
+  // How exactly the point stands for the address (geofind/session/Precision.h).
+  Precision precision = Precision::kNone;
 };
 
 struct FindRequest {
@@ -142,6 +145,7 @@ struct ReverseRequest;
 struct ReverseResult;
 struct ReverseScratch;
 class StreetSegments;
+class StreetPoints;
 
 class Locator {
  public:
@@ -224,8 +228,10 @@ class Locator {
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
   FindResult FindTyped(const FindRequest& request);  // frontend/TypedFind.cpp
-  // Answers `result` from the address point of its street and number.
+  // Answers `result` from the address points of its street: the house's
+  // own point, else a place between its neighbouring points.
   void AnswerFromAddressPoint(const FindRequest& request, FindResult* result);
+  const StreetPoints* StreetPointsOf() const;  // null without address points
 
   std::string Explain(const FindResult& result) const;
   // The reason, when the request wants one, with the candidates it reads

@@ -14,6 +14,7 @@
 #include "geofind/session/reverse/StreetSegments.h"
 #include "geofind/session/ReasonFacts.h"
 #include "geofind/session/ReasonNames.h"
+#include "geofind/session/StreetPoints.h"
 #include "geofind/session/typed/NameIndex.h"
 
 namespace geocoder {
@@ -29,6 +30,9 @@ struct Locator::Shared {
   // The REGION of every segment by fid, when the table has that column
   // (a prepared table): a point answers only for its own region's street.
   std::unordered_map<int64_t, std::string> segmentRegions;
+  // The address points by street, built on the first find that needs them.
+  std::once_flag streetPointsBuilt;
+  std::unique_ptr<StreetPoints> streetPoints;
   std::once_flag segmentsBuilt;
   std::unique_ptr<StreetSegments> segments;
   std::once_flag limitsMade;

@@ -76,6 +76,8 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
   json["row"] = result.found ? RowJson(result.row) : Json(nullptr);
   json["source"] = result.source.empty() ? Json(nullptr) : Json(result.source);
   json["close"] = result.close;
+  json["precision"] = result.precision == Precision::kNone ? Json(nullptr)
+                                                           : Json(std::string(NameOf(result.precision)));
   if (result.typed) {
     json["guess"] = result.guess;
     json["typed"] = TypedJson(*result.typed);
