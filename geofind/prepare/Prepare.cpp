@@ -1,5 +1,6 @@
 #include "geofind/prepare/Prepare.h"
 
+#include <cstdio>
 #include <filesystem>
 
 #include "geofind/gis/GdalSession.h"
@@ -68,6 +69,17 @@ std::vector<std::string> PrepareSummary::Lines() const {
                   Count(c.overlapsKept, "overlaps kept") + ", " +
                   Count(c.gapsFilled, "gaps between neighbouring ranges filled") + ", " +
                   Count(c.sidesMirrored, "empty sides given the other parity"));
+  lines.push_back("numbering: " + Count(c.consecutiveStreets, "streets numbered consecutively") +
+                  ", " + Count(c.mixedStreets, "mixed") + " (the others odd-even), " +
+                  Count(c.loneSidesOriented, "one-number sides oriented by their neighbours"));
+  if (offsets.points > 0) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "offset: the points stand %.1f m from their streets (median; right %.1f, left "
+                  "%.1f), the table's default offset",
+                  offsets.all, offsets.right, offsets.left);
+    lines.emplace_back(text);
+  }
   lines.push_back("places without a street: " + Count(c.placesChained, "linked") + " with " +
                   Count(c.placeLinks, "segments through their points"));
   lines.push_back("regions: " + std::to_string(regions));
@@ -99,6 +111,7 @@ PrepareSummary RunPrepare(const PrepareOptions& options) {
   if (!options.report.empty()) WriteReport(options.report, table, data.points);
   PrepareSummary summary;
   summary.counts = table.counts;
+  summary.offsets = table.offsets;
   summary.notes = std::move(data.notes);
   summary.regions = data.regions.size();
   return summary;

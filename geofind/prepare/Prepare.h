@@ -21,6 +21,7 @@ struct PrepareOptions {
 
 struct PrepareSummary {
   RangeCounts counts;
+  PointOffsets offsets;
   std::vector<std::string> notes;  // what was read
   uint64_t regions = 0;
   // The summary as lines for a person to read.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "geofind/session/NumberingScheme.h"
+
 namespace prepare {
 
 struct XY {
@@ -54,6 +56,7 @@ struct Segment {
   std::vector<XY> vertices;
   int32_t rightFrom = 0, rightTo = 0, leftFrom = 0, leftTo = 0;
   int32_t rightPoints = 0, leftPoints = 0;  // points that made each side's range
+  geocoder::NumberingScheme scheme = geocoder::NumberingScheme::kOddEven;  // its street's
 };
 
 // Where an address point went.

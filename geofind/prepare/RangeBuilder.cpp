@@ -10,6 +10,7 @@
 
 #include "geofind/session/typed/CanonicalName.h"
 #include "geofind/prepare/HouseNumber.h"
+#include "geofind/prepare/NumberingSchemes.h"
 #include "geofind/prepare/PlaceChains.h"
 #include "geofind/prepare/Polyline.h"
 #include "geofind/prepare/SegmentIndex.h"
@@ -40,7 +41,12 @@ struct Hit {
   uint32_t point;
   int32_t number;
   double measure;  // metres from the piece's start
+  bool plain;      // no suffix: 16, not 16a
 };
+
+using geocoder::NumberingScheme;
+// Numbers per metre along a side where no street of the table tells.
+constexpr double kDefaultNumbersPerMetre = 0.1;
 
 // A piece of street with its points, before the sequence cuts.
 struct StreetPiece {
@@ -67,13 +73,14 @@ int Sign(int64_t d) { return d > 0 ? 1 : (d < 0 ? -1 : 0); }
 
 // The longest run from the start of `hits` with one parity and one
 // direction; its direction (0: all equal) goes to `direction`.
-std::size_t ConsistentRun(const std::vector<Hit>& hits, bool fromEnd, int* direction) {
+std::size_t ConsistentRun(const std::vector<Hit>& hits, bool fromEnd, bool byParity,
+                          int* direction) {
   const std::size_t n = hits.size();
   auto at = [&](std::size_t i) { return hits[fromEnd ? n - 1 - i : i].number; };
   int dir = 0;
   std::size_t i = 1;
   for (; i < n; ++i) {
-    if (Parity(at(i)) != Parity(at(0))) break;
+    if (byParity && Parity(at(i)) != Parity(at(0))) break;
     // Directions are read start to end whichever way the run is walked.
     const int step = fromEnd ? Sign(int64_t{at(i - 1)} - at(i)) : Sign(int64_t{at(i)} - at(i - 1));
     if (step == 0) continue;
@@ -85,20 +92,22 @@ std::size_t ConsistentRun(const std::vector<Hit>& hits, bool fromEnd, int* direc
 }
 
 // Where a side's sequence changes parity or direction, and so asks for a
-// cut: the measure, or a negative value for none.
-double CutMeasure(const std::vector<Hit>& hits, double length) {
+// cut: the measure, or a negative value for none. Streets not numbered
+// odd-even are cut only where the direction changes.
+double CutMeasure(const std::vector<Hit>& hits, double length, bool byParity) {
   const std::size_t n = hits.size();
   if (n < 4) return -1.0;
   int headDirection = 0, tailDirection = 0;
-  const std::size_t head = ConsistentRun(hits, false, &headDirection);
+  const std::size_t head = ConsistentRun(hits, false, byParity, &headDirection);
   if (head >= n || head < 2 || n - head < 2) return -1.0;
-  const std::size_t tail = ConsistentRun(hits, true, &tailDirection);
+  const std::size_t tail = ConsistentRun(hits, true, byParity, &tailDirection);
   if (n - head > tail) return -1.0;
   // The tail run may reach into the head; its direction over the part
   // after the cut is what the cut separates.
   std::vector<Hit> rest(hits.begin() + static_cast<std::ptrdiff_t>(head), hits.end());
-  ConsistentRun(rest, false, &tailDirection);
-  const bool parityDiffers = Parity(hits[head - 1].number) != Parity(hits[head].number);
+  ConsistentRun(rest, false, byParity, &tailDirection);
+  const bool parityDiffers =
+      byParity && Parity(hits[head - 1].number) != Parity(hits[head].number);
   const bool directionDiffers =
       headDirection != 0 && tailDirection != 0 && headDirection != tailDirection;
   if (!parityDiffers && !directionDiffers) return -1.0;
@@ -121,7 +130,18 @@ struct SideRange {
   double slope = 0.0;                   // numbers per metre along the segment; 0: none
   double meanMeasure = 0.0, meanNumber = 0.0, length = 0.0;
   std::vector<int32_t> numbers;  // the kept points' numbers, ascending
+  XY centre;                     // the mean of the kept points
+  bool borrowed = false;         // its slope is the street's or the table's
 };
+
+// The median of `values` (reordered); 0 for none.
+double MedianOf(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  if (values.size() % 2 == 1) return *middle;
+  return (*middle + *std::max_element(values.begin(), middle)) / 2.0;
+}
 
 // The largest number of `parity` not above `value`.
 int64_t FloorToParity(double value, int parity) {
@@ -141,14 +161,18 @@ class Builder {
  private:
   void CutAtJunctions(const std::vector<StreetLine>& streets);
   void MatchPoints(const std::vector<AddressPoint>& points);
-  void Emit(StreetPiece piece);
+  std::vector<NumberingScheme> ReadSchemes();
+  void Emit(StreetPiece piece, NumberingScheme scheme);
   void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
-                double length);
+                double length, NumberingScheme scheme);
+  void OrientLoneSides();
   void Reach();
   void MirrorLoneParity();
   void StreetRules();
 
   const RegionLookup* regions_;
+  const std::vector<AddressPoint>* points_ = nullptr;
+  std::vector<double> rightOffsets_, leftOffsets_;  // metres of each matched point from its street
   Scale scale_;
   RangeRules rules_;
   PreparedTable out_;
@@ -286,11 +310,49 @@ void Builder::MatchPoints(const std::vector<AddressPoint>& points) {
     ++out_.counts.matched;
     StreetPiece& piece = pieces_[hit.segment];
     (hit.projection.right ? piece.right : piece.left)
-        .push_back(Hit{p, number->value, hit.projection.measure});
+        .push_back(Hit{p, number->value, hit.projection.measure, number->suffix.empty()});
+    (hit.projection.right ? rightOffsets_ : leftOffsets_).push_back(hit.projection.distance);
   }
 }
 
-void Builder::Emit(StreetPiece first) {
+std::vector<NumberingScheme> Builder::ReadSchemes() {
+  // The pieces of one street (name and region) with their plain numbers.
+  std::map<std::pair<uint32_t, std::string>, std::vector<std::size_t>> streets;
+  std::vector<SideNumbers> numbers(pieces_.size());
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    StreetPiece& piece = pieces_[i];
+    if (piece.right.empty() && piece.left.empty()) continue;
+    auto byMeasure = [](const Hit& a, const Hit& b) {
+      return std::tie(a.measure, a.point) < std::tie(b.measure, b.point);
+    };
+    std::sort(piece.right.begin(), piece.right.end(), byMeasure);
+    std::sort(piece.left.begin(), piece.left.end(), byMeasure);
+    for (const Hit& h : piece.right) {
+      if (h.plain) numbers[i].right.push_back(h.number);
+    }
+    for (const Hit& h : piece.left) {
+      if (h.plain) numbers[i].left.push_back(h.number);
+    }
+    const std::string region =
+        regions_ != nullptr
+            ? regions_->RegionOf(PointAt(piece.vertices, LengthOf(piece.vertices, scale_) / 2, scale_))
+            : std::string();
+    streets[{piece.nameId, region}].push_back(i);
+  }
+  std::vector<NumberingScheme> schemes(pieces_.size(), NumberingScheme::kOddEven);
+  for (const auto& [street, members] : streets) {
+    std::vector<SideNumbers> sides;
+    for (const std::size_t i : members) sides.push_back(numbers[i]);
+    const NumberingScheme scheme = SchemeOfStreet(sides);
+    out_.counts.consecutiveStreets += scheme == NumberingScheme::kConsecutive;
+    out_.counts.mixedStreets += scheme == NumberingScheme::kMixed;
+    for (const std::size_t i : members) schemes[i] = scheme;
+  }
+  return schemes;
+}
+
+void Builder::Emit(StreetPiece first, NumberingScheme scheme) {
+  const bool byParity = scheme == NumberingScheme::kOddEven;
   // Rule 3 by a stack of pieces still to look at, first piece on top.
   std::vector<StreetPiece> stack;
   stack.push_back(std::move(first));
@@ -303,8 +365,8 @@ void Builder::Emit(StreetPiece first) {
     std::sort(piece.right.begin(), piece.right.end(), byMeasure);
     std::sort(piece.left.begin(), piece.left.end(), byMeasure);
     const double length = LengthOf(piece.vertices, scale_);
-    double cut = CutMeasure(piece.right, length);
-    if (cut < 0.0) cut = CutMeasure(piece.left, length);
+    double cut = CutMeasure(piece.right, length, byParity);
+    if (cut < 0.0) cut = CutMeasure(piece.left, length, byParity);
     if (cut >= 0.0) {
       ++out_.counts.sequenceCuts;
       StreetPiece head, tail;
@@ -320,7 +382,7 @@ void Builder::Emit(StreetPiece first) {
           if (h.measure < cut) {
             (head.*side).push_back(h);
           } else {
-            (tail.*side).push_back(Hit{h.point, h.number, h.measure - cut});
+            (tail.*side).push_back(Hit{h.point, h.number, h.measure - cut, h.plain});
           }
         }
       }
@@ -333,19 +395,20 @@ void Builder::Emit(StreetPiece first) {
     out.name = *piece.name;
     out.sourceIds = piece.sourceIds;
     out.vertices = std::move(piece.vertices);
+    out.scheme = scheme;
     if (regions_ != nullptr)
       out.region = regions_->RegionOf(PointAt(out.vertices, length / 2, scale_));
     out_.segments.push_back(std::move(out));
     segmentNames_.push_back(piece.nameId);
     for (const Hit& h : piece.right) out_.outcomes[h.point].segment = segment + 1;
     for (const Hit& h : piece.left) out_.outcomes[h.point].segment = segment + 1;
-    MakeSide(segment, true, piece.nameId, piece.right, length);
-    MakeSide(segment, false, piece.nameId, piece.left, length);
+    MakeSide(segment, true, piece.nameId, piece.right, length, scheme);
+    MakeSide(segment, false, piece.nameId, piece.left, length, scheme);
   }
 }
 
 void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
-                       double length) {
+                       double length, NumberingScheme scheme) {
   if (hits.empty()) return;
   std::size_t odd = 0;
   for (const Hit& h : hits) odd += static_cast<std::size_t>(Parity(h.number));
@@ -361,7 +424,7 @@ void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId, const std:
   std::vector<int> steps;
   std::vector<std::pair<double, int32_t>> kept;  // measure, number
   for (const Hit& h : hits) {
-    if (Parity(h.number) != parity) {
+    if (scheme == NumberingScheme::kOddEven && Parity(h.number) != parity) {
       out_.outcomes[h.point].status = kStatusOtherParity;
       ++out_.counts.otherParity;
       continue;
@@ -375,11 +438,17 @@ void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId, const std:
     side.numbers.push_back(h.number);
     kept.emplace_back(h.measure, h.number);
     previous = h.number;
+    const XY& at = (*points_)[h.point].at;
+    side.centre.x += at.x;
+    side.centre.y += at.y;
   }
   side.direction = ascending == 0 && descending == 0 ? 0 : (ascending >= descending ? 1 : -1);
   for (const int step : steps) out_.counts.outOfOrder += step != 0 && step != side.direction;
   (right ? out_.segments[segment].rightPoints : out_.segments[segment].leftPoints) =
       static_cast<int32_t>(side.numbers.size());
+  if (side.numbers.empty()) return;
+  side.centre.x /= static_cast<double>(side.numbers.size());
+  side.centre.y /= static_cast<double>(side.numbers.size());
   std::sort(side.numbers.begin(), side.numbers.end());
   side.low = side.numbers.front();
   side.high = side.numbers.back();
@@ -417,17 +486,38 @@ void Builder::Reach() {
     sideAt[sides_[i].segment * 2 + (sides_[i].right ? 0 : 1)] = static_cast<int64_t>(i);
   }
   const int64_t steps2 = 2 * std::max<int32_t>(rules_.endSteps, 0);
+  // The numbers per metre of a street (name and region): the median of its
+  // sides' own lines; of the table, the median of every street's.
+  std::map<std::pair<uint32_t, std::string>, std::vector<double>> streetSlopes;
+  std::vector<double> allSlopes;
+  for (const SideRange& side : sides_) {
+    if (side.slope == 0.0) continue;
+    streetSlopes[{side.nameId, out_.segments[side.segment].region}].push_back(std::abs(side.slope));
+    allSlopes.push_back(std::abs(side.slope));
+  }
+  auto median = [](std::vector<double>& v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  const double tableSlope = allSlopes.empty() ? kDefaultNumbersPerMetre : median(allSlopes);
   for (SideRange& side : sides_) {
     side.reachLow = side.low - steps2;
     side.reachHigh = side.high + steps2;
     double slope = side.slope;
     if (slope == 0.0) {
       const int64_t other = sideAt[side.segment * 2 + (side.right ? 1 : 0)];
+      const int direction =
+          side.direction != 0 ? side.direction : (other >= 0 ? sides_[other].direction : 0);
       if (other >= 0 && sides_[other].slope != 0.0) {
         slope = std::abs(sides_[other].slope);
-        const int direction = side.direction != 0 ? side.direction : sides_[other].direction;
-        if (direction < 0) slope = -slope;
+      } else if (side.low == side.high && direction != 0) {
+        // One number and no line on either side: the street's pace
+        // through it, so that a point at one end stays at that end.
+        auto street = streetSlopes.find({side.nameId, out_.segments[side.segment].region});
+        slope = street != streetSlopes.end() ? median(street->second) : tableSlope;
+        side.borrowed = true;
       }
+      if (direction < 0) slope = -slope;
     }
     if (slope == 0.0) continue;
     // A search spreads FROM..TO over the middle of the segment, leaving the
@@ -435,13 +525,57 @@ void Builder::Reach() {
     const double inset = side.length * std::clamp(rules_.insetPercent, 0.0, 50.0) / 100.0;
     const double atStart = side.meanNumber + slope * (inset - side.meanMeasure);
     const double atEnd = side.meanNumber + slope * (side.length - inset - side.meanMeasure);
-    const int64_t cap = std::max<int64_t>(steps2, side.high - side.low);
+    const int64_t cap = side.borrowed ? std::max<int64_t>(2, static_cast<int64_t>(std::abs(slope) * side.length))
+                                      : std::max<int64_t>(steps2, side.high - side.low);
     side.reachLow = std::max<int64_t>(
         side.low - cap,
         std::min<int64_t>(side.low, FloorToParity(std::min(atStart, atEnd), side.parity)));
     side.reachHigh = std::min<int64_t>(
         side.high + cap,
         std::max<int64_t>(side.high, FloorToParity(std::max(atStart, atEnd) + 1.999, side.parity)));
+  }
+}
+
+void Builder::OrientLoneSides() {
+  // A side of one number on a segment whose other side gives no direction
+  // either: its neighbouring ranges of the street (name, region, parity)
+  // do. The end of the segment nearer to the points of lower numbers is
+  // where its numbers are lower.
+  std::vector<int> directions(out_.segments.size() * 2, 0);
+  for (const SideRange& s : sides_) directions[s.segment * 2 + (s.right ? 0 : 1)] = s.direction;
+  std::vector<uint32_t> order(sides_.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto key = [&](uint32_t i) {
+    const SideRange& s = sides_[i];
+    return std::make_tuple(s.nameId, std::cref(out_.segments[s.segment].region), s.parity, s.low,
+                           s.high, i);
+  };
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+  auto sameStreet = [&](uint32_t a, uint32_t b) {
+    const SideRange& x = sides_[a];
+    const SideRange& y = sides_[b];
+    return x.nameId == y.nameId && x.parity == y.parity &&
+           out_.segments[x.segment].region == out_.segments[y.segment].region;
+  };
+  auto metres = [this](XY a, XY b) {
+    return std::hypot((a.x - b.x) * scale_.x, (a.y - b.y) * scale_.y);
+  };
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    SideRange& side = sides_[order[k]];
+    if (side.direction != 0 || directions[side.segment * 2 + (side.right ? 1 : 0)] != 0) continue;
+    const std::vector<XY>& line = out_.segments[side.segment].vertices;
+    const XY start = line.front(), end = line.back();
+    if (k > 0 && sameStreet(order[k - 1], order[k]) && sides_[order[k - 1]].high < side.low) {
+      const XY lower = sides_[order[k - 1]].centre;
+      side.direction = metres(start, lower) <= metres(end, lower) ? 1 : -1;
+    } else if (k + 1 < order.size() && sameStreet(order[k], order[k + 1]) &&
+               sides_[order[k + 1]].low > side.high) {
+      const XY higher = sides_[order[k + 1]].centre;
+      side.direction = metres(start, higher) <= metres(end, higher) ? -1 : 1;
+    } else {
+      continue;
+    }
+    ++out_.counts.loneSidesOriented;
   }
 }
 
@@ -459,6 +593,7 @@ void Builder::MirrorLoneParity() {
   for (std::size_t i = 0; i < count; ++i) {
     const SideRange& known = sides_[i];
     if (sidesOf[known.segment] != 1) continue;
+    if (out_.segments[known.segment].scheme != NumberingScheme::kOddEven) continue;
     if (parities[{known.nameId, out_.segments[known.segment].region}] == 3) continue;
     SideRange mirror;
     mirror.segment = known.segment;
@@ -476,6 +611,7 @@ void Builder::MirrorLoneParity() {
 }
 
 void Builder::StreetRules() {
+  OrientLoneSides();
   Reach();
   MirrorLoneParity();
   std::vector<uint32_t> order(sides_.size());
@@ -536,15 +672,25 @@ void Builder::StreetRules() {
       const int64_t third = 2 * ((s.high - s.low) / 6);
       return std::min<int64_t>(steps2, std::max<int64_t>(2 * kEndStepsAtLeast, third));
     };
-    lowest.reachLow = std::max<int64_t>(lowest.parity == 1 ? 1 : 2,
-                                        std::min<int64_t>(lowest.reachLow, lowest.low - forced(lowest)));
-    reach->reachHigh = std::max<int64_t>(reach->reachHigh, reach->high + forced(*reach));
+    lowest.reachLow = std::max<int64_t>(
+        lowest.parity == 1 ? 1 : 2,
+        std::min<int64_t>(lowest.reachLow, lowest.low - (lowest.borrowed ? 0 : forced(lowest))));
+    // A side whose one point stands at its end of the street keeps it there.
+    if (!reach->borrowed) {
+      reach->reachHigh = std::max<int64_t>(reach->reachHigh, reach->high + forced(*reach));
+    }
     begin = end;
   }
   for (SideRange& s : sides_) {
     s.low = static_cast<int32_t>(std::clamp<int64_t>(s.reachLow, s.parity == 1 ? 1 : 2, s.low));
     s.high = static_cast<int32_t>(
         std::min<int64_t>(std::max<int64_t>(s.reachHigh, s.high), kLargestNumber));
+    // A side of a consecutive or mixed street holds numbers of both
+    // parities: its ends take the side's, one wider where they have not.
+    if (Parity(s.low) != s.parity) s.low = s.low > 1 ? s.low - 1 : s.low + 1;
+    if (Parity(s.high) != s.parity) {
+      s.high = s.high < kLargestNumber ? s.high + 1 : s.high - 1;
+    }
   }
   // FROM and TO in the direction of the numbers.
   std::vector<int> directions(out_.segments.size() * 2, 0);
@@ -563,9 +709,18 @@ void Builder::StreetRules() {
 
 PreparedTable Builder::Run(const std::vector<StreetLine>& streets,
                            const std::vector<AddressPoint>& points) {
+  points_ = &points;
   CutAtJunctions(streets);
   MatchPoints(points);
-  for (StreetPiece& piece : pieces_) Emit(std::move(piece));
+  out_.offsets.right = MedianOf(rightOffsets_);
+  out_.offsets.left = MedianOf(leftOffsets_);
+  out_.offsets.points = rightOffsets_.size() + leftOffsets_.size();
+  rightOffsets_.insert(rightOffsets_.end(), leftOffsets_.begin(), leftOffsets_.end());
+  out_.offsets.all = MedianOf(rightOffsets_);
+  rightOffsets_ = {};
+  leftOffsets_ = {};
+  const std::vector<NumberingScheme> schemes = ReadSchemes();
+  for (std::size_t i = 0; i < pieces_.size(); ++i) Emit(std::move(pieces_[i]), schemes[i]);
   pieces_.clear();
   pieces_.shrink_to_fit();
   StreetRules();

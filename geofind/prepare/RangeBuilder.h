@@ -17,13 +17,20 @@
 //    parity and one direction, the two differing in parity or direction.
 //    The cut lies halfway between the last point of the first run and the
 //    first of the second.
-// 4. Each side takes the parity most of its points have (a tie: the parity
-//    of the point nearest the segment's start); points of the other parity
-//    stay matched to the side but make no range ("other parity"). The side
+// 4. Each street (name and region) has a numbering scheme, read from its
+//    points (geofind/prepare/NumberingSchemes.h) and written on its
+//    segments: odd-even, consecutive or mixed. Under odd-even, each side
+//    takes the parity most of its points have (a tie: the parity of the
+//    point nearest the segment's start); points of the other parity stay
+//    matched to the side but make no range ("other parity"). Under the
+//    others every point counts, rule 3 cuts only where the direction
+//    changes, and the range's ends take the side's most common parity,
+//    widened by one where a number of the other lies at an end. The side
 //    runs in the direction most steps between neighbouring points take;
 //    steps against it are counted as out of order, their points still count.
-//    A side with one number takes the direction of the other side, else the
-//    digitised direction. FROM lies at the segment's start, TO at its end:
+//    A side with one number takes the direction of the other side; else
+//    the one its neighbouring ranges of the street give (the end nearer to
+//    the lower numbers is its low end); else the digitised direction. FROM lies at the segment's start, TO at its end:
 //    FROM > TO when the numbers fall along the line.
 // 5. The side ranges of one street (canonical name and region) and one
 //    parity are then taken in number order: where a range overlaps the
@@ -38,7 +45,11 @@
 //    Where the numbers run evenly along a side, the range reaches what
 //    the line through them gives at `insetPercent` from the segment's ends
 //    (where searches put FROM and TO; at most the known span beyond), so
-//    that numbers are placed where they stand;
+//    that numbers are placed where they stand; a side without a line of
+//    its own or across the street borrows the street's (else the table's)
+//    median numbers per metre through its points, and reaches no further
+//    than that, not even at the street's ends: a segment whose one point
+//    stands at an end keeps it there;
 //    between neighbouring ranges the boundary lies halfway between what
 //    each reaches, never giving up a number either has seen.
 // 6. A street (name and region) whose points all have one parity gets the
@@ -75,11 +86,20 @@ struct RangeCounts {
            sequenceCuts = 0, segmentsWithNumbers = 0;
   uint64_t points = 0, matched = 0, noNumber = 0, noStreetOfName = 0, tooFar = 0, otherParity = 0,
            outOfOrder = 0, overlapsTrimmed = 0, overlapsKept = 0, gapsFilled = 0, sidesMirrored = 0,
-           placesChained = 0, placeLinks = 0;
+           placesChained = 0, placeLinks = 0, consecutiveStreets = 0, mixedStreets = 0,
+           loneSidesOriented = 0;
+};
+
+// How far the matched points stand from their streets: the medians, in
+// metres, of all of them and of each side's (0 without points).
+struct PointOffsets {
+  double all = 0.0, right = 0.0, left = 0.0;
+  uint64_t points = 0;
 };
 
 struct PreparedTable {
   std::vector<Segment> segments;
+  PointOffsets offsets;
   std::vector<PointOutcome> outcomes;  // one per address point, in their order
   RangeCounts counts;
 };

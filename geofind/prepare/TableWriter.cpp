@@ -114,7 +114,8 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
                                  {"REGION", OFTString},
                                  {"SOURCE_IDS", OFTString},
                                  {"RPOINTS", OFTInteger},
-                                 {"LPOINTS", OFTInteger}});
+                                 {"LPOINTS", OFTInteger},
+                                 {"SCHEME", OFTString}});
   OGRLayer* addresses = MakeLayer(*dataset, "addresses", srs.get(), wkbPoint,
                                   {{"NUMBER", OFTString},
                                    {"STREET", OFTString},
@@ -125,6 +126,8 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
                                    {"STATUS", OFTString}});
   OGRLayer* regionLayer =
       MakeLayer(*dataset, "regions", srs.get(), wkbMultiPolygon, {{"NAME", OFTString}});
+  OGRLayer* measured = MakeLayer(*dataset, geocoder::kMeasuredLayer, nullptr, wkbNone,
+                                 {{"KEY", OFTString}, {"VALUE", OFTReal}});
 
   Check(dataset->StartTransaction(), path + ": transaction");
   for (std::size_t i = 0; i < table.segments.size(); ++i) {
@@ -140,6 +143,7 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
     feature.SetField("SOURCE_IDS", s.sourceIds.c_str());
     feature.SetField("RPOINTS", s.rightPoints);
     feature.SetField("LPOINTS", s.leftPoints);
+    feature.SetField("SCHEME", std::string(geocoder::NameOf(s.scheme)).c_str());
     OGRLineString line = Line(s.vertices);
     feature.SetGeometry(&line);
     Check(streets->CreateFeature(&feature), path + ": writing a street");
@@ -170,6 +174,17 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
     feature.SetField("NAME", region.name.c_str());
     feature.SetGeometry(geometry.get());
     Check(regionLayer->CreateFeature(&feature), path + ": writing a region");
+  }
+  if (table.offsets.points > 0) {
+    const std::pair<const char*, double> rows[] = {{geocoder::kOffsetKey, table.offsets.all},
+                                                   {geocoder::kRightOffsetKey, table.offsets.right},
+                                                   {geocoder::kLeftOffsetKey, table.offsets.left}};
+    for (const auto& [key, value] : rows) {
+      OGRFeature feature(measured->GetLayerDefn());
+      feature.SetField("KEY", key);
+      feature.SetField("VALUE", value);
+      Check(measured->CreateFeature(&feature), path + ": writing what was measured");
+    }
   }
   Check(dataset->CommitTransaction(), path + ": committing");
   dataset->FlushCache();

@@ -2,7 +2,11 @@
 // RFROM, RTO, LFROM, LTO, REGION, SOURCE_IDS, RPOINTS, LPOINTS;
 // LineString, fid = segment number from 1), layer `addresses` (NUMBER,
 // STREET, PLACE, POSTCODE, SEGMENT_FID, SIDE, STATUS; Point) and layer
-// `regions` (NAME; MultiPolygon), all in the given coordinate system.
+// `regions` (NAME; MultiPolygon), all in the given coordinate system, and
+// the table `measured` (KEY, VALUE; no geometry): the median distance of
+// the matched points from their streets in metres, of all ("offset") and
+// of each side ("offset right", "offset left"), which sessions take as the
+// table's offset. The streets' SCHEME is their numbering scheme.
 // The file appears complete or not at all: it is written beside its final
 // name and renamed at the end.
 #pragma once
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "geofind/prepare/PrepareModel.h"
+#include "geofind/session/MeasuredOffset.h"
 #include "geofind/prepare/RangeBuilder.h"
 
 namespace prepare {

@@ -18,6 +18,8 @@
 #include "find/FindRules.h"
 #include "geofind/session/DictionaryHold.h"
 #include "geofind/session/LocatorShared.h"
+#include "geofind/session/MeasuredOffset.h"
+#include "host/DistanceUnits.h"
 #include "geofind/session/ReasonFacts.h"
 #include "geofind/session/ReasonNames.h"
 #include "geofind/session/typed/CanonicalName.h"
@@ -341,9 +343,23 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   PrepareIndexes(shared->table.table.get(), shared->nameColumn,
                  shared->regions != nullptr ? shared->regions->table.get() : nullptr,
                  shared->regionColumn);
+  shared->measuredOffset = MeasuredOffset(shared->table);
   shared_ = std::move(shared);
   find_ = CreateFind();
   try {
+    // A prepared table's measured offset, unless the settings give one.
+    if (shared_->measuredOffset && !settings.offset) {
+      const int units = settings.offsetUnits.value_or(this->settings().offsetUnits);
+      const double perUnit = UnitToMetres(units);
+      if (perUnit > 0.0) {
+        Settings measured;
+        measured.offset = *shared_->measuredOffset / perUnit;
+        measured.offsetUnits = units;
+        const std::string problem =
+            SettingsProblem(Merged(this->settings(), measured), limits(), naming);
+        if (problem.empty()) Apply(measured, naming);
+      }
+    }
     Apply(settings, naming);
   } catch (...) {
     delete find_;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,8 @@ struct Locator::Shared {
   std::unique_ptr<DictionaryHold> dictionary;
   std::vector<std::string> warnings;  // the session's own (geofind/session/SourceChecks.h)
   std::unique_ptr<AddressPoints> addresses;
+  // The offset `geofind prepare` measured on the table, metres.
+  std::optional<double> measuredOffset;
   // The REGION of every segment by fid, when the table has that column
   // (a prepared table): a point answers only for its own region's street.
   std::unordered_map<int64_t, std::string> segmentRegions;

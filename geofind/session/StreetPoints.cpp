@@ -65,7 +65,7 @@ StreetPoints::StreetPoints(const AddressPoints& points, const gis::LoadedLayer& 
     : points_(points), streets_(streets), ground_(streets) {
   (void)nameColumn;
   for (const auto& [fid, region] : segmentRegions) {
-    if (!region.empty()) segmentPlaces_[fid] = Intern("r\n" + CanonicalName(region));
+    if (!region.empty()) segmentPlaces_[fid] = Intern(CanonicalName(region));
   }
   for (uint32_t row = 0; row < points.size(); ++row) {
     const AddressRecord record = points.Record(row);
@@ -82,7 +82,7 @@ StreetPoints::StreetPoints(const AddressPoints& points, const gis::LoadedLayer& 
     if (region != segmentPlaces_.end()) {
       point.place = region->second;
     } else if (!record.place.empty()) {
-      point.place = Intern("p\n" + CanonicalName(record.place));
+      point.place = Intern(CanonicalName(record.place));
     }
     if (point.segmentFid != 0) segmentRows_.emplace(point.segmentFid, kNoRow);
     byStreet_[CanonicalName(record.street)].push_back(std::move(point));
@@ -106,12 +106,8 @@ uint32_t StreetPoints::PlaceOfSegment(int64_t fid) const {
 }
 
 uint32_t StreetPoints::PlaceNamed(std::string_view region) const {
-  const std::string canonical = CanonicalName(region);
-  for (const char* kind : {"r\n", "p\n"}) {
-    const auto found = places_.find(kind + canonical);
-    if (found != places_.end()) return found->second;
-  }
-  return 0;
+  const auto found = places_.find(CanonicalName(region));
+  return found == places_.end() ? 0 : found->second;
 }
 
 NumberingScheme StreetPoints::SchemeOfRow(uint32_t row) const {
@@ -156,8 +152,9 @@ std::vector<const StreetPoint*> StreetPoints::InPlace(const Query& query) const 
       }
     }
   }
+  // A point of no known place may stand in any.
   for (const StreetPoint& p : *all) {
-    if (place == 0 || p.place == place) chosen.push_back(&p);
+    if (place == 0 || p.place == place || p.place == 0) chosen.push_back(&p);
   }
   return chosen;
 }
@@ -207,10 +204,13 @@ std::optional<StreetPoints::Between> StreetPoints::Interpolate(const Query& quer
   const StreetPoint* higher = nullptr;
   const std::vector<const StreetPoint*> street = InPlace(query);
   // Neither a place nor a point to be near: only a street of one place.
-  if (query.place == 0 && !query.near &&
-      std::any_of(street.begin(), street.end(),
-                  [&](const StreetPoint* p) { return p->place != street.front()->place; })) {
-    return std::nullopt;
+  if (query.place == 0 && !query.near) {
+    uint32_t only = 0;
+    for (const StreetPoint* p : street) {
+      if (p->place == 0) continue;
+      if (only != 0 && p->place != only) return std::nullopt;
+      only = p->place;
+    }
   }
   for (const StreetPoint* p : street) {
     if (!SameSideNumbers(query.scheme, p->value, n) || p->value == n) continue;
@@ -233,12 +233,14 @@ std::optional<StreetPoints::Between> StreetPoints::Interpolate(const Query& quer
     const LineFoot fa = FootOn(line, a, scale), fb = FootOn(line, b, scale);
     // Neighbours on two sides of the street (where a consecutive street
     // turns) enclose no house of either.
-    if ((fa.offset < 0.0) != (fb.offset < 0.0) && fa.offset != 0.0 && fb.offset != 0.0) {
+    if (!fb.beyond && (fa.offset < 0.0) != (fb.offset < 0.0) && fa.offset != 0.0 &&
+        fb.offset != 0.0) {
       return std::nullopt;
     }
     if (higher->segmentFid == lower->segmentFid && !fa.beyond && !fb.beyond) {
-      const double side = fa.offset < 0.0 || (fa.offset == 0.0 && fb.offset < 0.0) ? -1.0 : 1.0;
-      const double offset = side * (std::fabs(fa.offset) + std::fabs(fb.offset)) / 2.0;
+      // Their distances from the line weighed as the numbers are: the mean
+      // halfway between them, each one's own at its end.
+      const double offset = fa.offset + t * (fb.offset - fa.offset);
       between.at = ground_.ToReal(
           PointAlong(line, fa.measure + t * (fb.measure - fa.measure), offset, scale));
       return between;

@@ -6,8 +6,8 @@
 // distance from it. Built once per loaded table; read from several threads.
 //
 // A point's place is the REGION of the segment it was matched to (a
-// prepared table), else its PLACE field: a street of one name in two
-// places is two streets.
+// prepared table), else its PLACE field, both in canonical form: a street
+// of one name in two places is two streets.
 #pragma once
 
 #include <cstdint>
