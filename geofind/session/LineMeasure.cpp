@@ -28,6 +28,7 @@ LineFoot FootOn(const std::vector<DPOINT>& line, DPOINT point, LineScale scale) 
       best.measure = along + t * length;
       best.offset = cross < 0.0 ? -distance : distance;
       best.beyond = (i == 0 && raw < 0.0) || (i + 2 == line.size() && raw > 1.0);
+      best.extended = best.beyond ? along + raw * length : best.measure;
     }
     along += length;
   }

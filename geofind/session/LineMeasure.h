@@ -20,6 +20,9 @@ struct LineFoot {
   double offset = 0.0;    // metres from the foot; > 0 on one side, < 0 on the other
   double length = 0.0;    // the line's length, metres
   bool beyond = false;    // the foot is an end vertex and the point lies past it
+  // The measure with the end pieces drawn on: below 0 before the start,
+  // above the length past the end; `measure` otherwise.
+  double extended = 0.0;
 };
 
 // The foot of `point` on the polyline `line` (two or more vertices; for

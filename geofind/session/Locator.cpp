@@ -389,6 +389,9 @@ ReverseResult Locator::Reverse(const ReverseRequest& request) {
   tables.regions = shared_->regions.get();
   tables.regionColumn = shared_->regionColumn;
   tables.addresses = shared_->addresses.get();
+  if (tables.addresses != nullptr && tables.addresses->layer().crs.hash == shared_->table.crs.hash) {
+    tables.streetPoints = StreetPointsOf();
+  }
   tables.settings = settings();
   if (!reverseScratch_) reverseScratch_ = std::make_unique<ReverseScratch>();
   return ReverseGeocode(tables, request, reverseScratch_.get());

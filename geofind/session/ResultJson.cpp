@@ -171,6 +171,8 @@ Json ReverseResultJson(const ReverseResult& result, bool withCandidates) {
   json["region"] = result.region ? Json(*result.region) : Json(nullptr);
   json["point"] = Json::array({result.point.x, result.point.y});
   json["lonlat"] = PointJson(result.lonlat);
+  json["between"] = result.between ? Json::array({result.between->first, result.between->second})
+                                    : Json(nullptr);
   if (result.addressPoint) {
     const AddressPointMatch& a = *result.addressPoint;
     Json point;

@@ -52,6 +52,10 @@ struct ReverseResult {
   Point point;                        // the point asked for, in the table's real coordinates
   std::optional<Point> lonlat;        // the same in WGS 84; unset without CRS
   std::optional<AddressPointMatch> addressPoint;
+  // With method "interpolated" from the address points: the numbers of the
+  // two neighbouring points on the chosen side the number lies between
+  // (unset when the segment's range gave it).
+  std::optional<std::pair<std::string, std::string>> between;
   std::vector<ReverseStreet> candidates;  // the nearest streets, nearest first, when asked for
 };
 

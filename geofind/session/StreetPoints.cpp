@@ -78,6 +78,7 @@ StreetPoints::StreetPoints(const AddressPoints& points, const gis::LoadedLayer& 
     point.suffix = number->suffix;
     point.at = *at;
     point.segmentFid = record.segmentFid;
+    point.side = record.side.empty() ? 0 : record.side[0];
     const auto region = segmentPlaces_.find(record.segmentFid);
     if (region != segmentPlaces_.end()) {
       point.place = region->second;

@@ -31,6 +31,7 @@ struct StreetPoint {
   std::string suffix;  // folded: "a", "-14"; empty for a plain number
   DPOINT at{0.0, 0.0};  // real coordinates
   int64_t segmentFid = 0;  // 0: matched to none
+  char side = 0;           // 'R', 'L' or 0, as matched
   uint32_t place = 0;      // see PlaceOf
 };
 

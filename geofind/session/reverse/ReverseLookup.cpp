@@ -41,6 +41,9 @@ constexpr double kBeyondEndPenalty = 0.4;
 // Per metre that the point's place along the segment lies outside the
 // stretch where the facing side's houses stand (see OutsideHouses).
 constexpr double kOutsideHousesPenalty = 0.2;
+// Address points farther than this (metres) from the point are no
+// neighbours to interpolate between.
+constexpr double kNeighbourMetres = 200.0;
 // Beyond the table's extent by this much more than its own size, a point
 // is taken for one in another coordinate system.
 constexpr double kFarOutsideMetres = 10000.0;
@@ -207,6 +210,66 @@ SegmentHit Choose(const ReverseTables& tables, DPOINT point, const std::vector<S
   return *best;
 }
 
+// The number at the hit between the two neighbouring address points of
+// its street, place and side along its segment (points of the segments
+// beside it count by where they stand along its line drawn on), in
+// proportion to the distances, rounded to the side's parity where the
+// street is numbered odd-even; unset without a point on both hands.
+struct PointsAround {
+  int64_t number = 0;
+  const StreetPoint* before = nullptr;
+  const StreetPoint* after = nullptr;
+};
+std::optional<PointsAround> BetweenPoints(const ReverseTables& tables, const SegmentHit& hit,
+                                          DPOINT point) {
+  const StreetPoints& streetPoints = *tables.streetPoints;
+  const std::vector<StreetPoint>* all = streetPoints.PointsOf(NameOf(tables, hit.row));
+  if (all == nullptr) return std::nullopt;
+  const MemTable& table = *tables.table->table;
+  const uint32_t place = streetPoints.PlaceOfSegment(table.GetFid(hit.row));
+  const NumberingScheme scheme = streetPoints.SchemeOfRow(hit.row);
+  const VnGeometry* geometry = table.GetGeometry(hit.row, kGeometryColumn);
+  if (geometry == nullptr || geometry->sections().empty()) return std::nullopt;
+  std::vector<DPOINT> line;
+  for (const LPOINT& v : geometry->sections()[0]) line.push_back(DPOINT{double(v.x), double(v.y)});
+  const GroundScale ground = streetPoints.ground().ScaleAt(point);
+  const LineScale scale{ground.x, ground.y};
+  const LineFoot asked = FootOn(line, point, scale);
+  if (line.size() < 2 || asked.offset == 0.0) return std::nullopt;
+  PointsAround around;
+  double before = -std::numeric_limits<double>::infinity();
+  double after = std::numeric_limits<double>::infinity();
+  for (const StreetPoint& p : *all) {
+    if (!p.suffix.empty() || (place != 0 && p.place != 0 && p.place != place)) continue;
+    const DPOINT at = streetPoints.ground().ToTable(p.at);
+    if (std::hypot((at.x - point.x) * scale.x, (at.y - point.y) * scale.y) > kNeighbourMetres) {
+      continue;
+    }
+    const LineFoot foot = FootOn(line, at, scale);
+    if ((foot.offset < 0.0) != (asked.offset < 0.0)) continue;  // across the street
+    if (foot.extended <= asked.extended && foot.extended > before) {
+      before = foot.extended;
+      around.before = &p;
+    }
+    if (foot.extended >= asked.extended && foot.extended < after) {
+      after = foot.extended;
+      around.after = &p;
+    }
+  }
+  if (around.before == nullptr || around.after == nullptr) return std::nullopt;
+  const int64_t a = around.before->value, b = around.after->value;
+  const double share = after > before ? (asked.extended - before) / (after - before) : 0.5;
+  const double raw = double(a) + share * double(b - a);
+  int64_t number = 0;
+  if (scheme == NumberingScheme::kOddEven && SameSideNumbers(scheme, a, b)) {
+    number = a + 2 * static_cast<int64_t>(std::llround((raw - double(a)) / 2.0));
+  } else {
+    number = static_cast<int64_t>(std::llround(raw));
+  }
+  around.number = std::clamp<int64_t>(number, std::min(a, b), std::max(a, b));
+  return around;
+}
+
 std::string Upper(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -316,9 +379,11 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
   }
   tables.segments->Nearest(point, search, &scratch->tree, &hits);
 
+  std::optional<SegmentHit> chosen;
   if (!hits.empty()) {
+    chosen = Choose(tables, point, hits, &scratch->pieces);
     result.found = true;
-    result.best = StreetAt(tables, Choose(tables, point, hits, &scratch->pieces));
+    result.best = StreetAt(tables, *chosen);
     result.method = result.best.number.empty() ? "street" : "interpolated";
   }
   if (tables.addresses != nullptr) {
@@ -347,6 +412,19 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
       result.best.address = AddressText(result.best.street, result.best.number,
                                         tables.settings.numberAfterName);
       result.addressPoint = std::move(match);
+    }
+  }
+  // No address point there: the number between the points on either hand,
+  // before the segment's range.
+  if (chosen && !result.addressPoint && tables.streetPoints != nullptr) {
+    if (const std::optional<PointsAround> around = BetweenPoints(tables, *chosen, point)) {
+      result.method = "interpolated";
+      result.best.houseNumber = around->number;
+      result.best.number = std::to_string(around->number);
+      result.best.address =
+          AddressText(result.best.street, result.best.number, tables.settings.numberAfterName);
+      result.between = std::make_pair(tables.addresses->Record(around->before->row).number,
+                                      tables.addresses->Record(around->after->row).number);
     }
   }
 

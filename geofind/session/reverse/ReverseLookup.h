@@ -9,6 +9,7 @@
 
 #include "geofind/session/AddressPoints.h"
 #include "geofind/session/ReverseTypes.h"
+#include "geofind/session/StreetPoints.h"
 #include "geofind/session/reverse/StreetSegments.h"
 
 namespace geocoder {
@@ -22,6 +23,7 @@ struct ReverseTables {
   const gis::LoadedLayer* regions = nullptr;  // null: none
   uint32_t regionColumn = 1;
   const AddressPoints* addresses = nullptr;  // null: none
+  const StreetPoints* streetPoints = nullptr;  // the same by street; null: none or another CRS
   SettingValues settings;  // number order, inset and offset of the placement
 };
 
