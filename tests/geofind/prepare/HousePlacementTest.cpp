@@ -1,0 +1,318 @@
+// Placing house numbers by the address points of a prepared table: small
+// streets in longitude and latitude at 47° N (1e-4° of longitude is 7.6 m,
+// 5e-5° of latitude 5.6 m; eastward streets have their odd numbers north,
+// on the left), worked out by hand in the comments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "geofind/prepare/Prepare.h"
+#include "geofind/session/Locator.h"
+#include "geofind/session/ReverseTypes.h"
+#include "memhost/MemTable.h"
+#include "tests/fixtures/TestFiles.h"
+
+namespace prepare {
+namespace {
+
+constexpr double kNorth = 47.00005, kSouth = 46.99995;
+
+struct House {
+  double lon, lat;
+  const char* number;
+  const char* street;
+};
+
+class Prepared {
+ public:
+  Prepared(const std::string& streets, const std::vector<House>& houses) {
+    std::string csv = "LON,LAT,NUMBER,STREET,CITY,POSTCODE\n";
+    for (const House& h : houses) {
+      csv += std::to_string(h.lon) + "," + std::to_string(h.lat) + "," + h.number + "," +
+             h.street + ",Town,1000\n";
+    }
+    PrepareOptions options;
+    options.sources.streets.path = folder_.Write("streets.csv", "NAME,WKT\n" + streets);
+    options.sources.addresses.push_back({folder_.Write("addresses.csv", csv), ""});
+    options.sources.crs = "EPSG:4326";
+    options.output = folder_.PathOf("town.gpkg");
+    summary = RunPrepare(options);
+    path = options.output;
+  }
+  geocoder::Locator Open(bool addresses = true, geocoder::Settings settings = {}) const {
+    geocoder::Sources sources;
+    sources.table = path;
+    sources.findAddresses = addresses;
+    return geocoder::Locator(sources, settings);
+  }
+
+  PrepareSummary summary;
+  std::string path;
+
+ private:
+  fixture::TempFolder folder_;
+};
+
+geocoder::FindResult Find(geocoder::Locator& locator, const std::string& text) {
+  geocoder::FindRequest request;
+  request.text = text;
+  return locator.Find(request);
+}
+
+// The statuses and schemes of a prepared table, read back through a
+// session on its layers.
+std::vector<std::string> Column(const std::string& path, const char* layer, const char* field) {
+  geocoder::Sources sources;
+  sources.table = path;
+  sources.tableLayer.layer = layer;
+  sources.findAddresses = false;
+  geocoder::Locator locator(sources);
+  const gis::LoadedLayer& table = locator.table();
+  std::vector<std::string> values;
+  const int32_t column = table.table->FindColumn(field);
+  for (uint32_t row = 0; column > 0 && row < table.table->RowCount(); ++row) {
+    const char* text = table.table->GetText(row, static_cast<uint32_t>(column));
+    values.emplace_back(text != nullptr ? text : "");
+  }
+  return values;
+}
+
+const std::string kMainStreet = "\"Main Street\",\"LINESTRING (10.0 47.0, 10.002 47.0)\"\n";
+// Odd numbers north, unevenly spaced: 1 and 9 are 15 m apart, 9 and 11 45 m.
+const std::vector<House> kMainHouses = {
+    {10.0001, kNorth, "1", "Main Street"},   {10.0003, kNorth, "9", "Main Street"},
+    {10.0009, kNorth, "11", "Main Street"},  {10.0011, kNorth, "13", "Main Street"},
+    {10.0001, kSouth, "2", "Main Street"},   {10.0005, kSouth, "4", "Main Street"},
+    {10.0009, kSouth, "16", "Main Street"},  {10.0010, kSouth, "16a", "Main Street"},
+    {10.0013, kSouth, "18", "Main Street"}};
+
+TEST(HousePlacement, BetweenNeighboursInProportionToTheNumbers) {
+  const Prepared table(kMainStreet, kMainHouses);
+  geocoder::Locator locator = table.Open();
+  struct Case {
+    const char* text;
+    double lon, lat;
+    const char* between;  // the reason's start; null: the ranges placed it
+  };
+  const Case cases[] = {
+      // 5 is halfway from 1 to 9, 3 a quarter of the way; both at the
+      // neighbours' distance north of the line.
+      {"5 Main Street", 10.0002, kNorth, "placed between the address points 1 and 9 of Main Street"},
+      {"3 Main Street", 10.00015, kNorth, "placed between the address points 1 and 9 of Main Street"},
+      {"10 Main Street", 10.0007, kSouth, "placed between the address points 4 and 16 of Main Street"},
+      {"15 Main Street", 0, 0, nullptr},  // beyond the last odd point
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const geocoder::FindResult r = Find(locator, c.text);
+    ASSERT_TRUE(r.found);
+    if (c.between == nullptr) {
+      EXPECT_EQ(r.reason.find("placed between"), std::string::npos) << r.reason;
+      EXPECT_EQ(r.source, "interpolated");
+      continue;
+    }
+    EXPECT_EQ(r.precision, geocoder::Precision::kInterpolated);
+    EXPECT_EQ(r.reason.rfind(c.between, 0), 0u) << r.reason;
+    EXPECT_NEAR(r.point->x, c.lon, 2e-7);
+    EXPECT_NEAR(r.point->y, c.lat, 2e-7);
+  }
+}
+
+TEST(HousePlacement, SuffixFallsBackToTheNearestExistingOne) {
+  const Prepared table(kMainStreet, kMainHouses);
+  geocoder::Locator locator = table.Open();
+  struct Case {
+    const char* text;
+    double lon;
+    bool close;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"16a Main Street", 10.0010, false, "answered by the house's own address point; "},
+      {"16c Main Street", 10.0010, true,
+       "answered by the address point of 16a, the nearest existing suffix of 16c (close); "},
+      {"16b Main Street", 10.0010, true,
+       "answered by the address point of 16a, the nearest existing suffix of 16b (close); "},
+      {"16 Main Street", 10.0009, false, "answered by the house's own address point; "},
+      {"18c Main Street", 10.0013, true,
+       "answered by the house's own address point (of the number without its suffix); "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const geocoder::FindResult r = Find(locator, c.text);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.precision, geocoder::Precision::kAddressPoint);
+    EXPECT_EQ(r.close, c.close);
+    EXPECT_EQ(r.reason.rfind(c.reason, 0), 0u) << r.reason;
+    EXPECT_NEAR(r.point->x, c.lon, 1e-9);
+    EXPECT_NEAR(r.point->y, kSouth, 1e-9);
+  }
+}
+
+TEST(HousePlacement, NumberingSchemesAreReadAndKeepEveryPoint) {
+  // Long Lane: 1 2 _ 4 5 east along its south side, 6 7 _ 9 10 back west
+  // along the north. Mill Row: both sides hold one stretch of numbers.
+  const std::string streets = kMainStreet +
+                              "\"Long Lane\",\"LINESTRING (10.0 47.001, 10.002 47.001)\"\n"
+                              "\"Mill Row\",\"LINESTRING (10.0 47.002, 10.002 47.002)\"\n";
+  std::vector<House> houses = kMainHouses;
+  const double lane = 0.001, row = 0.002;
+  for (const House& h : std::vector<House>{{10.0002, kSouth + lane, "1", "Long Lane"},
+                                           {10.0004, kSouth + lane, "2", "Long Lane"},
+                                           {10.0008, kSouth + lane, "4", "Long Lane"},
+                                           {10.0010, kSouth + lane, "5", "Long Lane"},
+                                           {10.0010, kNorth + lane, "6", "Long Lane"},
+                                           {10.0008, kNorth + lane, "7", "Long Lane"},
+                                           {10.0004, kNorth + lane, "9", "Long Lane"},
+                                           {10.0002, kNorth + lane, "10", "Long Lane"},
+                                           {10.0002, kNorth + row, "1", "Mill Row"},
+                                           {10.0004, kNorth + row, "2", "Mill Row"},
+                                           {10.0008, kNorth + row, "5", "Mill Row"},
+                                           {10.0010, kNorth + row, "6", "Mill Row"},
+                                           {10.0002, kSouth + row, "3", "Mill Row"},
+                                           {10.0006, kSouth + row, "4", "Mill Row"},
+                                           {10.0010, kSouth + row, "7", "Mill Row"},
+                                           {10.0012, kSouth + row, "8", "Mill Row"}}) {
+    houses.push_back(h);
+  }
+  const Prepared table(streets, houses);
+  EXPECT_EQ(table.summary.counts.consecutiveStreets, 1u);
+  EXPECT_EQ(table.summary.counts.mixedStreets, 1u);
+  EXPECT_EQ(table.summary.counts.otherParity, 0u);
+  for (const std::string& status : Column(table.path, "addresses", "STATUS")) {
+    EXPECT_EQ(status, "matched");
+  }
+  const std::vector<std::string> names = Column(table.path, "streets", "NAME");
+  const std::vector<std::string> schemes = Column(table.path, "streets", "SCHEME");
+  ASSERT_EQ(names.size(), schemes.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_EQ(schemes[i], names[i] == "Long Lane" ? "consecutive"
+                          : names[i] == "Mill Row" ? "mixed"
+                                                   : "odd-even");
+  }
+  // 3 lies between 2 and 4 on the south side, 8 between 7 and 9 on the
+  // north: the neighbours of a consecutive street are the numbers next
+  // to it on its side, whatever their parity.
+  geocoder::Locator locator = table.Open();
+  struct Case {
+    const char* text;
+    double lat;
+  };
+  for (const Case& c : {Case{"3 Long Lane", kSouth + lane}, Case{"8 Long Lane", kNorth + lane}}) {
+    SCOPED_TRACE(c.text);
+    const geocoder::FindResult r = Find(locator, c.text);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.precision, geocoder::Precision::kInterpolated) << r.reason;
+    EXPECT_NEAR(r.point->x, 10.0006, 2e-7);
+    EXPECT_NEAR(r.point->y, c.lat, 2e-7);
+  }
+}
+
+TEST(HousePlacement, AnAddressPointBeatsAnotherSegmentsRange) {
+  // Grace Avenue in two pieces 1.5 km apart: the west one numbered 36-44
+  // (its range reaches down past 34), the east one 31-35 with 34 among its
+  // odd numbers. 34 is the east one's point, not a place on the west range.
+  const std::string streets =
+      "\"Grace Avenue\",\"LINESTRING (10.01 47.0, 10.012 47.0)\"\n"
+      "\"Grace Avenue\",\"LINESTRING (10.03 47.0, 10.032 47.0)\"\n";
+  const Prepared table(streets, {{10.0102, kSouth, "36", "Grace Avenue"},
+                                 {10.0106, kSouth, "38", "Grace Avenue"},
+                                 {10.0110, kSouth, "40", "Grace Avenue"},
+                                 {10.0114, kSouth, "44", "Grace Avenue"},
+                                 {10.0302, kSouth, "31", "Grace Avenue"},
+                                 {10.0306, kSouth, "33", "Grace Avenue"},
+                                 {10.0308, kSouth, "34", "Grace Avenue"},
+                                 {10.0310, kSouth, "35", "Grace Avenue"}});
+  geocoder::Locator withoutPoints = table.Open(false);
+  const geocoder::FindResult range = Find(withoutPoints, "34 Grace Avenue");
+  ASSERT_TRUE(range.found);
+  ASSERT_LT(range.point->x, 10.02);  // the west range holds it
+  geocoder::Locator locator = table.Open();
+  const geocoder::FindResult r = Find(locator, "34 Grace Avenue");
+  ASSERT_TRUE(r.found);
+  EXPECT_EQ(r.precision, geocoder::Precision::kAddressPoint);
+  EXPECT_NEAR(r.point->x, 10.0308, 1e-9);
+  EXPECT_NEAR(r.point->y, kSouth, 1e-9);
+}
+
+TEST(HousePlacement, OneEndedSegmentKeepsItsPointAtItsEnd) {
+  // Ridge Road runs east 760 m, cut at 150 m by Cross Street. The first
+  // segment holds 90-96 on its south side, the second only 100, 15 m
+  // before its east end: its numbers rise eastward (its lower neighbour
+  // lies west) and reach no further than 100, so a range without the
+  // points still puts 100 near its house, not 600 m west of it.
+  const std::string streets =
+      "\"Ridge Road\",\"LINESTRING (10.05 47.0, 10.052 47.0, 10.06 47.0)\"\n"
+      "\"Cross Street\",\"LINESTRING (10.052 46.999, 10.052 47.0, 10.052 47.001)\"\n";
+  const Prepared table(streets, {{10.0503, kSouth, "90", "Ridge Road"},
+                                 {10.0507, kSouth, "92", "Ridge Road"},
+                                 {10.0511, kSouth, "94", "Ridge Road"},
+                                 {10.0515, kSouth, "96", "Ridge Road"},
+                                 {10.0598, kSouth, "100", "Ridge Road"}});
+  geocoder::Locator locator = table.Open(false);
+  const geocoder::FindResult r = Find(locator, "100 Ridge Road");
+  ASSERT_TRUE(r.found);
+  ASSERT_TRUE(r.row);
+  const auto& fields = r.row->fields;
+  const int64_t from = std::get<int64_t>(fields[1].second), to = std::get<int64_t>(fields[2].second);
+  EXPECT_LT(from, to);
+  EXPECT_EQ(to, 100);
+  // 100 m at 47° N is about 0.0013° of longitude.
+  EXPECT_LT(std::fabs(r.point->x - 10.0598), 0.0013) << r.point->x;
+}
+
+TEST(HousePlacement, ReverseAtEveryPointGivesItsOwnAddressAndBetweenThemTheirNeighbours) {
+  const Prepared table(kMainStreet, kMainHouses);
+  geocoder::Settings settings;
+  settings.numberAfterName = false;
+  geocoder::Locator locator = table.Open(true, settings);
+  for (const House& h : kMainHouses) {
+    SCOPED_TRACE(h.number);
+    geocoder::ReverseRequest request;
+    request.x = h.lon;
+    request.y = h.lat;
+    const geocoder::ReverseResult r = locator.Reverse(request);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.method, "addressPoint");
+    EXPECT_EQ(r.best.number, h.number);
+    EXPECT_EQ(r.best.street, "Main Street");
+  }
+  // Halfway from 1 to 9 on the north side, with no point within a metre:
+  // 5, between those two; across the street between 4 and 16, 10.
+  struct Case {
+    double lon, lat;
+    const char* number;
+    const char* lower;
+    const char* higher;
+  };
+  for (const Case& c : {Case{10.0002, kNorth, "5", "1", "9"}, Case{10.0007, kSouth, "10", "4", "16"}}) {
+    SCOPED_TRACE(c.number);
+    geocoder::ReverseRequest request;
+    request.x = c.lon;
+    request.y = c.lat;
+    request.addressPointDistance = 1.0;
+    const geocoder::ReverseResult r = locator.Reverse(request);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.method, "interpolated");
+    EXPECT_EQ(r.best.number, c.number);
+    ASSERT_TRUE(r.between);
+    EXPECT_EQ(r.between->first, c.lower);
+    EXPECT_EQ(r.between->second, c.higher);
+  }
+}
+
+TEST(HousePlacement, MeasuredOffsetIsTheTablesUnlessASettingGivesOne) {
+  // Every point stands 5e-5° of latitude (5.56 m) off Main Street.
+  const Prepared table(kMainStreet, kMainHouses);
+  EXPECT_NEAR(table.summary.offsets.all, 5.56, 0.01);
+  EXPECT_NEAR(table.Open().settings().offset * 1.0, 5.56, 0.01);
+  geocoder::Settings onTheLine;
+  onTheLine.offset = 0.0;
+  EXPECT_EQ(table.Open(true, onTheLine).settings().offset, 0.0);
+}
+
+}  // namespace
+}  // namespace prepare
