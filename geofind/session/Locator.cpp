@@ -17,6 +17,7 @@
 #include "find/FindObject.h"
 #include "find/FindRules.h"
 #include "geofind/session/DictionaryHold.h"
+#include "geofind/session/InsetReach.h"
 #include "geofind/session/LocatorShared.h"
 #include "geofind/session/MeasuredOffset.h"
 #include "host/DistanceUnits.h"
@@ -30,6 +31,7 @@
 #include "geofind/session/typed/TypedAddress.h"
 #include "geofind/session/reverse/ReverseLookup.h"
 #include "geofind/gis/LayerNames.h"
+#include "host/DistanceUnits.h"
 #include "memhost/MemTable.h"
 #include "names/NameSimilarity.h"
 #include "platform/Geometry.h"
@@ -718,6 +720,13 @@ std::vector<std::string> Locator::warnings() const {
     all.insert(all.end(), shared_->regions->warnings.begin(), shared_->regions->warnings.end());
   }
   all.insert(all.end(), shared_->warnings.begin(), shared_->warnings.end());
+  // The settings' own: a distance inset too long for some segments.
+  const SettingValues held = settings();
+  if (held.insetIsDistance && IsKnownUnit(held.insetUnits)) {
+    const std::string reach =
+        InsetReachWarning(*shared_->table.table, held.inset * UnitToMetres(held.insetUnits));
+    if (!reach.empty()) all.push_back(reach);
+  }
   return all;
 }
 

@@ -674,6 +674,17 @@ TEST(BadInputWarnings, CountedAndTheFindGoesOn) {
       {"skip_invalid",
        {"find", "--table", Bad("huge.csv"), "--skip-invalid", "Main Street"},
        "huge.csv: 1 features with invalid coordinates were skipped"},
+      // 150 m is 75 % of a 200 m block: 12 Main Street lands at 160 m, past
+      // 98 at the block's far end. The placement is as specified; the
+      // setting is told, not refused (the longest segments, 425 m, hold it).
+      {"distance_inset_of_half_a_segment_or_more",
+       {"find", "--table", kStreets, "--inset-is-distance", "--inset", "150", "--offset", "0",
+        "12 Main Street"},
+       "a distance inset of 150 m is half or more of 60 of the 62 segments (the shortest 200 m)"},
+      {"distance_inset_in_feet",
+       {"find", "--table", kStreets, "--inset-is-distance", "--inset", "400", "--inset-units",
+        "2", "12 Main Street"},
+       "a distance inset of 121.92 m is half or more of 60 of the 62 segments"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.label);
@@ -686,6 +697,18 @@ TEST(BadInputWarnings, CountedAndTheFindGoesOn) {
     const bool dot = std::string(c.label) == "zero_length_street";
     EXPECT_EQ(run.status, dot ? 1 : 0) << run.err;
     EXPECT_EQ(run.Json()["found"], !dot) << run.out;
+  }
+}
+
+// The edge: a 200 m block takes a distance inset below 100 m in order; at
+// 100 m every number of the block falls on its middle.
+TEST(BadInputWarnings, DistanceInsetWarnedOfFromHalfTheSegment) {
+  for (const auto& [inset, warned] : {std::pair{"99.9", false}, std::pair{"100", true}}) {
+    SCOPED_TRACE(inset);
+    const tool_test::Run run = Geofind({"find", "--table", kStreets, "--inset-is-distance",
+                                        "--inset", inset, "12 Main Street"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("a distance inset of") != std::string::npos, warned) << run.err;
   }
 }
 
