@@ -675,8 +675,9 @@ TEST(BadInputWarnings, CountedAndTheFindGoesOn) {
        {"find", "--table", Bad("huge.csv"), "--skip-invalid", "Main Street"},
        "huge.csv: 1 features with invalid coordinates were skipped"},
       // 150 m is 75 % of a 200 m block: 12 Main Street lands at 160 m, past
-      // 98 at the block's far end. The placement is as specified; the
-      // setting is told, not refused (the longest segments, 425 m, hold it).
+      // 98 at the block's far end: the component takes a distance inset as a
+      // share of each segment's length, so the setting is told, not refused
+      // (the longest segments, 425 m, hold it).
       {"distance_inset_of_half_a_segment_or_more",
        {"find", "--table", kStreets, "--inset-is-distance", "--inset", "150", "--offset", "0",
         "12 Main Street"},
