@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "host/DistanceUnits.h"
@@ -130,6 +131,10 @@ std::vector<StreetRow> FarStreet() {
 }
 
 DPOINT P(double x, double y) { return DPOINT{x, y}; }
+
+// The case by its name: gtest prints a parameter it cannot print as its
+// raw bytes, which differ from build to build, also in CTest's test names.
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.what; }
 
 class AddressRangeWalk : public ::testing::TestWithParam<WalkCase> {};
 

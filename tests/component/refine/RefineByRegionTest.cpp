@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,10 @@ const RegionCase kCases[] = {
      "", false, true,
      false, 300, {}, -1},
 };
+
+// The case by its name: gtest prints a parameter it cannot print as its
+// raw bytes, which differ from build to build, also in CTest's test names.
+void PrintTo(const RegionCase& c, std::ostream* out) { *out << c.label; }
 
 class RegionLayouts : public ::testing::TestWithParam<RegionCase> {};
 

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <sstream>
 
 #include "tests/geofind/cli/ToolTestSupport.h"
@@ -184,6 +185,10 @@ std::map<std::string, std::string> Snapshot(const std::vector<std::string>& argu
   }
   return files;
 }
+
+// The case by its name: gtest prints a parameter it cannot print as its
+// raw bytes, which differ from build to build, also in CTest's test names.
+void PrintTo(const BadCase& c, std::ostream* out) { *out << c.label; }
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 

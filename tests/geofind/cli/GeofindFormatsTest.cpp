@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "tests/geofind/cli/ToolTestSupport.h"
 
@@ -34,6 +35,10 @@ struct FormatCase {
   double tolerance;
   bool hasLonLat;
 };
+
+// The case by its name: gtest prints a parameter it cannot print as its
+// raw bytes, which differ from build to build, also in CTest's test names.
+void PrintTo(const FormatCase& c, std::ostream* out) { *out << c.label; }
 
 class Formats : public ::testing::TestWithParam<FormatCase> {};
 

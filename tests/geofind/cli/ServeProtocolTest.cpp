@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "tests/geofind/cli/ToolTestSupport.h"
@@ -140,6 +142,13 @@ std::string Nested(std::size_t depth, const std::string& open, const std::string
   return text;
 }
 
+// A request by what its answer must say: the lines themselves run to
+// megabytes of brackets and hold bytes that are no text. gtest would print
+// the parameter as its raw bytes, which differ from build to build.
+void PrintTo(const BadRequest& request, std::ostream* out) {
+  *out << "answer says \"" << request.errorPart << '"';
+}
+
 class ServeBadRequest : public ServeProtocol, public ::testing::WithParamInterface<BadRequest> {};
 
 TEST_P(ServeBadRequest, AnswersErrorAndChangesNothing) {
@@ -195,7 +204,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // Not JSON at all.
                       BadRequest{R"({"op":"get","id":NaN})", "malformed"},
                       BadRequest{"{\"op\":\"get\",\"id\":\"\xff\xfe\"}", "malformed"},
-                      BadRequest{R"({"op":"find","text":"12 Main Street")", "malformed"}));
+                      BadRequest{R"({"op":"find","text":"12 Main Street")", "malformed"}),
+    [](const ::testing::TestParamInfo<BadRequest>& info) {
+      // Its place in the list and what the answer says, as a name.
+      std::string name = std::to_string(info.index) + "_";
+      for (const char* c = info.param.errorPart; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      }
+      return name;
+    });
 
 // Nesting up to the bound is answered, the id echoed as it came; brackets
 // inside a string do not count.

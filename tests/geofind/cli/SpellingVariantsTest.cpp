@@ -4,6 +4,10 @@
 // the street's own name and found; and US forms find TIGER's names.
 
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <ostream>
+#include <string>
 #include <strings.h>
 
 #include "tests/geofind/cli/ToolTestSupport.h"
@@ -23,6 +27,10 @@ struct Variant {
   const char* municipality;
   const char* number;  // a house number the street's ranges hold there, or ""
 };
+
+// The case by its name: gtest prints a parameter it cannot print as its
+// raw bytes, which differ from build to build, also in CTest's test names.
+void PrintTo(const Variant& c, std::ostream* out) { *out << c.typed; }
 
 class GermanSpelling : public ::testing::TestWithParam<Variant> {};
 
@@ -77,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
         Variant{"Kohlpl.", "Kohlplatz", "Eschen", "5"},
         // Str and Pl at a word's end without the stop.
         Variant{"Alte Landstr", "Alte Landstrasse", "Balzers", "6"},
-        Variant{"Kohlpl", "Kohlplatz", "Eschen", "5"}));
+        Variant{"Kohlpl", "Kohlplatz", "Eschen", "5"}),
+    [](const ::testing::TestParamInfo<Variant>& info) {
+      // The typed text, every byte but a letter or digit as _.
+      std::string name;
+      for (const char* c = info.param.typed; *c != '\0'; ++c) {
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+      }
+      return name;
+    });
 
 // Hyphen against blank is left to the close matches, which rank the
 // street first.

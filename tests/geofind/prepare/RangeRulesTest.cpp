@@ -3,7 +3,10 @@
 // worked out by hand in the comments.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "geofind/prepare/RangeBuilder.h"
 
@@ -18,12 +21,78 @@ AddressPoint Point(const char* number, const char* street, double x, double y) {
   return p;
 }
 
+// The other cases work their ranges out with FROM and TO at the very ends
+// and no end steps; the defaults have their own cases below.
 RangeRules Rules() {
   RangeRules rules;
   rules.maxDistance = 50.0;
   rules.endSteps = 0;
-  rules.insetPercent = 0.0;  // FROM and TO at the very ends, as the comments work them out
+  rules.insetPercent = 0.0;
   return rules;
+}
+
+// The defaults, worked by hand on one eastward segment of 100 m with even
+// numbers on its right (south) side; the left side gets the odd ones
+// mirrored (one lower and one higher, reaching one further).
+//
+// With a line through the points (10 at 30 m, 20 at 50 m, 30 at 70 m: half
+// a number a metre), FROM and TO are what the line gives where a search
+// puts them, at the inset from each end: at 15 % (15 m) 2.5, at 85 % 37.5,
+// taken to 2 and 38 of the parity. At inset 0 they would be -5 and 45 (2,
+// the lowest even number, and 46). A search at the default inset then puts
+// 10 at 15 + 70 × 8 / 36 = 30.6 m, 20 at 50 m and 30 at 69.4 m: where
+// they stand.
+//
+// Without a line (10, 12, 14 within 2 m: no slope) the street's ends reach
+// `endSteps` numbers of the parity beyond the known ones: 2 by default,
+// so 6 and 8 below 10, 16 and 18 above 14; none with 0.
+TEST(RangeRules, DefaultInsetAndEndStepsOnHandWorkedCases) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, double>> points;  // number, metres along
+    double insetPercent;
+    int32_t endSteps;
+    std::pair<int32_t, int32_t> right, left;
+  };
+  const RangeRules defaults;
+  const Case cases[] = {
+      {"a line at the default inset",
+       {{"10", 30}, {"20", 50}, {"30", 70}}, defaults.insetPercent, defaults.endSteps, {2, 38},
+       {1, 39}},
+      {"a line at inset 0", {{"10", 30}, {"20", 50}, {"30", 70}}, 0.0, defaults.endSteps,
+       {2, 46}, {1, 47}},
+      {"no line, the default end steps", {{"10", 50}, {"12", 51}, {"14", 52}},
+       defaults.insetPercent, defaults.endSteps, {6, 18}, {5, 19}},
+      {"no line, no end steps", {{"10", 50}, {"12", 51}, {"14", 52}}, defaults.insetPercent, 0,
+       {10, 14}, {9, 15}},
+  };
+  EXPECT_EQ(defaults.insetPercent, 15.0);
+  EXPECT_EQ(defaults.endSteps, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<StreetLine> streets = {{"Elm Road", "w9", {{0, 0}, {100, 0}}}};
+    std::vector<AddressPoint> points;
+    for (const auto& [number, along] : c.points) {
+      points.push_back(Point(number, "Elm Road", along, -5));
+    }
+    RangeRules rules;
+    rules.insetPercent = c.insetPercent;
+    rules.endSteps = c.endSteps;
+    const PreparedTable t = BuildRanges(streets, points, nullptr, Scale{}, rules);
+    ASSERT_EQ(t.segments.size(), 1u);
+    const Segment& s = t.segments[0];
+    EXPECT_EQ(std::make_pair(s.rightFrom, s.rightTo), c.right);
+    EXPECT_EQ(std::make_pair(s.leftFrom, s.leftTo), c.left);
+    EXPECT_EQ(t.counts.sidesMirrored, 1u);
+    if (c.insetPercent == defaults.insetPercent && c.right == std::make_pair(2, 38)) {
+      // Placed back at the inset the ranges were made for.
+      for (const auto& [number, along] : c.points) {
+        const double share = (std::atoi(number) - s.rightFrom) /
+                             static_cast<double>(s.rightTo - s.rightFrom);
+        EXPECT_NEAR(15.0 + 70.0 * share, along, 1.0) << number;
+      }
+    }
+  }
 }
 
 // Main Street runs east through a junction with Cross Road at x = 50.

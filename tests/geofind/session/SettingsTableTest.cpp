@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "find/FindObject.h"
 #include "geofind/session/Locator.h"
 #include "geofind/session/ResultJson.h"
 #include "tests/geofind/cli/ToolTestSupport.h"
@@ -44,35 +48,111 @@ TEST(SettingsTable, NamesAreDistinctInEveryFrontEnd) {
   EXPECT_EQ(geocoder::FindSettingRow("colour", SettingNaming::kJson), nullptr);
 }
 
-// Values unlike every default and unlike each other, so that a row wired to
-// another setting's field or accessor reads back wrong.
+// Each setting's names in the three front ends, written out here as the
+// documentation gives them, not read from the table under test.
+TEST(SettingsTable, EachSettingHasItsDocumentedNames) {
+  const std::vector<std::array<std::string, 3>> kNames = {
+      {"literal", "literal", "literal"},
+      {"numberAfterName", "number_after_name", "number-after-name"},
+      {"normalizeNames", "normalize", "normalize"},
+      {"acceptBestMatch", "accept_best_match", "accept-best-match"},
+      {"addressByRegion", "address_by_region", "address-by-region"},
+      {"acceptSingleCandidate", "accept_single", "accept-single"},
+      {"collectCandidates", "collect_candidates", "collect-candidates"},
+      {"candidateCount", "candidate_count", "candidate-count"},
+      {"inset", "inset", "inset"},
+      {"offset", "offset", "offset"},
+      {"insetIsDistance", "inset_is_distance", "inset-is-distance"},
+      {"insetUnits", "inset_units", "inset-units"},
+      {"offsetUnits", "offset_units", "offset-units"},
+      {"maxDistance", "max_distance", "max-distance"},
+      {"addressDistance", "address_distance", "address-distance"},
+  };
+  std::vector<std::array<std::string, 3>> rows;
+  for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+    rows.push_back({row.json, row.python, row.flag});
+  }
+  EXPECT_EQ(rows, kNames);
+}
+
+// Values unlike every default and unlike each other, asked for field by
+// field and read back from the Find object's own accessors, from the held
+// values' fields and as a JSON written out by hand: none of these goes
+// through the table's rows, so a row wired to another setting's field,
+// accessor or name reads back wrong.
 TEST(SettingsTable, EveryRowReachesItsOwnSetting) {
   auto locator = SampleTown();
-  SettingValues wanted;
-  wanted.numberAfterName = true;
-  wanted.normalizeNames = false;
-  wanted.acceptBestMatch = true;
-  wanted.addressByRegion = false;
-  wanted.acceptSingleCandidate = true;
-  wanted.collectCandidates = false;
-  wanted.insetIsDistance = true;
-  wanted.candidateCount = 3;
-  wanted.insetUnits = 2;
-  wanted.offsetUnits = 8;
-  wanted.inset = 4.5;
-  wanted.offset = 0.25;
-  locator->Apply(geocoder::AllSettings(wanted));
-  EXPECT_EQ(Json(locator->settings()), Json(wanted));
-  // The switches the other way round.
-  wanted.numberAfterName = false;
-  wanted.normalizeNames = true;
-  wanted.acceptBestMatch = false;
-  wanted.addressByRegion = true;
-  wanted.acceptSingleCandidate = false;
-  wanted.collectCandidates = true;
-  locator->Apply(geocoder::AllSettings(wanted));
-  EXPECT_EQ(Json(locator->settings()), Json(wanted));
-  EXPECT_EQ(Json(locator->Share()->settings()), Json(wanted));
+  Settings request;
+  request.literal = true;
+  request.numberAfterName = true;
+  request.normalizeNames = false;
+  request.acceptBestMatch = true;
+  request.addressByRegion = false;
+  request.acceptSingleCandidate = true;
+  request.collectCandidates = false;
+  request.insetIsDistance = true;
+  request.candidateCount = 3;
+  request.insetUnits = 2;
+  request.offsetUnits = 8;
+  request.inset = 4.5;
+  request.offset = 0.25;
+  request.maxDistance = 12.5;
+  request.addressDistance = 3.75;
+  locator->Apply(request);
+  FindObject& find = locator->findObject();
+  EXPECT_TRUE(find.GetNumberAfterName());
+  EXPECT_FALSE(find.GetNormalizeNames());
+  EXPECT_TRUE(find.GetAcceptBestMatch());
+  EXPECT_FALSE(find.GetAddressByRegion());
+  EXPECT_TRUE(find.GetAcceptSingleCandidate());
+  EXPECT_FALSE(find.GetCollectCandidates());
+  EXPECT_TRUE(find.GetInsetIsDistance());
+  EXPECT_EQ(find.GetCandidateCount(), 3);
+  EXPECT_EQ(find.GetInsetUnits(), 2);
+  EXPECT_EQ(find.GetOffsetUnits(), 8);
+  EXPECT_EQ(find.GetInset(), 4.5);
+  EXPECT_EQ(find.GetOffset(), 0.25);
+  const SettingValues held = locator->settings();
+  EXPECT_TRUE(held.literal);
+  EXPECT_EQ(held.maxDistance, 12.5);
+  EXPECT_EQ(held.addressDistance, 3.75);
+  EXPECT_EQ(held.inset, 4.5);
+  EXPECT_EQ(held.offsetUnits, 8);
+  EXPECT_EQ(Json(held),
+            "{\"literal\":true,\"numberAfterName\":true,\"normalizeNames\":false,"
+            "\"acceptBestMatch\":true,\"addressByRegion\":false,"
+            "\"acceptSingleCandidate\":true,\"collectCandidates\":false,"
+            "\"candidateCount\":3,\"inset\":4.5,\"offset\":0.25,\"insetIsDistance\":true,"
+            "\"insetUnits\":2,\"offsetUnits\":8,\"maxDistance\":12.5,"
+            "\"addressDistance\":3.75}");
+  // The switches the other way round; what is not asked for stays.
+  Settings flipped;
+  flipped.literal = false;
+  flipped.numberAfterName = false;
+  flipped.normalizeNames = true;
+  flipped.acceptBestMatch = false;
+  flipped.addressByRegion = true;
+  flipped.acceptSingleCandidate = false;
+  flipped.collectCandidates = true;
+  flipped.insetIsDistance = false;
+  locator->Apply(flipped);
+  EXPECT_FALSE(find.GetNumberAfterName());
+  EXPECT_TRUE(find.GetNormalizeNames());
+  EXPECT_FALSE(find.GetAcceptBestMatch());
+  EXPECT_TRUE(find.GetAddressByRegion());
+  EXPECT_FALSE(find.GetAcceptSingleCandidate());
+  EXPECT_TRUE(find.GetCollectCandidates());
+  EXPECT_FALSE(find.GetInsetIsDistance());
+  EXPECT_EQ(find.GetInset(), 4.5);
+  const std::string expected =
+      "{\"literal\":false,\"numberAfterName\":false,\"normalizeNames\":true,"
+      "\"acceptBestMatch\":false,\"addressByRegion\":true,"
+      "\"acceptSingleCandidate\":false,\"collectCandidates\":true,"
+      "\"candidateCount\":3,\"inset\":4.5,\"offset\":0.25,\"insetIsDistance\":false,"
+      "\"insetUnits\":2,\"offsetUnits\":8,\"maxDistance\":12.5,"
+      "\"addressDistance\":3.75}";
+  EXPECT_EQ(Json(locator->settings()), expected);
+  EXPECT_EQ(Json(locator->Share()->settings()), expected);
 }
 
 struct Refusal {
@@ -90,6 +170,10 @@ Settings With(void (*fill)(Settings&)) {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
+
+// The case by its name: gtest prints a parameter it cannot print as its
+// raw bytes, which differ from build to build, also in CTest's test names.
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.label; }
 
 class SettingRefused : public ::testing::TestWithParam<Refusal> {};
 
