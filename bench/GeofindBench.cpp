@@ -1,7 +1,7 @@
 // geofind-bench: the benchmark suite in one command.
 //
 //   geofind-bench [--sizes 10k,100k,1M] [--large] [--seed N] [--work DIR]
-//                 [--queries N] [--previous REPORT]
+//                 [--queries N] [--previous REPORT] [--prepare]
 //                 [--skip-load] [--skip-batch] [--skip-typed] [--batch-rows N]
 //                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
 //
@@ -37,6 +37,9 @@
 #if defined(FIND_BENCH_PREPARE)
 #include "bench/PrepareBench.h"
 #endif
+#if defined(FIND_BENCH_EXTRACT)
+#include "bench/ExtractPrepareBench.h"
+#endif
 #include "bench/Scenarios.h"
 #include "geofind/session/UsableCores.h"
 #include "bench/SyntheticCity.h"
@@ -66,6 +69,7 @@ struct Options {
   bool load = true;
   bool batch = true;
   bool typed = true;  // --skip-typed
+  bool prepare = false;  // --prepare: only geofind prepare on synthetic extracts
   uint32_t batchRows = 0;  // 0: four per segment, from 20,000 to 400,000
   uint32_t batchSegments = 0;  // 0: the largest size, at most 100k
   std::vector<char*> benchmarkArguments;
@@ -75,7 +79,7 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "usage: geofind-bench [--sizes 10k,100k,1M] [--large] [--seed N] [--work DIR]\n"
                "                     [--queries N] [--previous REPORT] [--skip-load] [--skip-batch]\n"
-               "                     [--batch-rows N] [--batch-segments N]\n"
+               "                     [--batch-rows N] [--batch-segments N] [--prepare]\n"
                "                     [--benchmark_... flags of Google Benchmark]\n"
                "  --sizes LIST  street segments per city, comma-separated (10k, 100k, 1M, ...)\n"
                "  --large       sizes above 2M allowed (several GB of memory); without --sizes,\n"
@@ -90,7 +94,10 @@ void PrintUsage(FILE* out) {
                "  --skip-typed  do not time the typed front end\n"
                "  --batch-rows N  input rows of each geofind batch run\n"
                "  --batch-segments N  street segments of the batch city (default: the largest\n"
-               "                size, at most 100k)\n");
+               "                size, at most 100k)\n"
+               "  --prepare     only geofind prepare, end to end with each reader of\n"
+               "                OpenStreetMap extracts, on synthetic extracts of --sizes address\n"
+               "                points (default 1M,10M), kept in --work\n");
 }
 
 bool ParseSizes(const std::string& list, std::vector<uint32_t>* sizes) {
@@ -153,6 +160,8 @@ int ParseArguments(int argc, char** argv, Options* options) {
       if (!value(&options->previous)) return 1;
     } else if (argument == "--skip-load") {
       options->load = false;
+    } else if (argument == "--prepare") {
+      options->prepare = true;
     } else if (argument == "--skip-typed") {
       options->typed = false;
     } else if (argument == "--skip-batch") {
@@ -180,6 +189,11 @@ int ParseArguments(int argc, char** argv, Options* options) {
       PrintUsage(stderr);
       return 1;
     }
+  }
+  if (options->prepare) {
+    // The sizes count address points of the synthetic extracts.
+    if (!options->sizesGiven) options->sizes = {1000000, 10000000};
+    return 0;
   }
   if (options->large && !options->sizesGiven) {
     for (uint32_t size : {5000000u, 10000000u}) {
@@ -336,6 +350,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&benchmarkArgc, options.benchmarkArguments.data());
   if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, options.benchmarkArguments.data())) {
     return 1;
+  }
+
+  if (options.prepare) {
+#if defined(FIND_BENCH_EXTRACT)
+    return bench::RunExtractPrepare(options.sizes, static_cast<uint32_t>(options.seed),
+                                    options.workDir, FIND_BENCH_GEOFIND);
+#else
+    std::fprintf(stderr, "geofind-bench: --prepare needs geofind and its prepare built\n");
+    return 1;
+#endif
   }
 
   Collector collector;

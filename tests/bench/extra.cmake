@@ -8,3 +8,12 @@ if(TARGET geofind-bench)
                    --work ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(bench_smoke PROPERTIES LABELS bench TIMEOUT 120)
 endif()
+
+# geofind prepare on a small synthetic extract, with both readers of
+# OpenStreetMap extracts: the extract is written, read and prepared by each.
+if(TARGET synthetic-extract)
+  add_test(NAME bench_prepare_smoke
+           COMMAND sh -c "rm -f \"$1\"/synthetic-extract-2k-*.osm.pbf && \"$2\" --prepare --sizes 2k --work \"$1\" | grep -q 'points/s'"
+                   sh ${CMAKE_CURRENT_BINARY_DIR} $<TARGET_FILE:geofind-bench>)
+  set_tests_properties(bench_prepare_smoke PROPERTIES LABELS bench TIMEOUT 120)
+endif()
