@@ -9,6 +9,7 @@
 #include <geodesic.h>
 #include <proj.h>
 
+#include "geofind/gis/ShortGeodesic.h"
 #include "host/DistanceUnits.h"
 #include "host/NumberUtil.h"
 
@@ -34,8 +35,12 @@ double Unwrapped(double lon, double near) {
 
 }  // namespace
 
+// The exact solution, and the short form for the distances below its bound
+// (most of a find's: the segments and the offsets from them).
 struct GisConverter::Geodesic {
+  Geodesic(double a, double f) : shortForm(a, f) { geod_init(&g, a, f); }
   geod_geodesic g;
+  ShortGeodesic shortForm;
 };
 
 // PROJ transformations into this CRS from others (by CRS hash) and from this
@@ -102,9 +107,9 @@ GisConverter::GisConverter(const GisCrs& crs, const CartesianFrame& frame)
       frame_(IsValidFrame(frame) ? frame : CartesianFrame()),
       writerId_(NewCoordWriterId()),
       transforms_(std::make_unique<Transforms>()),
-      geodesic_(std::make_unique<Geodesic>()) {
+      geodesic_(std::make_unique<Geodesic>(crs_.semiMajor > 0.0 ? crs_.semiMajor : 6378137.0,
+                                           crs_.flattening)) {
   frame_.yDown = false;
-  geod_init(&geodesic_->g, crs_.semiMajor > 0.0 ? crs_.semiMajor : 6378137.0, crs_.flattening);
   RegisterCrs(crs_);
 }
 
@@ -113,7 +118,11 @@ GisConverter::~GisConverter() = default;
 double GisConverter::RealDistance(const DPOINT& a, const DPOINT& b) const {
   if (crs_.IsGeographic()) {
     double k = crs_.degreesPerUnit;
-    double metres = 0.0;
+    double metres = 0.0, azimuth = 0.0;
+    if (a.x == b.x && a.y == b.y) return 0.0;
+    if (geodesic_->shortForm.Inverse(a.y * k, a.x * k, b.y * k, b.x * k, &metres, &azimuth)) {
+      return metres;
+    }
     geod_inverse(&geodesic_->g, a.y * k, a.x * k, b.y * k, b.x * k, &metres, nullptr, nullptr);
     return metres;
   }
@@ -133,12 +142,16 @@ bool GisConverter::MovePointToDistance(const DPOINT* from, DPOINT* point, double
     double azimuth = mode == 0 ? 0.0 : 90.0;
     if (!coincide) {
       double s12 = 0.0;
-      geod_inverse(&geodesic_->g, lat1, lon1, point->y * k, point->x * k, &s12, &azimuth,
-                   nullptr);
+      if (!geodesic_->shortForm.Inverse(lat1, lon1, point->y * k, point->x * k, &s12, &azimuth)) {
+        geod_inverse(&geodesic_->g, lat1, lon1, point->y * k, point->x * k, &s12, &azimuth,
+                     nullptr);
+      }
     }
     double lat2 = 0.0;
     double lon2 = 0.0;
-    geod_direct(&geodesic_->g, lat1, lon1, azimuth, metres, &lat2, &lon2, nullptr);
+    if (!geodesic_->shortForm.Direct(lat1, lon1, azimuth, metres, &lat2, &lon2)) {
+      geod_direct(&geodesic_->g, lat1, lon1, azimuth, metres, &lat2, &lon2, nullptr);
+    }
     if (!std::isfinite(lat2) || !std::isfinite(lon2)) return false;
     point->x = Unwrapped(lon2, lon1) / k;
     point->y = lat2 / k;

@@ -4,7 +4,9 @@
 //   real = origin + table * resolution      (y up)
 // Real points are in the CRS's own units, x always easting or longitude.
 // Distances are planar (in the CRS's linear unit) for projected systems and
-// geodesic on the CRS's ellipsoid for geographic ones.
+// geodesic on the CRS's ellipsoid for geographic ones (up to 10 km by the short
+// form of geofind/gis/ShortGeodesic.h, within far less than a millimetre of
+// the exact solution kept beyond).
 //
 // Location info records (memhost/CoordInfo.h) written by this converter:
 // kind eCoordKindProjected or eCoordKindGeographic, crsCode the EPSG code
