@@ -61,9 +61,24 @@ bool IsAreaWay(const osmium::Way& way) {
   return false;
 }
 
+// The address tags in one pass over the tags (a country has tens of
+// millions of tagged nodes; a look-up per key would read each list five times).
 OsmAddressTags AddressTags(const osmium::TagList& tags) {
-  return {Tag(tags, "addr:housenumber"), Tag(tags, "addr:street"), Tag(tags, "addr:place"),
-          Tag(tags, "addr:city"), Tag(tags, "addr:postcode")};
+  OsmAddressTags address;
+  for (const osmium::Tag& tag : tags) {
+    const char* key = tag.key();
+    if (std::strncmp(key, "addr:", 5) != 0) continue;
+    const std::string_view rest(key + 5);
+    std::string_view* slot = rest == "housenumber" ? &address.number
+                             : rest == "street"    ? &address.street
+                             : rest == "place"     ? &address.place
+                             : rest == "city"      ? &address.city
+                             : rest == "postcode"  ? &address.postcode
+                                                   : nullptr;
+    // The first of a key counts, as a look-up by key finds it.
+    if (slot != nullptr && slot->data() == nullptr) *slot = tag.value();
+  }
+  return address;
 }
 
 // A way's or node's coordinates as GDAL's driver gives them: locations in
