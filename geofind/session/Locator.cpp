@@ -311,12 +311,38 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
                                  ": the region table holds no region; finds run without regions");
       shared->regions.reset();
       shared->regionColumn = 1;
-    } else {
-      shared->regionNames =
-          std::make_unique<NameIndex>(*shared->regions->table, shared->regionColumn);
     }
   }
-  shared->streetNames = std::make_unique<NameIndex>(*shared->table.table, shared->nameColumn);
+  // The name indexes only read the tables' cells, which nothing below
+  // changes (the key order and region indexes are kept apart from them):
+  // built beside the rest of the load, or not at all for a literal session
+  // (the component's find needs none of them).
+  struct NameIndexWork {
+    std::thread thread;
+    std::exception_ptr failure;
+    ~NameIndexWork() {
+      if (thread.joinable()) thread.join();
+    }
+    void Wait() {
+      if (thread.joinable()) thread.join();
+      if (failure) std::rethrow_exception(failure);
+    }
+  } names;
+  if (!settings.literal.value_or(false)) {
+    Shared& building = *shared;
+    auto build = [&building, &names] {
+      try {
+        std::call_once(building.namesBuilt, [&building] { BuildNameIndexes(building); });
+      } catch (...) {
+        names.failure = std::current_exception();
+      }
+    };
+    try {
+      names.thread = std::thread(build);
+    } catch (const std::system_error&) {
+      build();  // no second thread to be had: here, before the rest
+    }
+  }
   try {
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
@@ -346,6 +372,7 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
                  shared->regions != nullptr ? shared->regions->table.get() : nullptr,
                  shared->regionColumn);
   shared->measuredOffset = MeasuredOffset(shared->table);
+  names.Wait();
   shared_ = std::move(shared);
   find_ = CreateFind();
   try {
@@ -367,6 +394,18 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     delete find_;
     throw;
   }
+}
+
+void Locator::BuildNameIndexes(Shared& shared) {
+  if (shared.regions != nullptr) {
+    shared.regionNames = std::make_unique<NameIndex>(*shared.regions->table, shared.regionColumn);
+  }
+  shared.streetNames = std::make_unique<NameIndex>(*shared.table.table, shared.nameColumn);
+}
+
+void Locator::EnsureNameIndexes() const {
+  Shared& shared = *shared_;
+  std::call_once(shared.namesBuilt, [&shared] { BuildNameIndexes(shared); });
 }
 
 Locator::Locator(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
@@ -459,6 +498,7 @@ FindResult Locator::Find(const FindRequest& request) {
   if (session_.literal || !request.restart || !request.text) return FindLiteral(request);
   if (request.text) CheckText(*request.text, "search text", kMaxSearchText);
   if (request.region) CheckText(*request.region, "region text", kMaxSearchText);
+  EnsureNameIndexes();
   FindResult result = FindTyped(request);
   // Literal finds (serve's and Python's literal included) never come here:
   // they reach the component untouched and take no address point.
@@ -711,6 +751,7 @@ FindObject& Locator::findObject() { return *find_; }
 uint32_t Locator::nameColumn() const { return shared_->nameColumn; }
 uint32_t Locator::regionColumn() const { return shared_->regionColumn; }
 std::pair<std::size_t, std::size_t> Locator::nameIndexUse() const {
+  EnsureNameIndexes();
   return {shared_->streetNames->DistinctNames(), shared_->streetNames->BytesUsed()};
 }
 

@@ -228,6 +228,11 @@ class Locator {
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
   FindResult FindTyped(const FindRequest& request);  // frontend/TypedFind.cpp
+  // Builds the typed front end's name indexes once: at the load (on a
+  // thread of its own, beside the table's indexes) unless the session
+  // starts literal, else at its first typed find. Thread-safe.
+  static void BuildNameIndexes(Shared& shared);
+  void EnsureNameIndexes() const;
   // Answers `result` from the address points of its street: the house's
   // own point, else a place between its neighbouring points.
   void AnswerFromAddressPoint(const FindRequest& request, FindResult* result);

@@ -41,7 +41,9 @@ struct Locator::Shared {
   std::once_flag limitsMade;
   SettingLimits limits;
   // Distinct names of the searched column and of the region names, built
-  // at load.
+  // once (Locator::EnsureNameIndexes): at load, or with a literal session
+  // at its first typed find.
+  std::once_flag namesBuilt;
   std::unique_ptr<NameIndex> streetNames;
   std::unique_ptr<NameIndex> regionNames;
   // For reasons, built on first use: every row by its name, the region

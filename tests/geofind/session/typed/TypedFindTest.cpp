@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "geofind/session/Locator.h"
@@ -244,6 +245,37 @@ TEST_F(Liechtenstein, LiteralHandsTheTextToTheComponentUntouched) {
   // The front end leaves the caller's settings as they were.
   EXPECT_FALSE(typed_->settings().acceptSingleCandidate);
   EXPECT_FALSE(typed_->settings().numberAfterName);
+}
+
+// A session opened literal builds no name index at its load; the first
+// typed find builds it, once, whichever share of the session asks first.
+TEST(TypedAfterLiteral, FirstTypedFindsBuildTheNameIndexOnce) {
+  geocoder::Sources sources;
+  sources.table = kSource + "/data/osm-liechtenstein-2024/streets.gpkg";
+  sources.regions = kSource + "/data/osm-liechtenstein-2024/regions.gpkg";
+  geocoder::Settings literal;
+  literal.literal = true;
+  Locator opened(sources, literal);
+  EXPECT_FALSE(Typed(opened, "Alberwge 4, Balzers", nullptr).found);
+  std::vector<std::unique_ptr<Locator>> shares;
+  for (int i = 0; i < 4; ++i) shares.push_back(opened.Share());
+  std::vector<FindResult> results(shares.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < shares.size(); ++i) {
+    threads.emplace_back([&, i] {
+      geocoder::Settings typed;
+      typed.literal = false;
+      shares[i]->Apply(typed);
+      results[i] = Typed(*shares[i], "Alberwge 4, Balzers", nullptr);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const FindResult& r : results) {
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(StreetOf(r, "NAME"), "Alberweg");
+    EXPECT_EQ(r.code, 6);  // a close match of the name
+  }
+  EXPECT_GT(opened.nameIndexUse().first, 900u);  // Liechtenstein's ~1,000 names
 }
 
 class MeagherCounty : public ::testing::Test {
