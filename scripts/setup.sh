@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev python3 binutils
           python3-geopandas python3-dask python3-distributed chromium libxml2-dev time python3-gdal
           libicu-dev libcpp-httplib-dev libboost-dev nodejs libjs-leaflet curl jq
           libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev
-          python3-setuptools python3-wheel python3-pip python3-venv curl)
+          python3-setuptools python3-wheel python3-pip python3-venv)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

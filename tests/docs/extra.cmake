@@ -3,7 +3,8 @@
 # are run and checked). A page that shows commands is added to this list.
 set(geofind_doc_pages
     README.md
-    geofind/cli/README.md)
+    geofind/cli/README.md
+    docs/http-api.md)
 get_property(geofind_doc_python GLOBAL PROPERTY GEOFIND_PYTHON_EXECUTABLE)
 if(TARGET geofind AND TARGET _geofind AND geofind_doc_python)
   foreach(page ${geofind_doc_pages})

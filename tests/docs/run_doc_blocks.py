@@ -4,25 +4,28 @@
 Every fenced block of a page is a promise to its reader:
 
 * a block of `$ COMMAND` lines (a line ending in a backslash goes on in the
-  next) runs each command and checks that the lines shown below it appear
-  in its output (standard output and error together), in that order; `...`
-  in a shown line stands for any text (and a line of `...` alone for any
-  lines); a command whose output is not shown must exit 0;
-* a `sh` block without `$` runs each command, which must exit 0;
-* a `python` block runs as a script under the interpreter given.
+  next) runs each command and checks that it prints the lines shown below
+  it (standard output and error together), line by line: `...` in a line
+  stands for any text, a line of `...` alone for any lines; a command whose
+  output is not shown must exit 0;
+* a `sh` block runs as one script (`set -e`), which must exit 0; a plain
+  block right after it (only blank lines between) is what it prints,
+  checked the same way; a `sh` block whose first command is `geofind web`
+  starts that server in the background for the rest of the page, on a free
+  port that replaces 127.0.0.1:8080 throughout the page;
+* a `python` block runs as a script under the interpreter given, with the
+  built package on its path.
 
-`json` and other blocks are samples, not commands. The blocks of a page run
-in order in one scratch folder that holds the repository's top-level
-entries as links (the build folder as `build`), so that the paths the page
-shows work and what the commands write stays out of the sources; `geofind`
-is the built one. An HTML comment right before a block changes how it runs:
+`json` blocks and plain blocks of neither kind are samples, not commands.
+The blocks of a page run in order in one scratch folder that holds the
+repository's top-level entries as links (the build folder as `build`), so
+that the paths the page shows work and what the commands write stays out of
+the sources; `geofind` is the built one. An HTML comment right before a
+block changes how it runs:
 
     <!-- doc-test: skip REASON -->       not run (a synopsis, a whole build)
-    <!-- doc-test: background -->        its first command runs in the
-                                         background while the rest of the
-                                         page runs (a server), and the
-                                         address 127.0.0.1:8080 becomes a
-                                         free port throughout the page
+    <!-- doc-test: background -->        its first command is a server, run
+                                         in the background as above
 
 An indented block that holds commands is refused: it would escape the
 runner. Ends with "N passed, N failed, N skipped".
@@ -39,14 +42,29 @@ import tempfile
 import time
 
 ANNOTATION = re.compile(r"^<!--\s*doc-test:\s*(skip|background)\b(.*?)-->\s*$")
-COMMAND_LANGS = {"", "sh", "bash", "console", "shell"}
+SCRIPT_LANGS = {"sh", "bash", "console", "shell"}
+SERVER = re.compile(r"^\s*(build/bin/)?geofind web\b")
 DEFAULT_ADDRESS = "127.0.0.1:8080"
 
 
+def starts_server(block):
+    """A block whose first command is a server, run in the background."""
+    if block.annotation and block.annotation[0] == "background":
+        return True
+    commands = [line for line in logical_lines(block.body)
+                if line.strip() and not line.lstrip().startswith("#")]
+    return (block.lang in SCRIPT_LANGS and not block.session and bool(commands)
+            and bool(SERVER.match(commands[0])))
+
+
 class Block:
-    def __init__(self, path, line, lang, body, annotation):
+    def __init__(self, path, line, lang, body, annotation, directly_after):
         self.path, self.line, self.lang, self.body = path, line, lang, body
         self.annotation = annotation  # (kind, text) or None
+        # Only blank lines stand between the block before and this one.
+        self.directly_after = directly_after
+        self.expected = None  # a sh block's output, shown in the block after it
+        self.session = any(line.startswith("$ ") for line in body)
 
     def where(self):
         return "%s:%d" % (self.path, self.line)
@@ -56,7 +74,7 @@ def read_blocks(path):
     """The fenced blocks of `path`; raises ValueError for an indented one
     that holds commands."""
     lines = open(path, encoding="utf-8").read().split("\n")
-    blocks, i = [], 0
+    blocks, i, last_end = [], 0, -10
     while i < len(lines):
         line = lines[i]
         fence = re.match(r"^(```+)\s*([A-Za-z0-9_+-]*)\s*$", line)
@@ -75,7 +93,10 @@ def read_blocks(path):
                 match = ANNOTATION.match(lines[j].strip())
                 if match:
                     annotation = (match.group(1), match.group(2).strip())
-            blocks.append(Block(path, start + 1, lang, body, annotation))
+            directly = all(not lines[k].strip() for k in range(last_end + 1, start))
+            blocks.append(Block(path, start + 1, lang, body, annotation,
+                                directly and last_end >= 0))
+            last_end = i
         elif (line.startswith("    ") and (i == 0 or not lines[i - 1].strip())
               and re.match(r"^    (\$ |geofind |build/bin/|scripts/|python3? )", line)):
             raise ValueError("%s:%d: a command block indented, not fenced: the documentation "
@@ -129,18 +150,25 @@ def line_matches(shown, actual):
     return actual.endswith(pieces[-1]) and len(actual) - len(pieces[-1]) >= at
 
 
-def missing_line(shown_lines, output):
-    """The first shown line not found in order in `output`; None when all are."""
-    actual = output.split("\n")
-    at = 0
-    for shown in shown_lines:
-        if not shown.strip() or shown.strip() == "...":
+def mismatch(shown_lines, output):
+    """None when `output` is the shown lines, line by line, where `...` in a
+    line stands for any text and a line of `...` alone for any lines (none
+    included); else the first shown line that does not match."""
+    shown = [line for line in shown_lines]
+    while shown and not shown[-1].strip():
+        shown.pop()
+    actual = output.rstrip("\n").split("\n") if output.strip() else []
+    # Positions in `actual` each prefix of `shown` can end at.
+    reach = {0}
+    for line in shown:
+        if line.strip() == "...":
+            reach = set(range(min(reach), len(actual) + 1)) if reach else set()
             continue
-        while at < len(actual) and not line_matches(shown, actual[at]):
-            at += 1
-        if at == len(actual):
-            return shown
-        at += 1
+        reach = {at + 1 for at in reach if at < len(actual) and line_matches(line, actual[at])}
+        if not reach:
+            return line
+    if len(actual) not in reach:
+        return "(no more lines: it printed more)"
     return None
 
 
@@ -221,22 +249,31 @@ class Runner:
             status, output = self.run(shlex.quote(self.python) + " " + shlex.quote(script),
                                       env=env)
             return None if status == 0 else "python exited %d:\n%s" % (status, output[-3000:])
-        has_session = any(line.startswith("$ ") for line in block.body)
-        if has_session:
-            steps = session(block.body)
-        else:
-            steps = [(line, []) for line in logical_lines(block.body)
-                     if line.strip() and not line.lstrip().startswith("#")]
-        for number, (text, shown) in enumerate(steps):
-            text = self.command(text, uses_server)
-            if number == 0 and block.annotation and block.annotation[0] == "background":
-                problem = self.start(text)
+        if not block.session:
+            commands = [line for line in logical_lines(block.body)
+                        if line.strip() and not line.lstrip().startswith("#")]
+            script = "\n".join(block.body)
+            if starts_server(block):
+                problem = self.start(self.command(commands[0], uses_server))
                 if problem:
                     return problem
-                continue
+                script = "\n".join(commands[1:])
+            if not script.strip():
+                return None
+            status, output = self.run("set -e\n" + self.command(script, uses_server))
+            if status != 0:
+                return "the block exited %d:\n%s" % (status, output[-3000:])
+            if block.expected is not None:
+                missing = mismatch([self.command(s, uses_server) for s in block.expected], output)
+                if missing is not None:
+                    return "its output does not show\n  %s\nit printed:\n%s" % (
+                        missing, output[-3000:])
+            return None
+        for text, shown in session(block.body):
+            text = self.command(text, uses_server)
             status, output = self.run(text)
             if shown:
-                missing = missing_line([self.command(s, uses_server) for s in shown], output)
+                missing = mismatch([self.command(s, uses_server) for s in shown], output)
                 if missing is not None:
                     return ("`%s` (exit %d) does not show\n  %s\nit printed:\n%s"
                             % (text, status, missing, output[-3000:]))
@@ -261,8 +298,15 @@ def main():
             print("FAIL", error)
             failed += 1
             continue
-        blocks = [b for b in blocks if b.lang in COMMAND_LANGS or b.lang == "python"]
-        uses_server = any(b.annotation and b.annotation[0] == "background" for b in blocks)
+        runnable = []
+        for before, block in zip([None] + blocks[:-1], blocks):
+            if block.lang in SCRIPT_LANGS or block.lang == "python" or block.session:
+                runnable.append(block)
+            elif (block.lang == "" and before is not None and block.directly_after
+                  and before.lang in SCRIPT_LANGS and not before.session):
+                before.expected = block.body
+        blocks = runnable
+        uses_server = any(starts_server(b) for b in blocks)
         with tempfile.TemporaryDirectory(prefix="doc-blocks-") as scratch:
             runner = Runner(root, build, args.python, scratch)
             try:
