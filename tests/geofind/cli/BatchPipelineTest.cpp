@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "tests/geofind/cli/ToolTestSupport.h"
@@ -216,6 +218,51 @@ TEST(BatchProgress, RowsAndRateWithOrWithoutATotal) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(geofind::ProgressLine(c.rows, c.bytes, c.total, c.seconds, c.done), c.line);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The progress counts the input bytes of the rows written, not those the
+// reader has read ahead: with rows of one length, the bytes reported are
+// the header's plus the rows' exactly, at every report.
+TEST_F(BatchPipeline, ProgressCountsTheRowsWrittenNotTheReadAhead) {
+  const std::string header = "id,text,region\n";
+  std::string input = header;
+  const int rows = 200000;
+  for (int i = 0; i < rows; ++i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "%06d,12 Main Street,North\n", i);
+    input += line;
+  }
+  const std::size_t lineBytes = std::strlen("000000,12 Main Street,North\n");
+  std::istringstream in(input);
+  geofind::CsvReader reader(in);
+  geofind::CsvRecord headerRecord;
+  ASSERT_TRUE(reader.Next(&headerRecord));
+  geofind::BatchConfig config;
+  config.textColumn = 1;
+  config.regionColumn = 2;
+  config.threads = 1;
+  config.chunkRows = 256;
+  config.withReasons = false;
+  std::vector<std::pair<uint64_t, uint64_t>> reports;  // rows, bytes
+  bool doneSeen = false;
+  config.onProgress = [&](uint64_t rowsDone, uint64_t bytes, bool done) {
+    if (done) {
+      doneSeen = true;
+      EXPECT_EQ(bytes, input.size());
+      return;
+    }
+    reports.emplace_back(rowsDone, bytes);
+  };
+  std::ostringstream out, messages;
+  geofind::RunBatch(*locator_, headerRecord.fields, reader, out, messages, config);
+  EXPECT_TRUE(doneSeen);
+  for (const auto& [rowsDone, bytes] : reports) {
+    EXPECT_EQ(bytes, header.size() + rowsDone * lineBytes) << rowsDone << " rows";
   }
 }
 
