@@ -13,7 +13,9 @@ if(TARGET geofind AND TARGET _geofind AND geofind_doc_python)
              COMMAND ${geofind_doc_python} ${CMAKE_CURRENT_LIST_DIR}/run_doc_blocks.py
                      --root ${PROJECT_SOURCE_DIR} --build ${PROJECT_BINARY_DIR}
                      --python ${geofind_doc_python} ${page})
-    set_tests_properties(docs.${page_test} PROPERTIES LABELS docs TIMEOUT 900)
+    # pip install . (README.md) builds in build/pip, as the install test does.
+    set_tests_properties(docs.${page_test} PROPERTIES LABELS docs TIMEOUT 900
+                         RESOURCE_LOCK geofind_pip_build)
   endforeach()
 else()
   message(STATUS "documentation tests: need the geofind tool and the Python package")

@@ -33,5 +33,6 @@ if(TARGET _geofind AND geofind_python)
            COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/install_check.sh ${geofind_python}
                    ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}
                    ${CMAKE_CURRENT_BINARY_DIR}/python-install-check)
-  set_tests_properties(python.InstallsAsPythonDoes PROPERTIES LABELS python TIMEOUT 600)
+  set_tests_properties(python.InstallsAsPythonDoes PROPERTIES LABELS python TIMEOUT 600
+                       RESOURCE_LOCK geofind_pip_build)
 endif()
