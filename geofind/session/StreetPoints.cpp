@@ -62,7 +62,7 @@ std::vector<std::string> FallbackSuffixes(const std::string& suffix) {
 StreetPoints::StreetPoints(const AddressPoints& points, const gis::LoadedLayer& streets,
                            uint32_t nameColumn,
                            const std::unordered_map<int64_t, std::string>& segmentRegions)
-    : points_(points), streets_(streets), ground_(streets) {
+    : streets_(streets), ground_(streets) {
   (void)nameColumn;
   for (const auto& [fid, region] : segmentRegions) {
     if (!region.empty()) segmentPlaces_[fid] = Intern(CanonicalName(region));

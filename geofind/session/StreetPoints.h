@@ -100,7 +100,6 @@ class StreetPoints {
   // when the query names none).
   std::vector<const StreetPoint*> InPlace(const Query& query) const;
 
-  const AddressPoints& points_;
   const gis::LoadedLayer& streets_;
   TableGround ground_;
   std::unordered_map<std::string, std::vector<StreetPoint>> byStreet_;  // canonical name
