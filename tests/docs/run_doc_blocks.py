@@ -198,6 +198,9 @@ class Runner:
                 continue
             os.symlink(os.path.join(root, name), os.path.join(scratch, name))
         os.symlink(build, os.path.join(scratch, "build"))
+        # The pages write where scripts/demo.sh does (build/demo), which a
+        # fresh build folder does not have yet.
+        os.makedirs(os.path.join(build, "demo"), exist_ok=True)
 
     def command(self, text, uses_server):
         if uses_server:
