@@ -25,9 +25,11 @@ struct PrepareArguments {
   bool quiet = false;
 };
 
-// The files prepare writes beside its outputs, removed when SIGINT, SIGTERM
-// or SIGHUP ends it before they take their place (GDAL gives the write no
-// point to stop at, so the signal ends the process as it would have).
+// The files prepare writes beside its outputs (and the node locations
+// file it reads an extract through), removed when SIGINT, SIGTERM or
+// SIGHUP ends it before they take their place or are removed (GDAL gives
+// the write no point to stop at, so the signal ends the process as it
+// would have).
 class PrepareScratch {
  public:
   explicit PrepareScratch(const prepare::PrepareOptions& options) {
@@ -37,6 +39,13 @@ class PrepareScratch {
     }
     if (!options.report.empty()) {
       slots_.push_back(NoteScratchFile(prepare::PartialReportPath(options.report)));
+    }
+    // The run makes the node locations file and refuses one that is there:
+    // one that is there now is no scratch file of this run.
+    const std::string& locations = options.sources.osmium.nodeLocationsFile;
+    struct stat status;
+    if (!locations.empty() && lstat(locations.c_str(), &status) != 0) {
+      slots_.push_back(NoteScratchFile(locations));
     }
   }
   ~PrepareScratch() {

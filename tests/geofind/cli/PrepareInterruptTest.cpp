@@ -108,4 +108,34 @@ TEST(InterruptedPrepare, LeavesTheEarlierOutputAndNoScratchFile) {
   }
 }
 
+// The node locations file of an extract read through osmium: made by the
+// run and removed at its end, also when a signal ends it.
+TEST(InterruptedPrepare, LeavesNoNodeLocationsFile) {
+  const std::string extract = tool_test::SourcePath(
+      "data/osm-liechtenstein-2024/source/liechtenstein-2024-03-04.osm.pbf");
+  const std::string folder = tool_test::ScratchFolder();
+  const std::string locations = folder + "/nodes.bin";
+  const pid_t pid =
+      StartPrepare({"prepare", "--streets", extract, "--node-locations", locations, "--output",
+                    folder + "/out.gpkg", "--quiet"},
+                   tool_test::ScratchFolder() + "/stderr");
+  ASSERT_GT(pid, 0);
+  bool seen = false;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (access(locations.c_str(), F_OK) == 0) {
+      seen = true;
+      break;
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_TRUE(seen) << "prepare ended before its node locations file was made";
+  kill(pid, SIGINT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+  EXPECT_EQ(FilesIn(folder), std::set<std::string>{});
+}
+
 }  // namespace
