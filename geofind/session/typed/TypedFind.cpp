@@ -315,6 +315,18 @@ FindResult Locator::FindTyped(const FindRequest& request) {
       }
     }
     if (parityMiss && bestDistance < 0 && block) return otherSide(name, segments, *block);
+    // The component's answer lies in another region than the one named,
+    // while a block there holds the number on its one numbered side, of
+    // the other parity: the number stands across from its neighbour on
+    // that block, as on a parity miss.
+    if (otherRegion && regionTable != nullptr) {
+      for (const StreetSegment& segment : segments) {
+        if (!SameText(regionText, segment.region.c_str()) || HoldsWithParity(segment, *number)) continue;
+        const Range sides[2] = {{segment.from1, segment.to1}, {segment.from2, segment.to2}};
+        if (!sides[0].Holds(*number) && !sides[1].Holds(*number)) continue;
+        if (auto across = otherSide(name, segments, segment.row)) return across;
+      }
+    }
     // Without a named region the street must lie in one region only.
     if (bestDistance <= 0 || (!regionNamed && regionsOfStreet.size() > 1)) return std::nullopt;
     FindResult placed = run(name, bestEnd);

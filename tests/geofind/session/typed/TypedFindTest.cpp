@@ -448,3 +448,67 @@ TEST(TypedFallback, OtherParityOnAOneSidedSegmentGoesAcross) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same with a region named while the number's parity holds it in
+// another region (Oak Street in North is numbered on both sides): the
+// one-sided block of the named region takes it across from its
+// neighbour, whatever the settings (address by region, close matches, a
+// dictionary).
+TEST(TypedFallback, OtherParityInTheNamedRegionGoesAcrossUnderEverySetting) {
+  const std::string folder = ::testing::TempDir();
+  const std::string streets = folder + "/typed-parity-region-streets.csv";
+  const std::string regions = folder + "/typed-parity-region-regions.csv";
+  const std::string dictionary = folder + "/typed-parity-region.dict";
+  auto write = [](const std::string& path, const char* text) {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(text, out);
+    std::fclose(out);
+  };
+  write(streets,
+        "NAME,RFROM,RTO,LFROM,LTO,WKT\n"
+        "Oak Street,101,199,0,0,\"LINESTRING (0 0, 1000 0)\"\n"
+        "Oak Street,201,299,200,298,\"LINESTRING (1000 0, 2000 0)\"\n"
+        "Oak Street,101,199,100,198,\"LINESTRING (0 5000, 1000 5000)\"\n");
+  write(regions,
+        "NAME,WKT\n"
+        "North,\"POLYGON ((-100 4000, 3000 4000, 3000 6000, -100 6000, -100 4000))\"\n"
+        "South,\"POLYGON ((-100 -1000, 3000 -1000, 3000 1000, -100 1000, -100 -1000))\"\n");
+  write(dictionary, "STREET=ST\n");
+  struct Case {
+    const char* what;
+    bool byRegion, bestMatch, withDictionary;
+  };
+  const Case cases[] = {{"defaults", false, false, false},
+                        {"address by region", true, false, false},
+                        {"best match", false, true, false},
+                        {"dictionary", false, false, true},
+                        {"all of them", true, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    geocoder::Sources sources;
+    sources.table = streets;
+    sources.tableLayer.integerFields = {"RFROM", "RTO", "LFROM", "LTO"};
+    sources.regions = regions;
+    if (c.withDictionary) sources.dictionary = dictionary;
+    geocoder::Settings settings;
+    settings.addressByRegion = c.byRegion;
+    settings.acceptBestMatch = c.bestMatch;
+    settings.offset = 10.0;
+    Locator locator(sources, settings);
+    const FindResult r = Typed(locator, "150 Oak Street", "South");
+    ASSERT_TRUE(r.found && r.point);
+    // 149 at 49.29 % along the South block, right (y -10); 150 across.
+    EXPECT_NEAR(r.point->x, 492.857, 0.5);
+    EXPECT_NEAR(r.point->y, 10.0, 0.5);
+    ASSERT_FALSE(r.corrections.empty());
+    EXPECT_EQ(r.corrections.back().kind, geocoder::CorrectionKind::kOtherSide);
+  }
+  std::remove(streets.c_str());
+  std::remove(regions.c_str());
+  std::remove(dictionary.c_str());
+}
+
+}  // namespace
