@@ -226,7 +226,8 @@ std::optional<PointsAround> BetweenPoints(const ReverseTables& tables, const Seg
   const std::vector<StreetPoint>* all = streetPoints.PointsOf(NameOf(tables, hit.row));
   if (all == nullptr) return std::nullopt;
   const MemTable& table = *tables.table->table;
-  const uint32_t place = streetPoints.PlaceOfSegment(table.GetFid(hit.row));
+  const int64_t fid = table.GetFid(hit.row);
+  const uint32_t place = streetPoints.PlaceOfSegment(fid);
   const NumberingScheme scheme = streetPoints.SchemeOfRow(hit.row);
   const VnGeometry* geometry = table.GetGeometry(hit.row, kGeometryColumn);
   if (geometry == nullptr || geometry->sections().empty()) return std::nullopt;
@@ -247,6 +248,10 @@ std::optional<PointsAround> BetweenPoints(const ReverseTables& tables, const Seg
     }
     const LineFoot foot = FootOn(line, at, scale);
     if ((foot.offset < 0.0) != (asked.offset < 0.0)) continue;  // across the street
+    // A point of another segment beside this one's stretch stands on
+    // another part of the street (a loop, a bend): only those past its
+    // ends continue its side.
+    if (p.segmentFid != fid && !foot.beyond) continue;
     if (foot.extended <= asked.extended && foot.extended > before) {
       before = foot.extended;
       around.before = &p;
