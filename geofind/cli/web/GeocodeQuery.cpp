@@ -35,7 +35,8 @@ bool GroupGiven(const QueryParams& params, std::initializer_list<const char*> na
   for (const char* name : names) given += params.Has({name}) ? 1 : 0;
   if (given != 0 && given != static_cast<int>(names.size())) {
     std::string list;
-    for (const char* name : names) list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
+    for (const char* name : names)
+      list += (list.empty() ? "\"" : ", \"") + std::string(name) + "\"";
     Refuse(std::string(what) + " needs all of " + list);
   }
   return given != 0;
@@ -44,16 +45,16 @@ bool GroupGiven(const QueryParams& params, std::initializer_list<const char*> na
 SearchArea ParseArea(const QueryParams& params) {
   SearchArea area;
   if (GroupGiven(params, {"focus.point.lat", "focus.point.lon"}, "a focus point")) {
-    area.focus = GeoPoint{Longitude(params, "focus.point.lon"), Latitude(params, "focus.point.lat")};
+    area.focus =
+        GeoPoint{Longitude(params, "focus.point.lon"), Latitude(params, "focus.point.lat")};
   }
   if (GroupGiven(params,
                  {"boundary.rect.min_lon", "boundary.rect.min_lat", "boundary.rect.max_lon",
                   "boundary.rect.max_lat"},
                  "a boundary rectangle")) {
-    GeoRect rect{Longitude(params, "boundary.rect.min_lon"),
-                 Latitude(params, "boundary.rect.min_lat"),
-                 Longitude(params, "boundary.rect.max_lon"),
-                 Latitude(params, "boundary.rect.max_lat")};
+    GeoRect rect{
+        Longitude(params, "boundary.rect.min_lon"), Latitude(params, "boundary.rect.min_lat"),
+        Longitude(params, "boundary.rect.max_lon"), Latitude(params, "boundary.rect.max_lat")};
     if (rect.minLon > rect.maxLon || rect.minLat > rect.maxLat) {
       Refuse("the boundary rectangle's minimum lies beyond its maximum");
     }
@@ -62,7 +63,8 @@ SearchArea ParseArea(const QueryParams& params) {
   if (GroupGiven(params, {"boundary.circle.lat", "boundary.circle.lon", "boundary.circle.radius"},
                  "a boundary circle")) {
     const double radius = *params.Number({"boundary.circle.radius"});
-    if (!(radius > 0.0)) Refuse("parameter \"boundary.circle.radius\" must be above 0 (kilometres)");
+    if (!(radius > 0.0))
+      Refuse("parameter \"boundary.circle.radius\" must be above 0 (kilometres)");
     area.circle = GeoCircle{
         GeoPoint{Longitude(params, "boundary.circle.lon"), Latitude(params, "boundary.circle.lat")},
         radius};
@@ -72,11 +74,20 @@ SearchArea ParseArea(const QueryParams& params) {
 
 }  // namespace
 
-const QueryParams::Names kSearchParameters = {
-    "text", "q", "region", "size", "limit", "focus.point.lat", "focus.point.lon",
-    "boundary.rect.min_lon", "boundary.rect.min_lat", "boundary.rect.max_lon",
-    "boundary.rect.max_lat", "boundary.circle.lat", "boundary.circle.lon",
-    "boundary.circle.radius"};
+const QueryParams::Names kSearchParameters = {"text",
+                                              "q",
+                                              "region",
+                                              "size",
+                                              "limit",
+                                              "focus.point.lat",
+                                              "focus.point.lon",
+                                              "boundary.rect.min_lon",
+                                              "boundary.rect.min_lat",
+                                              "boundary.rect.max_lon",
+                                              "boundary.rect.max_lat",
+                                              "boundary.circle.lat",
+                                              "boundary.circle.lon",
+                                              "boundary.circle.radius"};
 
 SearchQuery ParseSearchQuery(const ParamMap& map, int maxSize) {
   const QueryParams params(map, kSearchParameters);
@@ -89,8 +100,8 @@ SearchQuery ParseSearchQuery(const ParamMap& map, int maxSize) {
 }
 
 ReverseQuery ParseReverseQuery(const ParamMap& map, int maxSize) {
-  const QueryParams params(map, {"point.lat", "point.lon", "lat", "lon", "x", "y", "size", "limit",
-                                 "distance"});
+  const QueryParams params(
+      map, {"point.lat", "point.lon", "lat", "lon", "x", "y", "size", "limit", "distance"});
   ReverseQuery query;
   const bool lonlat = params.Has({"point.lon", "lon"}) || params.Has({"point.lat", "lat"});
   const bool table = params.Has({"x"}) || params.Has({"y"});

@@ -73,7 +73,9 @@ void AddOutcome(const geocoder::FindResult& r, Json& json) {
     json["typed"] = geocoder::TypedJson(*r.typed);
     Json corrections = Json::array();
     for (const geocoder::Correction& c : r.corrections) {
-      corrections.push_back(Json{{"kind", std::string(geocoder::NameOf(c.kind))}, {"before", c.before}, {"after", c.after}});
+      corrections.push_back(Json{{"kind", std::string(geocoder::NameOf(c.kind))},
+                                 {"before", c.before},
+                                 {"after", c.after}});
     }
     json["corrections"] = std::move(corrections);
   }
@@ -214,7 +216,12 @@ Json SearchCollection(const geocoder::Locator& locator, const SearchQuery& query
     if (query.area.Bounded() && at && !InsideArea(query.area, *at)) {
       warnings.push_back("the answer lies outside the boundary asked for, so it is left out");
     } else {
-      features.push_back(ResultFeature(locator, result, AddressLabel(name, number, numberAfterName)));
+      features.push_back(
+          ResultFeature(locator, result, AddressLabel(name, number, numberAfterName)));
+      if (query.area.focus && at) {
+        features.back()["properties"]["focusDistance"] =
+            GroundDistanceMetres(*query.area.focus, *at);
+      }
     }
   }
   // The candidates to give: each row once, and for suggestions each name.
@@ -229,10 +236,9 @@ Json SearchCollection(const geocoder::Locator& locator, const SearchQuery& query
     // but what its reason offers instead, and a suggestion while typing.
     if (!candidate.row && purpose == SearchPurpose::kSearch) {
       if (closeNames.size() < static_cast<std::size_t>(query.size)) {
-        closeNames.push_back(
-            Json{{"name", candidate.name},
-                 {"label", AddressLabel(candidate.name, number, numberAfterName)},
-                 {"score", candidate.score}});
+        closeNames.push_back(Json{{"name", candidate.name},
+                                  {"label", AddressLabel(candidate.name, number, numberAfterName)},
+                                  {"score", candidate.score}});
       }
       continue;
     }

@@ -44,7 +44,8 @@ void CheckArea(const RouteContext& context, const SearchQuery& query) {
   }
 }
 
-void Answer(const RouteContext& context, const Request& request, Response& response, SearchPurpose purpose) {
+void Answer(const RouteContext& context, const Request& request, Response& response,
+            SearchPurpose purpose) {
   const SearchQuery query = ParseSearchQuery(request.query, context.config.maxLimit);
   CheckArea(context, query);
   LocatorPool::Lease lease = context.Finder();

@@ -14,9 +14,13 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr double kPi = 3.14159265358979323846;
-// Coordinates are rounded to this many decimals: a millionth of a degree
-// is about 0.1 m, well below a pixel at the closest zoom the page allows.
-constexpr double kRounding = 1e7;
+// Coordinates are rounded to a power of ten below a quarter of the
+// tolerance (half a pixel), at least 1e-7 (1 cm in degrees): no digit
+// that no pixel shows is sent.
+double RoundingStep(double tolerance) {
+  if (!(tolerance > 0.0)) return 1e-7;
+  return std::max(1e-7, std::pow(10.0, std::floor(std::log10(tolerance / 4))));
+}
 
 double SegmentDistance(MapXY p, MapXY a, MapXY b) {
   const double dx = b.x - a.x, dy = b.y - a.y;
@@ -51,25 +55,35 @@ void MarkKept(const MapPath& path, std::size_t first, std::size_t last, double t
   }
 }
 
-double Rounded(double value) { return std::round(value * kRounding) / kRounding; }
+// Divided by the step's inverse rather than multiplied by the step, so
+// that the decimal digits come out exact.
+double Rounded(double value, double step) {
+  const double units = std::round(1.0 / step);
+  return std::round(value * units) / units;
+}
 
-Json Coordinates(const MapPath& path) {
+Json Coordinates(const MapPath& path, double step) {
   Json out = Json::array();
-  for (const MapXY& p : path) out.push_back(Json::array({Rounded(p.x), Rounded(p.y)}));
+  for (const MapXY& p : path) {
+    out.push_back(Json::array({Rounded(p.x, step), Rounded(p.y, step)}));
+  }
   return out;
 }
 
 Json GeometryOf(const MapShape& shape, double tolerance) {
+  const double step = RoundingStep(tolerance);
   Json geometry;
   if (shape.kind == ShapeKind::kPlace) {
     const MapXY p = shape.paths.front().front();
     geometry["type"] = "Point";
-    geometry["coordinates"] = Json::array({Rounded(p.x), Rounded(p.y)});
+    geometry["coordinates"] = Json::array({Rounded(p.x, step), Rounded(p.y, step)});
     return geometry;
   }
   if (shape.kind == ShapeKind::kStreet) {
     Json lines = Json::array();
-    for (const MapPath& part : shape.paths) lines.push_back(Coordinates(Simplify(part, tolerance)));
+    for (const MapPath& part : shape.paths) {
+      lines.push_back(Coordinates(Simplify(part, tolerance), step));
+    }
     geometry["type"] = "MultiLineString";
     geometry["coordinates"] = std::move(lines);
     return geometry;
@@ -79,7 +93,7 @@ Json GeometryOf(const MapShape& shape, double tolerance) {
   for (const std::size_t count : shape.ringCounts) {
     Json rings = Json::array();
     for (std::size_t i = 0; i < count && ring < shape.paths.size(); ++i, ++ring) {
-      rings.push_back(Coordinates(Simplify(shape.paths[ring], tolerance)));
+      rings.push_back(Coordinates(Simplify(shape.paths[ring], tolerance), step));
     }
     polygons.push_back(std::move(rings));
   }
@@ -173,11 +187,9 @@ ViewAnswer ShapesInView(const std::vector<MapShape>& shapes, const MapBox& view,
                         std::size_t maxShapes) {
   std::vector<const MapShape*> meeting;
   for (const MapShape& shape : shapes) {
-    if (!shape.box.Overlaps(view)) continue;
-    const bool tiny = shape.kind != ShapeKind::kPlace &&
-                      shape.box.xmax - shape.box.xmin < tolerance &&
-                      shape.box.ymax - shape.box.ymin < tolerance;
-    if (!tiny) meeting.push_back(&shape);
+    // Shapes under a pixel stay: a street of many short segments would
+    // otherwise fall apart far out. Simplified, each is its two ends.
+    if (shape.box.Overlaps(view)) meeting.push_back(&shape);
   }
   // Past the most, the larger shapes stay: the long streets show the
   // town's plan, a short one missing shows least.

@@ -63,10 +63,9 @@ struct ViewAnswer {
   bool truncated = false;  // more shapes met the view than `maxShapes`
 };
 
-// The shapes of `shapes` meeting `view`, simplified to `tolerance`; shapes
-// smaller than `tolerance` every way are left out (they would not show),
-// and at most `maxShapes` are given: regions first, then streets, then
-// places, each kind the larger first.
+// The shapes of `shapes` meeting `view`, simplified to `tolerance`, at
+// most `maxShapes` of them: regions first, then streets, then places, each
+// kind the larger first (what is left out past the most shows least).
 ViewAnswer ShapesInView(const std::vector<MapShape>& shapes, const MapBox& view, double tolerance,
                         std::size_t maxShapes);
 

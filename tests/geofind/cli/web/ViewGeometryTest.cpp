@@ -86,7 +86,7 @@ TEST(ViewGeometry, AViewHoldsTheShapesThatMeetItLargestFirstWhenTooMany) {
       Street("Away", {{500, 500}, {600, 500}}), region, Street("Speck", {{30, 30}, {30.1, 30}})};
 
   const auto all = geofind::web::ShapesInView(shapes, MapBox{0, 0, 100, 100}, 0.5, 100);
-  ASSERT_EQ(all.shapes, 4u);  // not Away (outside), not Speck (under the tolerance)
+  ASSERT_EQ(all.shapes, 5u);  // not Away (outside); Speck, under the tolerance, last
   EXPECT_FALSE(all.truncated);
   const auto& f = all.collection["features"];
   EXPECT_EQ(f[0]["properties"]["layer"], "region");
@@ -94,8 +94,9 @@ TEST(ViewGeometry, AViewHoldsTheShapesThatMeetItLargestFirstWhenTooMany) {
   EXPECT_EQ(f[1]["properties"]["name"], "Long");
   EXPECT_EQ(f[1]["geometry"]["type"], "MultiLineString");
   EXPECT_EQ(f[2]["properties"]["name"], "Short");
-  EXPECT_EQ(f[3]["properties"]["layer"], "place");
-  EXPECT_EQ(f[3]["geometry"]["coordinates"], nlohmann::ordered_json::array({50.0, 50.0}));
+  EXPECT_EQ(f[3]["properties"]["name"], "Speck");
+  EXPECT_EQ(f[4]["properties"]["layer"], "place");
+  EXPECT_EQ(f[4]["geometry"]["coordinates"], nlohmann::ordered_json::array({50.0, 50.0}));
 
   const auto two = geofind::web::ShapesInView(shapes, MapBox{0, 0, 100, 100}, 0.5, 2);
   EXPECT_TRUE(two.truncated);
