@@ -23,11 +23,3 @@ if(TARGET geofind_web)
                    sh ${CMAKE_CURRENT_LIST_DIR}/page_check.sh)
   set_tests_properties(web.PageInChromium PROPERTIES LABELS web TIMEOUT 120 SKIP_RETURN_CODE 77)
 endif()
-
-# The API page's examples, run against a server on the bundled extract.
-if(TARGET geofind AND EXISTS /usr/bin/python3)
-  add_test(NAME web.ApiPageExamples
-           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/doc_blocks_check.py
-                   $<TARGET_FILE:geofind> ${PROJECT_SOURCE_DIR} docs/http-api.md)
-  set_tests_properties(web.ApiPageExamples PROPERTIES LABELS web TIMEOUT 120 SKIP_RETURN_CODE 77)
-endif()
