@@ -40,6 +40,7 @@
 #if defined(FIND_BENCH_EXTRACT)
 #include "bench/ExtractPrepareBench.h"
 #endif
+#include "bench/PreviousReport.h"
 #include "bench/Scenarios.h"
 #include "geofind/session/UsableCores.h"
 #include "bench/SyntheticCity.h"
@@ -86,7 +87,8 @@ void PrintUsage(FILE* out) {
                "                5M and 10M are added to the default sizes\n"
                "  --queries N   queries per scenario, drawn from the whole city (default 20000)\n"
                "  --previous F  a former report (standard output of geofind-bench): adds its\n"
-               "                finds/s and the speed-up to the table\n"
+               "                finds/s and the speed-up to the scenario table, and its\n"
+               "                figure after every figure of the other tables, \"(was N)\"\n"
                "  --seed N      seed of the synthetic city (default 20261222)\n"
                "  --work DIR    folder for the generated files (default /tmp)\n"
                "  --skip-load   do not time loading from a GeoPackage\n"
@@ -346,6 +348,9 @@ int main(int argc, char** argv) {
   Options options;
   const int parsed = ParseArguments(argc, argv, &options);
   if (parsed != 0) return parsed == 2 ? 0 : 1;
+  // Every table but the scenarios' gets the former report's figures beside
+  // its own when the run ends.
+  const bench::PreviousFigures previousFigures(options.previous);
   int benchmarkArgc = static_cast<int>(options.benchmarkArguments.size());
   benchmark::Initialize(&benchmarkArgc, options.benchmarkArguments.data());
   if (benchmark::ReportUnrecognizedArguments(benchmarkArgc, options.benchmarkArguments.data())) {

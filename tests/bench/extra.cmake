@@ -10,10 +10,11 @@ if(TARGET geofind-bench)
 endif()
 
 # geofind prepare on a small synthetic extract, with both readers of
-# OpenStreetMap extracts: the extract is written, read and prepared by each.
+# OpenStreetMap extracts: the extract is written, read and prepared by each;
+# a second run with --previous shows the first run's figures beside its own.
 if(TARGET synthetic-extract)
   add_test(NAME bench_prepare_smoke
-           COMMAND sh -c "rm -f \"$1\"/synthetic-extract-2k-*.osm.pbf && \"$2\" --prepare --sizes 2k --work \"$1\" | grep -q 'points/s'"
+           COMMAND sh -c "rm -f \"$1\"/synthetic-extract-2k-*.osm.pbf && \"$2\" --prepare --sizes 2k --work \"$1\" > \"$1\"/prepare-first.md && grep -q 'points/s' \"$1\"/prepare-first.md && \"$2\" --prepare --sizes 2k --work \"$1\" --previous \"$1\"/prepare-first.md | grep -q 'points/s (was '"
                    sh ${CMAKE_CURRENT_BINARY_DIR} $<TARGET_FILE:geofind-bench>)
   set_tests_properties(bench_prepare_smoke PROPERTIES LABELS bench TIMEOUT 120)
 endif()
