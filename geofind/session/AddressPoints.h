@@ -50,6 +50,9 @@ class AddressPoints {
   AddressPoints& operator=(const AddressPoints&) = delete;
 
   const gis::LoadedLayer& layer() const { return layer_; }
+  // Columns of the place and postcode fields in layer().table; 0 or less: none.
+  int32_t placeColumn() const { return columns_.place; }
+  int32_t postcodeColumn() const { return columns_.postcode; }
   // Rows of the layer (points or not).
   uint32_t size() const;
   // REQUIRES: row < size().

@@ -24,6 +24,17 @@ enum class CorrectionKind {
   // (before: the number, after: the neighbour).
   kOtherSide,
   kWholeText,  // a trailing number belonged to the name ("US Hwy 89")
+  // The reading: splits the table confirmed (before: the words moved,
+  // after: the street read), and a second number tried.
+  kPlaceAfterStreet,    // the street part's last words were the place (no comma)
+  kPlaceBeforeStreet,   // the first part was the place ("Kolín, Pražská 3")
+  kLabelBeforeAddress,  // the first part was a venue or label before the address
+  kSecondNumber,        // "517/22": the first number placed nothing, the second did
+  // The place from a postcode: alone (before: the postcode, after: the
+  // place its address points name), or standing for a place that names no
+  // region (before: the place typed, after: the region).
+  kPlaceFromPostcode,
+  kRegionFromPostcode,
 };
 
 struct CorrectionKindName {
@@ -32,7 +43,7 @@ struct CorrectionKindName {
 };
 
 // The one table of names.
-inline constexpr std::array<CorrectionKindName, 9> kCorrectionKindNames{{
+inline constexpr std::array<CorrectionKindName, 15> kCorrectionKindNames{{
     {CorrectionKind::kSpelling, "spelling"},
     {CorrectionKind::kCloseMatch, "close-match"},
     {CorrectionKind::kRegion, "region"},
@@ -42,6 +53,12 @@ inline constexpr std::array<CorrectionKindName, 9> kCorrectionKindNames{{
     {CorrectionKind::kFallbackNumber, "fallback-number"},
     {CorrectionKind::kOtherSide, "other-side"},
     {CorrectionKind::kWholeText, "whole-text"},
+    {CorrectionKind::kPlaceAfterStreet, "place-after-street"},
+    {CorrectionKind::kPlaceBeforeStreet, "place-before-street"},
+    {CorrectionKind::kLabelBeforeAddress, "label-before-address"},
+    {CorrectionKind::kSecondNumber, "second-number"},
+    {CorrectionKind::kPlaceFromPostcode, "place-from-postcode"},
+    {CorrectionKind::kRegionFromPostcode, "region-from-postcode"},
 }};
 
 constexpr std::string_view NameOf(CorrectionKind kind) {
@@ -63,7 +80,15 @@ constexpr std::optional<CorrectionKind> CorrectionKindNamed(std::string_view nam
 // the number.
 constexpr bool CorrectsRegion(CorrectionKind kind) {
   return kind == CorrectionKind::kRegion || kind == CorrectionKind::kRegionCloseMatch ||
-         kind == CorrectionKind::kRegionUnknown || kind == CorrectionKind::kRegionFromStreet;
+         kind == CorrectionKind::kRegionUnknown || kind == CorrectionKind::kRegionFromStreet ||
+         kind == CorrectionKind::kPlaceFromPostcode || kind == CorrectionKind::kRegionFromPostcode;
+}
+
+// True for the corrections of how the text was read (its splits), which
+// stand whether or not the reading was placed.
+constexpr bool CorrectsReading(CorrectionKind kind) {
+  return kind == CorrectionKind::kPlaceAfterStreet || kind == CorrectionKind::kPlaceBeforeStreet ||
+         kind == CorrectionKind::kLabelBeforeAddress;
 }
 
 // One correction the front end made to reach an answer.

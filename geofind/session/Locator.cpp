@@ -347,6 +347,28 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
                                                           sources.addressFields);
+      const MemTable& points = *shared->addresses->layer().table;
+      if (shared->addresses->placeColumn() > 0) {
+        shared->pointPlaces = std::make_unique<NameIndex>(
+            points, static_cast<uint32_t>(shared->addresses->placeColumn()));
+      }
+      if (shared->addresses->postcodeColumn() > 0) {
+        shared->pointPostcodes = std::make_unique<NameIndex>(
+            points, static_cast<uint32_t>(shared->addresses->postcodeColumn()));
+      }
+      if (shared->addresses->placeColumn() > 0 && shared->addresses->postcodeColumn() > 0) {
+        std::unordered_map<std::string, std::unordered_map<std::string, uint32_t>> counts;
+        for (uint32_t row = 0; row < shared->addresses->size(); ++row) {
+          const AddressRecord record = shared->addresses->Record(row);
+          if (!record.postcode.empty() && !record.place.empty()) ++counts[record.postcode][record.place];
+        }
+        for (const auto& [postcode, places] : counts) {
+          const auto most = std::max_element(places.begin(), places.end(), [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second < b.second : a.first > b.first;
+          });
+          shared->postcodePlaces.emplace(postcode, most->first);
+        }
+      }
       const std::vector<std::string>& loaded = shared->addresses->layer().warnings;
       shared->warnings.insert(shared->warnings.end(), loaded.begin(), loaded.end());
       const MemTable& streets = *shared->table.table;

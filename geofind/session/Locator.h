@@ -142,6 +142,7 @@ struct FindRequest {
 };
 
 struct ReverseRequest;
+struct TypedAddress;
 struct ReverseResult;
 struct ReverseScratch;
 class StreetSegments;
@@ -227,7 +228,11 @@ class Locator {
   struct Shared;  // the loaded tables, shared between Locators
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
-  FindResult FindTyped(const FindRequest& request);  // frontend/TypedFind.cpp
+  FindResult FindTyped(const FindRequest& request);  // typed/TypedFind.cpp
+  // One reading of the typed text, found; `splits` the corrections its
+  // reading already made.
+  FindResult FindReading(const FindRequest& request, const TypedAddress& typed,
+                         const std::vector<Correction>& splits);
   // Builds the typed front end's name indexes once: at the load (on a
   // thread of its own, beside the table's indexes) unless the session
   // starts literal, else at its first typed find. Thread-safe.

@@ -46,6 +46,13 @@ struct Locator::Shared {
   std::once_flag namesBuilt;
   std::unique_ptr<NameIndex> streetNames;
   std::unique_ptr<NameIndex> regionNames;
+  // The places the address points name (their PLACE or CITY) and their
+  // postcodes: typed places the table knows though no region polygon
+  // names them. Null without address points or without the field.
+  std::unique_ptr<NameIndex> pointPlaces;
+  std::unique_ptr<NameIndex> pointPostcodes;
+  // Each postcode's place: the one most of its address points name.
+  std::unordered_map<std::string, std::string> postcodePlaces;
   // For reasons, built on first use: every row by its name, the region
   // areas.
   std::once_flag indexed;

@@ -505,6 +505,18 @@ std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
              to;
     case CorrectionKind::kWholeText:
       return from + " kept whole as the name";
+    case CorrectionKind::kPlaceAfterStreet:
+      return from + " read as the place after the street " + to;
+    case CorrectionKind::kPlaceBeforeStreet:
+      return from + " read as the place before the street " + to;
+    case CorrectionKind::kLabelBeforeAddress:
+      return from + " read as a name before the address";
+    case CorrectionKind::kSecondNumber:
+      return "no segment holds the first number of " + from + ", the second " + to + " taken";
+    case CorrectionKind::kPlaceFromPostcode:
+      return "postcode " + from + " read as the place " + to;
+    case CorrectionKind::kRegionFromPostcode:
+      return "no region is named " + from + ", its postcode's region " + to + " taken";
   }
   return std::string(NameOf(kind)) + ": " + from + (after.empty() ? "" : " to " + to);
 }

@@ -50,6 +50,13 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), IsDigit);
 }
 
+// Suffixes of a house number that are words or signs: 4bis, 4 ter, 4½.
+bool IsSuffixWord(std::string_view token) {
+  static const char* const kWords[] = {"bis", "ter", "quater", "\xc2\xbd"};
+  return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) {
+    return std::strlen(w) == token.size() && strncasecmp(w, token.data(), token.size()) == 0;
+  });
+}
 // The leading number of a house-number token: 12, 12a, 12A, 12-14, 12/1,
 // 12a-c. Unset for anything else (and for numbers of more than 7 digits).
 std::optional<int> HouseNumberOf(std::string_view token) {
@@ -57,6 +64,7 @@ std::optional<int> HouseNumberOf(std::string_view token) {
   while (digits < token.size() && IsDigit(token[digits])) ++digits;
   if (digits == 0 || digits > 7) return std::nullopt;
   std::size_t i = digits;
+  if (i < token.size() && IsSuffixWord(token.substr(i))) i = token.size();
   if (i < token.size() && IsLetter(token[i])) ++i;
   if (i < token.size() && (token[i] == '-' || token[i] == '/')) {
     ++i;
@@ -70,7 +78,10 @@ std::optional<int> HouseNumberOf(std::string_view token) {
 }
 
 bool IsPlainNumber(std::string_view token) { return AllDigits(token) && token.size() <= 7; }
-bool IsSuffixLetter(std::string_view token) { return token.size() == 1 && IsLetter(token[0]); }
+
+bool IsSuffixLetter(std::string_view token) {
+  return (token.size() == 1 && IsLetter(token[0])) || IsSuffixWord(token);
+}
 bool IsFraction(std::string_view token) {
   const std::size_t slash = token.find('/');
   return slash != std::string_view::npos && AllDigits(token.substr(0, slash)) &&
@@ -137,6 +148,15 @@ bool IsUsState(std::string_view token) {
                      [&](const char* s) { return upper == s; });
 }
 
+// Abbreviations of Australian states and territories (those not also a
+// US state's).
+bool IsOtherState(std::string_view token) {
+  static const char* const kStates[] = {"NSW", "VIC", "QLD", "TAS", "ACT"};
+  return std::any_of(std::begin(kStates), std::end(kStates), [&](const char* s) {
+    return std::strlen(s) == token.size() && strncasecmp(s, token.data(), token.size()) == 0;
+  });
+}
+
 // 9490, 12345, 59645-1234, and the country-prefixed FL-9490, D-12345, CH-8000.
 bool IsPostcode(std::string_view token, std::string* code) {
   std::string_view body = token;
@@ -144,6 +164,12 @@ bool IsPostcode(std::string_view token, std::string* code) {
   if (dash != std::string_view::npos && dash > 0 && dash <= 2 &&
       std::all_of(token.begin(), token.begin() + static_cast<std::ptrdiff_t>(dash), IsLetter)) {
     body = token.substr(dash + 1);
+  }
+  // Dutch: four digits and two letters, 7512EC.
+  if (body.size() == 6 && AllDigits(body.substr(0, 4)) && IsLetter(body[4]) && IsLetter(body[5])) {
+    *code = std::string(body);
+    for (char& c : *code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return true;
   }
   if (AllDigits(body) && (body.size() == 4 || body.size() == 5)) {
     *code = std::string(body);
@@ -215,9 +241,42 @@ void DropNumberWord(Tokens& t, NumberSpan& span) {
   }
 }
 
+// The words of a full state name ending `t` ("massachusetts", "new
+// hampshire"), 0 when none does.
+std::size_t StateNameWords(const Tokens& t) {
+  static const char* const kNames[] = {
+      "alabama", "alaska", "arizona", "arkansas", "california", "colorado", "connecticut",
+      "delaware", "florida", "georgia", "hawaii", "idaho", "illinois", "indiana", "iowa",
+      "kansas", "kentucky", "louisiana", "maine", "maryland", "massachusetts", "michigan",
+      "minnesota", "mississippi", "missouri", "montana", "nebraska", "nevada", "new hampshire",
+      "new jersey", "new mexico", "new york", "north carolina", "north dakota", "ohio",
+      "oklahoma", "oregon", "pennsylvania", "rhode island", "south carolina", "south dakota",
+      "tennessee", "texas", "utah", "vermont", "virginia", "washington", "west virginia",
+      "wisconsin", "wyoming"};
+  for (const std::size_t words : {std::size_t{2}, std::size_t{1}}) {
+    if (t.size() < words) continue;
+    const std::string tail = Lower(Join(t, t.size() - words, t.size()));
+    for (const char* name : kNames) {
+      if (tail == name) return words;
+    }
+  }
+  return 0;
+}
+
+bool IsCountryWord(const std::string& text);
+
 // Place part: postcodes, a state and a country name set aside.
 std::string ReadPlacePart(Tokens t, TypedAddress& out) {
   std::string code;
+  // "7512 EC": the Dutch postcode in two tokens.
+  for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+    if (t[i].size() == 4 && AllDigits(t[i]) && t[i + 1].size() == 2 && IsLetter(t[i + 1][0]) &&
+        IsLetter(t[i + 1][1]) && IsPostcode(t[i] + t[i + 1], &code) && (i == 0 || i + 2 == t.size())) {
+      out.postcode = code;
+      t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      break;
+    }
+  }
   if (!t.empty() && IsPostcode(t.front(), &code)) {
     out.postcode = code;
     t.erase(t.begin());
@@ -226,12 +285,23 @@ std::string ReadPlacePart(Tokens t, TypedAddress& out) {
     out.postcode = code;
     t.pop_back();
   }
-  if (!t.empty() && IsUsState(t.back()) && (t.size() > 1 || !out.postcode.empty() ||
-                                             !out.place.empty())) {
+  // A country after the place without a comma ("balzers liechtenstein",
+  // "brooklyn ny usa"); FL and US after the states (Florida).
+  if (t.size() > 2 && IsCountryWord(Join(t, t.size() - 2, t.size()))) t.resize(t.size() - 2);
+  if (t.size() > 1 && t.back().size() > 2 && IsCountryWord(t.back())) t.pop_back();
+  // A full state name after the place ("boston massachusetts"); alone it
+  // may be the place itself (New York).
+  if (const std::size_t words = StateNameWords(t); words > 0 && t.size() > words) {
+    out.state = Join(t, t.size() - words, t.size());
+    t.resize(t.size() - words);
+  }
+  if (!t.empty() && (IsUsState(t.back()) || IsOtherState(t.back())) &&
+      (t.size() > 1 || !out.postcode.empty() || !out.place.empty())) {
     out.state = t.back();
     for (char& c : out.state) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     t.pop_back();
   }
+  if (t.size() > 1 && IsCountryWord(t.back())) t.pop_back();
   return Join(t, 0, t.size());
 }
 
@@ -336,6 +406,56 @@ std::vector<std::string> SplitCommas(std::string_view text) {
   return parts;
 }
 
+// "s/n", "S/N", "s.n.", "sn": the address has no number (Spanish and
+// Italian "sin número", "senza numero").
+bool IsNoNumberMark(std::string_view token) {
+  const std::string lower = Lower(token);
+  return lower == "s/n" || lower == "s.n." || lower == "s.n" || lower == "sn" || lower == "s/nº";
+}
+
+// Drops no-number marks from `t`; true when there was one.
+bool DropNoNumberMarks(Tokens& t) {
+  const auto end = std::remove_if(t.begin(), t.end(), [](const std::string& x) { return IsNoNumberMark(x); });
+  const bool any = end != t.end();
+  t.erase(end, t.end());
+  return any;
+}
+
+// A unit before the house number: "Unit 12/345 Main St", "U 12 345 Main
+// St", "Lot 12/345 Illawarra Road" (the second number is the house's).
+void TakeLeadingUnit(Tokens& t, std::string& unit) {
+  if (t.size() < 3) return;
+  const bool word = IsUnitWord(t[0]) || t[0] == "U" || t[0] == "u";
+  if (!word) return;
+  const std::size_t slash = t[1].find('/');
+  if (slash != std::string::npos && AllDigits(std::string_view(t[1]).substr(0, slash)) &&
+      HouseNumberOf(std::string_view(t[1]).substr(slash + 1))) {
+    unit = t[0] + " " + t[1].substr(0, slash);
+    t[1] = t[1].substr(slash + 1);
+    t.erase(t.begin());
+    return;
+  }
+  if (t.size() >= 4 && LooksLikeUnitId(t[1]) && HouseNumberOf(t[2])) {
+    unit = t[0] + " " + t[1];
+    t.erase(t.begin(), t.begin() + 2);
+  }
+}
+
+// "517/22": the second of two numbers, tried when the first is held by no
+// range (Czech and Slovak addresses carry both).
+std::optional<int> SecondNumber(const std::string& numberText) {
+  const std::size_t slash = numberText.find('/');
+  if (slash == std::string::npos || slash == 0) return std::nullopt;
+  const std::string_view before = std::string_view(numberText).substr(0, slash);
+  const std::string_view after = std::string_view(numberText).substr(slash + 1);
+  if (!AllDigits(before.substr(0, before.size() - (IsLetter(before.back()) ? 1 : 0)))) {
+    return std::nullopt;
+  }
+  const std::optional<int> n = HouseNumberOf(after);
+  if (!n || !AllDigits(after.substr(0, 1))) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
 std::string TidyBlanks(std::string_view text) { return Join(SplitBlanks(text), 0, SIZE_MAX); }
@@ -353,7 +473,9 @@ TypedAddress ReadTypedAddress(std::string_view text) {
   Tokens street = SplitBlanks(parts[0]);
   DropLeadingLabel(street);
   SplitNumberWord(street);
+  out.noNumber = DropNoNumberMarks(street);
   DropTrailingPunctuation(street);
+  TakeLeadingUnit(street, out.unit);
   TakeUnits(street, 1, out.unit);
   std::optional<NumberSpan> span = LeadingNumber(street);
   if (span) {
@@ -375,6 +497,7 @@ TypedAddress ReadTypedAddress(std::string_view text) {
     DropNumberWord(street, *span);
     out.number = span->value;
     out.numberText = Join(street, span->first, span->last);
+    out.secondNumber = SecondNumber(out.numberText);
     street.erase(street.begin() + static_cast<std::ptrdiff_t>(span->first),
                  street.begin() + static_cast<std::ptrdiff_t>(span->last));
   }
@@ -386,6 +509,8 @@ TypedAddress ReadTypedAddress(std::string_view text) {
   if (!placeInStreet.empty()) rest.insert(rest.begin(), placeInStreet);
   for (const std::string& part : rest) {
     Tokens tokens = SplitBlanks(part);
+    if (DropNoNumberMarks(tokens)) out.noNumber = true;
+    if (tokens.empty()) continue;
     DropTrailingPunctuation(tokens);
     if (!out.number && tokens.size() <= 2 && HouseNumberOf(tokens[0]) &&
         (tokens.size() == 1 || IsSuffixLetter(tokens[1]))) {
@@ -399,7 +524,44 @@ TypedAddress ReadTypedAddress(std::string_view text) {
     if (place.empty() || IsCountryWord(place)) continue;
     if (out.place.empty()) out.place = place;
   }
+  if (out.number) out.noNumber = false;
   return out;
+}
+
+std::vector<TypedReadingProposal> ProposeReadings(std::string_view text) {
+  std::vector<TypedReadingProposal> proposals;
+  proposals.push_back({ReadTypedAddress(text), TypedSplit::kAsRead, ""});
+  const TypedAddress first = proposals.front().address;  // a copy: the vector grows
+  if (first.intersection) return proposals;
+  // The street part's last words as the place, postcode or state, longest
+  // street first: "52 Ten Eyck St Brooklyn NY", "2120 east fairmount avenue
+  // baltimore", "4 Cité du Cardinal Lemoine 75005 Paris".
+  const Tokens words = SplitBlanks(first.street);
+  for (std::size_t keep = words.size() - (words.empty() ? 0 : 1); keep >= 1 && keep < words.size();
+       --keep) {
+    TypedAddress split = first;
+    split.street = Join(words, 0, keep);
+    split.place.clear();
+    const std::string place = ReadPlacePart(Tokens(words.begin() + static_cast<std::ptrdiff_t>(keep), words.end()), split);
+    split.place = IsCountryWord(place) ? std::string() : place;
+    if (split.place.empty()) split.place = first.place;
+    proposals.push_back({std::move(split), TypedSplit::kPlaceAfterStreet, Join(words, keep, words.size())});
+  }
+  // The first part as a place or a venue before the address: "Kolín,
+  // Pražská 3", "Kaschk Bar, Linienstraße 40 10119 Berlin".
+  const std::vector<std::string> parts = SplitCommas(TrimQuotes(text));
+  if (parts.size() >= 2) {
+    std::string rest;
+    for (std::size_t i = 1; i < parts.size(); ++i) rest += (i > 1 ? ", " : "") + parts[i];
+    TypedAddress later = ReadTypedAddress(rest);
+    if (later.number || later.noNumber) {
+      const bool placeFirst = later.place.empty();
+      if (placeFirst) later.place = parts[0];
+      proposals.push_back({std::move(later), placeFirst ? TypedSplit::kPlaceBeforeStreet
+                                                        : TypedSplit::kLeadingLabel, parts[0]});
+    }
+  }
+  return proposals;
 }
 
 }  // namespace geocoder

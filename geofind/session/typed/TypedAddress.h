@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace geocoder {
 
@@ -28,9 +29,32 @@ struct TypedAddress {
   std::string postcode;       // postcode or ZIP (with a "FL-" style prefix dropped)
   std::string state;          // US state abbreviation
   std::string unit;           // "Apt 4", "#4", "Top 3", ...
+  // "517/22": the second number, tried when no range holds the first.
+  std::optional<int> secondNumber;
+  bool noNumber = false;  // a no-number mark ("s/n", "s.n."): the street is meant
 };
 
 TypedAddress ReadTypedAddress(std::string_view text);
+
+// How a proposed reading split the text.
+enum class TypedSplit {
+  kAsRead,             // ReadTypedAddress's own reading
+  kPlaceAfterStreet,   // the street part's last words are the place (no comma)
+  kPlaceBeforeStreet,  // the first part is the place, the address follows
+  kLeadingLabel,       // the first part is a venue or label before the address
+};
+
+struct TypedReadingProposal {
+  TypedAddress address;
+  TypedSplit split = TypedSplit::kAsRead;
+  std::string moved;  // the words the split moved (the place or label), for telling
+};
+
+// The ways to read `text`: ReadTypedAddress's reading first, then the
+// splits the table may confirm (the street part's last words as the place,
+// longest street first; the first comma part as a place or a label). The
+// caller keeps the one whose parts the table knows.
+std::vector<TypedReadingProposal> ProposeReadings(std::string_view text);
 
 // Blank runs (spaces, tabs, line breaks) become one space; none at the ends.
 std::string TidyBlanks(std::string_view text);

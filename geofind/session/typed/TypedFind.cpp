@@ -12,6 +12,7 @@
 #include "geofind/session/Locator.h"
 #include "geofind/session/LocatorShared.h"
 #include "geofind/session/typed/CanonicalName.h"
+#include "geofind/session/typed/ReadingChoice.h"
 #include "geofind/session/typed/StreetSegments.h"
 #include "geofind/session/typed/TypedAddress.h"
 #include "memhost/MemTable.h"
@@ -84,16 +85,54 @@ struct Range {
 
 }  // namespace
 
+// The front end as stages: read (the reader's proposals) -> choose the
+// reading the table knows -> find it (candidate streets and places, the
+// choice among them, the placing of the number) -> explain (the reason).
+// A second number ("517/22") is tried when the first is not placed.
 FindResult Locator::FindTyped(const FindRequest& request) {
   Shared& shared = *shared_;
-  const TypedAddress typed = ReadTypedAddress(*request.text);
+  const std::vector<TypedReadingProposal> proposals = ProposeReadings(*request.text);
+  TableKnowledge knowledge;
+  knowledge.knowsStreet = [&shared](const std::string& street) {
+    return !shared.streetNames->Equal(CanonicalName(street)).empty();
+  };
+  knowledge.knowsPlace = [&shared](const std::string& place) {
+    const std::string canonical = CanonicalName(place);
+    return (shared.regionNames != nullptr && !shared.regionNames->Equal(canonical).empty()) ||
+           (shared.pointPlaces != nullptr && !shared.pointPlaces->Equal(canonical).empty()) ||
+           shared.postcodePlaces.count(place) > 0;
+  };
+  const TypedReadingProposal& chosen = proposals[ChooseReading(proposals, knowledge)];
+  std::vector<Correction> splits;
+  if (const std::optional<CorrectionKind> kind = SplitCorrectionKind(chosen.split)) {
+    splits.push_back({*kind, chosen.moved, chosen.address.street});
+  }
+  FindResult r = FindReading(request, chosen.address, splits);
+  if (!r.found && chosen.address.secondNumber && chosen.address.number) {
+    TypedAddress second = chosen.address;
+    second.number = chosen.address.secondNumber;
+    second.numberText = std::to_string(*second.number);
+    second.secondNumber.reset();
+    std::vector<Correction> tried = splits;
+    tried.push_back({CorrectionKind::kSecondNumber, chosen.address.numberText, second.numberText});
+    FindResult other = FindReading(request, second, tried);
+    // Not placed either: the first number's answer, run again so that the
+    // Find object holds its state.
+    r = other.found ? std::move(other) : FindReading(request, chosen.address, splits);
+  }
+  return r;
+}
+
+FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& typed,
+                                const std::vector<Correction>& splits) {
+  Shared& shared = *shared_;
   TypedReading reading;
   reading.number = typed.number;
   reading.numberText = typed.numberText;
   reading.postcode = typed.postcode;
   reading.state = typed.state;
   reading.unit = typed.unit;
-  std::vector<Correction> corrections;
+  std::vector<Correction> corrections = splits;
   bool guess = false;
 
   SettingsScope scope(*find_, shared.dictionary != nullptr);
@@ -104,7 +143,15 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   bool regionNamed = false;
   // A blank region text (an empty column) leaves the place in the text.
   const std::string givenRegion = request.region ? TidyBlanks(*request.region) : std::string();
-  const std::string placeTyped = !givenRegion.empty() ? givenRegion : TidyBlanks(typed.place);
+  std::string placeTyped = !givenRegion.empty() ? givenRegion : TidyBlanks(typed.place);
+  // A postcode alone stands for the place most of its address points name.
+  if (placeTyped.empty() && !typed.postcode.empty()) {
+    const auto place = shared.postcodePlaces.find(typed.postcode);
+    if (place != shared.postcodePlaces.end()) {
+      placeTyped = place->second;
+      corrections.push_back({CorrectionKind::kPlaceFromPostcode, typed.postcode, placeTyped});
+    }
+  }
   reading.place = placeTyped;
   if (shared.regionNames != nullptr && !placeTyped.empty()) {
     const std::string canonical = CanonicalName(placeTyped);
@@ -140,12 +187,35 @@ FindResult Locator::FindTyped(const FindRequest& request) {
         guess = true;
         corrections.push_back({CorrectionKind::kRegionCloseMatch, placeTyped, regionText});
       } else {
-        corrections.push_back({CorrectionKind::kRegionUnknown, placeTyped, ""});
+        // The postcode's place may be a region where the name typed is not
+        // (a suburb, a postal name).
+        const auto byPostcode = typed.postcode.empty() ? shared.postcodePlaces.end()
+                                                       : shared.postcodePlaces.find(typed.postcode);
+        const std::vector<std::string> postcodeRegion =
+            byPostcode != shared.postcodePlaces.end()
+                ? shared.regionNames->Equal(CanonicalName(byPostcode->second))
+                : std::vector<std::string>();
+        if (!postcodeRegion.empty()) {
+          regionText = postcodeRegion.front();
+          regionNamed = true;
+          corrections.push_back({CorrectionKind::kRegionFromPostcode, placeTyped, regionText});
+        } else if (shared.pointPlaces == nullptr ||
+                   shared.pointPlaces->Equal(CanonicalName(placeTyped)).empty()) {
+          // A place the address points name but no region polygon is known,
+          // and searched without a region; any other is told.
+          corrections.push_back({CorrectionKind::kRegionUnknown, placeTyped, ""});
+        }
       }
     }
     if (regionNamed) reading.place = regionText;
   } else if (request.region) {
     regionText = *request.region;
+  } else if (!placeTyped.empty() &&
+             (shared.pointPlaces == nullptr ||
+              shared.pointPlaces->Equal(CanonicalName(placeTyped)).empty())) {
+    // No region table: a place the table does not know is told and
+    // searched as absent.
+    corrections.push_back({CorrectionKind::kRegionUnknown, placeTyped, ""});
   }
 
   // One run of the Find object: the number where the text had it.
@@ -500,7 +570,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     reading.numberText = typed.numberText;
     corrections.erase(std::remove_if(corrections.begin(), corrections.end(),
                                      [](const Correction& c) {
-                                       return !CorrectsRegion(c.kind);
+                                       // The street's and the number's go;
+                                       // the reading's and the place's stay.
+                                       return !CorrectsRegion(c.kind) && !CorrectsReading(c.kind);
                                      }),
                       corrections.end());
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,27 @@ const std::vector<Reading> kReadings = {
     {"\xe2\x80\x9eLandstrasse 12, Vaduz\xe2\x80\x9c", "Landstrasse", 12, "12", false, "Vaduz", "",
      "", ""},
     {"'Landstrasse 12'", "Landstrasse", 12, "12", false, "", "", "", ""},
+    // Units before the number, suffix words, postcodes and states of other
+    // countries.
+    {"Unit 12/345 Main St", "Main St", 345, "345", true, "", "", "", "Unit 12"},
+    {"U 12 345 Main St", "Main St", 345, "345", true, "", "", "", "U 12"},
+    {"Lot 12/345 Illawarra Road, Marrickville NSW 2204", "Illawarra Road", 345, "345", true,
+     "Marrickville", "2204", "NSW", "Lot 12"},
+    {"Alberweg 4bis", "Alberweg", 4, "4bis", false, "", "", "", ""},
+    {"Alberweg 4 ter", "Alberweg", 4, "4 ter", false, "", "", "", ""},
+    {"32Bis Rue de Paris", "Rue de Paris", 32, "32Bis", true, "", "", "", ""},
+    {"Alberweg 4\xc2\xbd", "Alberweg", 4, "4\xc2\xbd", false, "", "", "", ""},
+    {"Brinkstraat 87, 7512EC, Enschede", "Brinkstraat", 87, "87", false, "Enschede", "7512EC", "",
+     ""},
+    {"Brinkstraat 87, 7512 EC Enschede", "Brinkstraat", 87, "87", false, "Enschede", "7512EC", "",
+     ""},
+    {"12 main st, boston massachusetts", "main st", 12, "12", true, "boston", "", "massachusetts",
+     ""},
+    {"52 Ten Eyck St, Brooklyn NY USA", "Ten Eyck St", 52, "52", true, "Brooklyn", "", "NY", ""},
+    {"1 Ocean Dr, Miami FL", "Ocean Dr", 1, "1", true, "Miami", "", "FL", ""},
+    {"Alberweg 4, Balzers Liechtenstein", "Alberweg", 4, "4", false, "Balzers", "", "", ""},
+    {"Calle Mayor s/n, Madrid", "Calle Mayor", std::nullopt, "", false, "Madrid", "", "", ""},
+    {"Calle Mayor, S/N", "Calle Mayor", std::nullopt, "", false, "", "", "", ""},
     {"Main St.", "Main St.", std::nullopt, "", false, "", "", "", ""},
     {"Main Street", "Main Street", std::nullopt, "", false, "", "", "", ""},
     {"12", "12", std::nullopt, "", false, "", "", "", ""},
@@ -87,6 +109,62 @@ TEST(TypedAddress, GluedNumbersAreMarked) {
   EXPECT_TRUE(geocoder::ReadTypedAddress("Landstrasse12, Vaduz").numberGlued);
   EXPECT_FALSE(geocoder::ReadTypedAddress("Landstrasse 12, Vaduz").numberGlued);
   EXPECT_FALSE(geocoder::ReadTypedAddress("Landstrasse Nr.12").numberGlued);
+}
+
+// Marks and second numbers the session acts on.
+TEST(TypedAddress, NoNumberMarksAndSecondNumbers) {
+  for (const char* text : {"Calle Mayor s/n", "Calle Mayor S/N, Madrid", "Via Roma s.n."}) {
+    SCOPED_TRACE(text);
+    const geocoder::TypedAddress a = geocoder::ReadTypedAddress(text);
+    EXPECT_TRUE(a.noNumber);
+    EXPECT_FALSE(a.number.has_value());
+  }
+  EXPECT_FALSE(geocoder::ReadTypedAddress("Calle Mayor 5").noNumber);
+  const geocoder::TypedAddress both = geocoder::ReadTypedAddress("Orlí 517/22, Brno");
+  EXPECT_EQ(both.number, 517);
+  EXPECT_EQ(both.secondNumber, 22);
+  EXPECT_FALSE(geocoder::ReadTypedAddress("Alberweg 12-14").secondNumber.has_value());
+}
+
+// The splits proposed for the table to confirm: each names what it moved.
+TEST(TypedAddress, SplitsAreProposedBesideTheReading) {
+  using geocoder::TypedSplit;
+  struct Want {
+    const char* typed;
+    TypedSplit split;
+    const char* street;
+    std::optional<int> number;
+    const char* place;
+    const char* postcode;
+    const char* state;
+  };
+  const Want wants[] = {
+      {"52 Ten Eyck St Apt 3 Brooklyn NY", TypedSplit::kPlaceAfterStreet, "Ten Eyck St", 52,
+       "Brooklyn", "", "NY"},
+      {"2120 east fairmount avenue baltimore", TypedSplit::kPlaceAfterStreet,
+       "east fairmount avenue", 2120, "baltimore", "", ""},
+      {"4 Cit\xc3\xa9 du Cardinal Lemoine 75005 Paris", TypedSplit::kPlaceAfterStreet,
+       "Cit\xc3\xa9 du Cardinal Lemoine", 4, "Paris", "75005", ""},
+      {"Kol\xc3\xadn, Pra\xc5\xbesk\xc3\xa1 3", TypedSplit::kPlaceBeforeStreet,
+       "Pra\xc5\xbesk\xc3\xa1", 3, "Kol\xc3\xadn", "", ""},
+      {"Kaschk Bar, Linienstra\xc3\x9f" "e 40 10119 Berlin", TypedSplit::kLeadingLabel,
+       "Linienstra\xc3\x9f" "e", 40, "Berlin", "10119", ""},
+  };
+  for (const Want& want : wants) {
+    SCOPED_TRACE(want.typed);
+    const auto proposals = geocoder::ProposeReadings(want.typed);
+    ASSERT_FALSE(proposals.empty());
+    EXPECT_EQ(proposals.front().split, TypedSplit::kAsRead);
+    const auto it = std::find_if(proposals.begin(), proposals.end(), [&](const auto& p) {
+      return p.split == want.split && p.address.street == want.street;
+    });
+    ASSERT_NE(it, proposals.end());
+    EXPECT_EQ(it->address.number, want.number);
+    EXPECT_EQ(it->address.place, want.place);
+    EXPECT_EQ(it->address.postcode, want.postcode);
+    EXPECT_EQ(it->address.state, want.state);
+    EXPECT_FALSE(it->moved.empty());
+  }
 }
 
 TEST(TypedAddress, IntersectionsStayWholeAndHugeNumbersAreNoNumbers) {

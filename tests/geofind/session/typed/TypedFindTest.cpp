@@ -101,6 +101,10 @@ const std::vector<Form> kGermanForms = {
     {"Adresse: Alberweg4, Balzers.", nullptr, "Alberweg", "Alberweg 4", "Balzers", 1, false},
     {"\"alberweg nr.4, fl-9496 balzers, liechtenstein\"", nullptr, "Alberweg", "Alberweg 4",
      "Balzers", 1, false},
+    // Splits the table confirms: the place or a venue before the address.
+    {"Balzers, Brüel 7", nullptr, "Brüel", "Brüel 7", "Balzers", 1, false},
+    {"Kaschk Bar, Alberweg 4 9496 Balzers", nullptr, "Alberweg", "Alberweg 4", "Balzers", 1, false},
+    {"alberweg 4 balzers liechtenstein", nullptr, "Alberweg", "Alberweg 4", "Balzers", 1, false},
     // No place: answered when one region holds the street and number.
     {"Alberweg 4", nullptr, "Alberweg", "Alberweg 4", "Balzers", 301, false},
     // Schaan's Landstrasse has even ranges 2-8 and 20-26 around 12: the
