@@ -81,14 +81,15 @@ constexpr std::optional<CorrectionKind> CorrectionKindNamed(std::string_view nam
 constexpr bool CorrectsRegion(CorrectionKind kind) {
   return kind == CorrectionKind::kRegion || kind == CorrectionKind::kRegionCloseMatch ||
          kind == CorrectionKind::kRegionUnknown || kind == CorrectionKind::kRegionFromStreet ||
-         kind == CorrectionKind::kPlaceFromPostcode || kind == CorrectionKind::kRegionFromPostcode;
+         kind == CorrectionKind::kRegionFromPostcode;
 }
 
-// True for the corrections of how the text was read (its splits), which
+// True for the corrections of how the text was read (its splits, a
+// postcode read as the place), which
 // stand whether or not the reading was placed.
 constexpr bool CorrectsReading(CorrectionKind kind) {
   return kind == CorrectionKind::kPlaceAfterStreet || kind == CorrectionKind::kPlaceBeforeStreet ||
-         kind == CorrectionKind::kLabelBeforeAddress;
+         kind == CorrectionKind::kLabelBeforeAddress || kind == CorrectionKind::kPlaceFromPostcode;
 }
 
 // One correction the front end made to reach an answer.
