@@ -194,15 +194,29 @@ int RunBatchCommand(const BatchOptions& options) {
     inputSize = std::filesystem::file_size(options.input, error);
   }
   // A GIS file (GeoPackage, Shapefile, GeoJSON, FlatGeobuf, ...) is read
-  // through GDAL as the CSV of its fields; a CSV is read as it stands.
+  // through GDAL as the CSV of its fields; a CSV is read as it stands. A
+  // reverse batch given no point columns looks up the features' points,
+  // read as two more columns.
+  const bool pointColumns = !options.xColumn.empty() || !options.yColumn.empty() ||
+                            !options.lonColumn.empty() || !options.latColumn.empty();
+  std::string xColumn = options.xColumn, yColumn = options.yColumn;
+  std::string lonColumn = options.lonColumn, latColumn = options.latColumn;
   std::unique_ptr<LayerCsvInput> layerInput;
   if (options.input != "-" && IsGisInput(options.input)) {
     if (!options.delimiter.empty()) {
       throw geocoder::Error(geocoder::Error::Kind::kUsage,
                             options.input + ": --delimiter is for CSV input, not a GIS file");
     }
-    layerInput = std::make_unique<LayerCsvInput>(options.input, options.inputLayer);
+    const bool withPoint = options.reverse && !pointColumns;
+    layerInput = std::make_unique<LayerCsvInput>(options.input, options.inputLayer, withPoint);
     inputSize = 0;  // progress by rows: the CSV made of it has no size
+    if (withPoint) {
+      const std::vector<std::string>& names = layerInput->rows().fieldNames();
+      std::string& first = layerInput->rows().pointIsLonLat() ? lonColumn : xColumn;
+      std::string& second = layerInput->rows().pointIsLonLat() ? latColumn : yColumn;
+      first = names[names.size() - 2];
+      second = names.back();
+    }
   } else if (!options.inputLayer.empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           inputName + ": --input-layer is for a GIS file; a CSV has one table");
@@ -228,8 +242,6 @@ int RunBatchCommand(const BatchOptions& options) {
   BatchConfig config;
   config.inputName = inputName;
   // An option of the other kind of batch would be ignored without a word.
-  const bool pointColumns = !options.xColumn.empty() || !options.yColumn.empty() ||
-                            !options.lonColumn.empty() || !options.latColumn.empty();
   if (!options.reverse && pointColumns) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "batch: --x-column, --y-column, --lon-column and --lat-column are for "
@@ -241,21 +253,21 @@ int RunBatchCommand(const BatchOptions& options) {
                           "--region-text-column are for a forward batch");
   }
   if (options.reverse) {
-    const bool planar = !options.xColumn.empty() || !options.yColumn.empty();
-    const bool lonlat = !options.lonColumn.empty() || !options.latColumn.empty();
-    if (planar == lonlat || (planar && (options.xColumn.empty() || options.yColumn.empty())) ||
-        (lonlat && (options.lonColumn.empty() || options.latColumn.empty()))) {
+    const bool planar = !xColumn.empty() || !yColumn.empty();
+    const bool lonlat = !lonColumn.empty() || !latColumn.empty();
+    if (planar == lonlat || (planar && (xColumn.empty() || yColumn.empty())) ||
+        (lonlat && (lonColumn.empty() || latColumn.empty()))) {
       throw geocoder::Error(geocoder::Error::Kind::kUsage,
                             "batch --reverse: give --x-column and --y-column, or --lon-column and "
-                            "--lat-column");
+                            "--lat-column (a GIS --input needs neither: its points are taken)");
     }
     ReverseBatch batch;
     batch.request = options.reverseOptions.Request(0.0, 0.0);
     batch.request.lonlat = batch.request.lonlat || lonlat;
-    batch.xColumn = ColumnIndex(header.fields, planar ? options.xColumn : options.lonColumn,
-                                inputName, planar ? "--x-column" : "--lon-column");
-    batch.yColumn = ColumnIndex(header.fields, planar ? options.yColumn : options.latColumn,
-                                inputName, planar ? "--y-column" : "--lat-column");
+    batch.xColumn = ColumnIndex(header.fields, planar ? xColumn : lonColumn, inputName,
+                                planar ? "--x-column" : "--lon-column");
+    batch.yColumn = ColumnIndex(header.fields, planar ? yColumn : latColumn, inputName,
+                                planar ? "--y-column" : "--lat-column");
     config.reverse = batch;
   } else if (options.textColumn.empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,

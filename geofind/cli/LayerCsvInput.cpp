@@ -19,9 +19,10 @@ void AppendRecord(const std::vector<std::string>& fields, std::string* line) {
 
 }  // namespace
 
-LayerCsvInput::LayerCsvInput(const std::string& path, const std::string& layer) {
+LayerCsvInput::LayerCsvInput(const std::string& path, const std::string& layer,
+                             bool withPoint) {
   try {
-    rows_ = std::make_unique<gis::LayerRows>(path, layer);
+    rows_ = std::make_unique<gis::LayerRows>(path, layer, withPoint);
   } catch (const gis::LoadError& error) {
     throw geocoder::Error(error.kind() == gis::LoadError::Kind::kFileNotFound
                               ? geocoder::Error::Kind::kFileNotFound

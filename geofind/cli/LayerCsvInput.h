@@ -15,8 +15,9 @@ namespace geofind {
 
 class LayerCsvInput : public std::streambuf {
  public:
-  // Throws geocoder::Error naming the file (or its layers).
-  LayerCsvInput(const std::string& path, const std::string& layer);
+  // Throws geocoder::Error naming the file (or its layers). `withPoint`:
+  // the feature's point as two more columns (gis::LayerRows).
+  LayerCsvInput(const std::string& path, const std::string& layer, bool withPoint = false);
 
   const gis::LayerRows& rows() const { return *rows_; }
 

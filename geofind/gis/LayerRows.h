@@ -12,15 +12,22 @@ namespace gis {
 
 class LayerRows {
  public:
-  // Opens `path` and its layer `layer` (empty: the first). Throws LoadError
+  // Opens `path` and its layer `layer` (empty: the first). With
+  // `withPoint`, two columns follow the fields: each feature's point as
+  // WGS 84 longitude and latitude ("geofind_lon", "geofind_lat") when the
+  // layer has a CRS, else in its own coordinates ("geofind_x",
+  // "geofind_y"); empty for a feature without a point. Throws LoadError
   // naming the file (or the layers there are).
-  LayerRows(const std::string& path, const std::string& layer);
+  LayerRows(const std::string& path, const std::string& layer, bool withPoint = false);
   ~LayerRows();
   LayerRows(const LayerRows&) = delete;
   LayerRows& operator=(const LayerRows&) = delete;
 
-  // The attribute fields' names, in the layer's order.
+  // The attribute fields' names, in the layer's order, then the point's
+  // two columns when asked for.
   const std::vector<std::string>& fieldNames() const { return names_; }
+  // With withPoint: whether the point columns are longitude and latitude.
+  bool pointIsLonLat() const { return lonlat_; }
   // The layer's feature count as the driver knows it; -1 when unknown.
   int64_t featureCount() const { return count_; }
   // The GDAL driver's short name ("GPKG", "ESRI Shapefile", ...).
@@ -34,6 +41,8 @@ class LayerRows {
   struct Gdal;
   std::unique_ptr<Gdal> gdal_;
   std::vector<std::string> names_;
+  std::size_t attributes_ = 0;
+  bool withPoint_ = false, lonlat_ = false;
   int64_t count_ = -1;
   std::string driver_;
 };

@@ -34,7 +34,7 @@ const Address kAddresses[] = {{"1", "Landstrasse 120", "Schaan"},
 
 // A point layer of kAddresses (with the field `extra` first, so that the
 // columns are found by name, not by place) written with `driver`.
-void WriteLayer(const std::string& path, const std::string& driver) {
+void WriteLayer(const std::string& path, const std::string& driver, bool withCrs = true) {
   GDALAllRegister();
   CPLPushErrorHandler(CPLQuietErrorHandler);  // "in.data" is no GeoPackage's extension
   GDALDriverH handle = GDALGetDriverByName(driver.c_str());
@@ -43,7 +43,8 @@ void WriteLayer(const std::string& path, const std::string& driver) {
   ASSERT_NE(dataset, nullptr) << path;
   OGRSpatialReferenceH srs = OSRNewSpatialReference(nullptr);
   OSRImportFromEPSG(srs, 2056);
-  OGRLayerH layer = GDALDatasetCreateLayer(dataset, "addresses", srs, wkbPoint, nullptr);
+  OGRLayerH layer =
+      GDALDatasetCreateLayer(dataset, "addresses", withCrs ? srs : nullptr, wkbPoint, nullptr);
   OSRDestroySpatialReference(srs);
   ASSERT_NE(layer, nullptr);
   for (const char* name : {"extra", "id", "address", "town"}) {
@@ -150,6 +151,39 @@ TEST(BatchInput, CsvDelimiterIsFoundOrGiven) {
     const std::string path = folder + "/in.csv";
     std::ofstream(path) << CsvWith(c.delimiter);
     ExpectRows(Batch(path, c.options));
+  }
+}
+
+// batch --reverse on a point layer, given no point columns, looks up the
+// features' points: as WGS 84 longitude, latitude where the layer has a
+// CRS (here LV95, as the streets), else in the layer's own coordinates.
+TEST(BatchInput, ReverseTakesTheLayersPoints) {
+  for (const bool withCrs : {true, false}) {
+    SCOPED_TRACE(withCrs ? "with a CRS" : "without a CRS");
+    const std::string folder = tool_test::ScratchFolder();
+    const std::string path = folder + "/points.gpkg";
+    WriteLayer(path, "GPKG", withCrs);
+    std::vector<std::string> words = {"batch"};
+    words.insert(words.end(), kLiechtenstein.begin(), kLiechtenstein.end());
+    words.insert(words.end(), {"--input", path, "--reverse"});
+    const tool_test::Run run = Geofind(words);
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream out(run.out);
+    std::string line;
+    std::getline(out, line);
+    EXPECT_EQ(line.rfind(withCrs ? "extra,id,address,town,geofind_lon,geofind_lat,found,"
+                                 : "extra,id,address,town,geofind_x,geofind_y,found,",
+                         0),
+              0u)
+        << line;
+    int rows = 0;
+    while (std::getline(out, line)) {
+      ++rows;
+      EXPECT_NE(line.find(withCrs ? ",9.5" : ",2757"), std::string::npos) << line;
+      EXPECT_NE(line.find(",true,"), std::string::npos) << line;
+      EXPECT_NE(line.find("Landstrasse"), std::string::npos) << line;
+    }
+    EXPECT_EQ(rows, 3);
   }
 }
 
