@@ -26,7 +26,8 @@ struct WebOptions {
   CommonOptions common;
   std::string listen = "127.0.0.1:8080";
   unsigned threads = 0;
-  unsigned connections = 64;
+  unsigned connections = 10000;
+  bool connectionsGiven = false;
   std::size_t queue = 64;
   unsigned queueWaitMs = 2000;
   unsigned timeoutSeconds = 10;
@@ -87,16 +88,28 @@ class StopOnSignal {
   std::thread waiter_;
 };
 
-// Each connection takes a descriptor: the soft limit goes up to the hard
-// one where it is below what --connections needs (a few more for the
-// table, the log and the refused).
-void RaiseDescriptorLimit(unsigned connections) {
+// Each connection takes a descriptor: the soft limit goes up as far as the
+// hard one allows towards what `connections` needs, and the connections
+// served come down to what the limit leaves (some descriptors stay for the
+// table, the log and the connections being refused).
+unsigned FitToDescriptorLimit(unsigned connections, bool given) {
+  constexpr rlim_t kReserve = 512;
   rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
-  const rlim_t wanted = static_cast<rlim_t>(connections) + 1024;
-  if (limit.rlim_cur >= wanted) return;
-  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
-  setrlimit(RLIMIT_NOFILE, &limit);
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return connections;
+  const rlim_t wanted = static_cast<rlim_t>(connections) + kReserve;
+  if (limit.rlim_cur < wanted) {
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : std::min(wanted, limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur >= wanted) return connections;
+  const unsigned fitted =
+      limit.rlim_cur > kReserve + 16 ? static_cast<unsigned>(limit.rlim_cur - kReserve) : 16u;
+  if (given) {
+    std::cerr << "geofind: web: --connections " << connections << " lowered to " << fitted
+              << ": the process may open only " << limit.rlim_cur << " files" << std::endl;
+  }
+  return fitted;
 }
 
 int RunWeb(const WebOptions& options) {
@@ -117,7 +130,7 @@ int RunWeb(const WebOptions& options) {
   config.requestTimeout = std::chrono::seconds(options.requestTimeoutSeconds);
   config.idleTimeout = std::chrono::seconds(options.idleTimeoutSeconds);
   config.shutdownGrace = std::chrono::seconds(options.shutdownGraceSeconds);
-  RaiseDescriptorLimit(config.connections);
+  config.connections = FitToDescriptorLimit(config.connections, options.connectionsGiven);
   config.maxBody = options.maxBody;
   config.accessLog = options.quiet ? nullptr : &std::cerr;
   config.regionColumn = locator->regionColumn();
@@ -158,7 +171,8 @@ void AddWebCommand(CLI::App& app) {
       ->check(CLI::Range(1u, 1024u));
   command
       ->add_option("--connections", options->connections,
-                   "connections served at once; beyond: 503 at once")
+                   "connections served at once, idle keep-alive ones too (at most what the "
+                   "process's file limit allows); beyond: 503 at once")
       ->check(CLI::Range(1u, 1000000u))
       ->capture_default_str();
   command
@@ -197,7 +211,10 @@ void AddWebCommand(CLI::App& app) {
       ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 32))
       ->capture_default_str();
   command->add_flag("--quiet", options->quiet, "no access log on standard error");
-  command->callback([options] { ExitWith(RunWeb(*options)); });
+  command->callback([options, command] {
+    options->connectionsGiven = command->count("--connections") > 0;
+    ExitWith(RunWeb(*options));
+  });
 }
 
 }  // namespace geofind

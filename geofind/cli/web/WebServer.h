@@ -27,7 +27,7 @@ struct WebConfig {
   std::string host = "127.0.0.1";
   int port = 8080;  // 0: any free port
   unsigned threads = 1;
-  unsigned connections = 64;  // served at once; beyond: 503
+  unsigned connections = 10000;  // served at once; beyond: 503
   std::size_t queue = 64;     // requests that may wait for a Locator
   std::chrono::milliseconds queueWait{2000};
   std::chrono::seconds timeout{10};          // one write of an answer
