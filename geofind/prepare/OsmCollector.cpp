@@ -36,34 +36,53 @@ void OsmCollector::Street(std::string_view name, std::string_view wayId, OGRGeom
   AddLines(geometry, std::string(name), "w" + std::string(wayId), &streetLines_);
 }
 
-bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point) {
+bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point,
+                               uint64_t* unnamed) const {
   if (tags.number.empty()) return false;
   point->number = tags.number;
   point->street = tags.street;
   point->place = tags.place.empty() ? tags.city : tags.place;
   // Without either it would become a street of no name.
   if (point->street.empty() && point->place.empty()) {
-    ++unnamed_;
+    ++*unnamed;
     return false;
   }
   point->postcode = tags.postcode;
   return true;
 }
 
-void OsmCollector::NodeAddress(const OsmAddressTags& tags, std::string_view nodeId, double x,
-                               double y) {
+void OsmCollector::MakeNodePoint(const OsmAddressTags& tags, std::string_view nodeId, double x,
+                                 double y, OGRCoordinateTransformation* transform,
+                                 NodeBatch* batch) const {
   if (!points_) return;
   AddressPoint point;
-  if (!FillAddress(tags, &point)) return;
-  if (transform_ != nullptr) {
+  if (!FillAddress(tags, &point, &batch->unnamed)) return;
+  if (transform != nullptr) {
     // As OGRPoint::transform does it: with a height of 0.
     double z = 0.0;
-    if (!transform_->Transform(1, &x, &y, &z)) return;
+    if (!transform->Transform(1, &x, &y, &z)) return;
   }
   point.sourceId = "n" + std::string(nodeId);
   point.at = {x, y};
-  ++addressNodes_;
-  addressPoints_.push_back(std::move(point));
+  batch->points.push_back(std::move(point));
+}
+
+void OsmCollector::AddNodePoints(NodeBatch&& batch) {
+  addressNodes_ += batch.points.size();
+  unnamed_ += batch.unnamed;
+  if (!batch.points.empty()) nodeBatches_.push_back(std::move(batch.points));
+}
+
+void OsmCollector::NodeAddress(const OsmAddressTags& tags, std::string_view nodeId, double x,
+                               double y) {
+  single_.points.clear();
+  single_.unnamed = 0;
+  MakeNodePoint(tags, nodeId, x, y, transform_, &single_);
+  unnamed_ += single_.unnamed;
+  for (AddressPoint& point : single_.points) {
+    ++addressNodes_;
+    addressPoints_.push_back(std::move(point));
+  }
 }
 
 void OsmCollector::Area(const OsmAddressTags* address, const OsmBoundaryTags* boundary,
@@ -87,7 +106,7 @@ void OsmCollector::Area(const OsmAddressTags* address, const OsmBoundaryTags* bo
   }
   if (!asPoint) return;
   AddressPoint point;
-  if (!FillAddress(*address, &point)) return;
+  if (!FillAddress(*address, &point, &unnamed_)) return;
   point.sourceId = std::move(sourceId);
   if (!RepresentativePoint(geometry, &point.at)) return;
   ++addressAreas_;
@@ -95,7 +114,23 @@ void OsmCollector::Area(const OsmAddressTags* address, const OsmBoundaryTags* bo
 }
 
 void OsmCollector::Finish(const std::string& path, SourceData* data) {
-  std::move(wayPoints_.begin(), wayPoints_.end(), std::back_inserter(addressPoints_));
+  // The points in the order GDAL's driver gives them: nodes, relations'
+  // areas, closed ways' areas; moved once into a vector of their number.
+  std::size_t count = addressPoints_.size() + wayPoints_.size();
+  for (const std::vector<AddressPoint>& batch : nodeBatches_) count += batch.size();
+  if (count > addressPoints_.size()) {
+    std::vector<AddressPoint> ordered;
+    ordered.reserve(count);
+    for (std::vector<AddressPoint>& batch : nodeBatches_) {
+      std::move(batch.begin(), batch.end(), std::back_inserter(ordered));
+      std::vector<AddressPoint>().swap(batch);
+    }
+    std::move(addressPoints_.begin(), addressPoints_.end(), std::back_inserter(ordered));
+    std::move(wayPoints_.begin(), wayPoints_.end(), std::back_inserter(ordered));
+    addressPoints_ = std::move(ordered);
+    nodeBatches_.clear();
+    wayPoints_.clear();
+  }
   for (auto& [level, regions] : wayLevels_) {
     std::vector<RegionShape>& kept = byLevel_[level];
     std::move(regions.begin(), regions.end(), std::back_inserter(kept));

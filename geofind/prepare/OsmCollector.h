@@ -45,6 +45,20 @@ class OsmCollector {
   void Street(std::string_view name, std::string_view wayId, OGRGeometry* geometry);
   // An address on a node at longitude `x`, latitude `y`.
   void NodeAddress(const OsmAddressTags& tags, std::string_view nodeId, double x, double y);
+
+  // Address nodes made apart, on any thread, and handed over in the file's
+  // order: a reader that makes them in parallel fills one batch per block
+  // through MakeNodePoint (which only reads the collector) and gives the
+  // batches to AddNodePoints one after the other.
+  struct NodeBatch {
+    std::vector<AddressPoint> points;
+    uint64_t unnamed = 0;
+  };
+  // `transform`: the thread's own copy of transform() (null when that is).
+  void MakeNodePoint(const OsmAddressTags& tags, std::string_view nodeId, double x, double y,
+                     OGRCoordinateTransformation* transform, NodeBatch* batch) const;
+  void AddNodePoints(NodeBatch&& batch);
+  OGRCoordinateTransformation* transform() const { return transform_; }
   // An area (a closed way or a multipolygon relation): its address, when it
   // has a number, and its boundary, when `boundary` is given; the geometry
   // is transformed once, in place. GDAL's driver gives the closed ways after
@@ -58,9 +72,9 @@ class OsmCollector {
   void Finish(const std::string& path, SourceData* data);
 
  private:
-  // False (counted in unnamed_ when it has a number) for an address that
+  // False (counted in *unnamed when it has a number) for an address that
   // cannot stand for one.
-  bool FillAddress(const OsmAddressTags& tags, AddressPoint* point);
+  bool FillAddress(const OsmAddressTags& tags, AddressPoint* point, uint64_t* unnamed) const;
 
   const SourceOptions& options_;
   const bool streets_, points_, regions_;
@@ -75,6 +89,9 @@ class OsmCollector {
   std::map<int, std::vector<RegionShape>> wayLevels_;
   std::string wayCountry_;
   uint64_t addressNodes_ = 0, addressAreas_ = 0, unnamed_ = 0;
+  NodeBatch single_;  // NodeAddress's one point, its room kept
+  // AddNodePoints's batches, in order, put before addressPoints_ by Finish.
+  std::vector<std::vector<AddressPoint>> nodeBatches_;
 };
 
 }  // namespace prepare

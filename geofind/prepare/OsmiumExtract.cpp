@@ -7,6 +7,9 @@
 #include <ogr_geometry.h>
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
+#include <future>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -182,20 +185,38 @@ class RelationPass : public osmium::handler::Handler {
   MemberWays* members_;
 };
 
+// The address nodes of one block, made on a worker thread.
+OsmCollector::NodeBatch NodeBatchOf(const osmium::memory::Buffer& buffer,
+                                    const OsmCollector& collector) {
+  OsmCollector::NodeBatch batch;
+  // PROJ's transformations are not to be shared between threads.
+  const std::unique_ptr<OGRCoordinateTransformation> transform(
+      collector.transform() != nullptr ? collector.transform()->Clone() : nullptr);
+  if (collector.transform() != nullptr && !transform) {
+    throw SourceError("the extract's points cannot be transformed on a worker thread");
+  }
+  for (const osmium::Node& node : buffer.select<osmium::Node>()) {
+    if (node.tags().empty()) continue;
+    const OsmAddressTags address = AddressTags(node.tags());
+    if (address.number.empty() || !node.location().valid()) continue;
+    collector.MakeNodePoint(address, std::to_string(node.id()), NodeLon(node.location()),
+                            NodeLat(node.location()), transform.get(), &batch);
+  }
+  return batch;
+}
+
+bool HoldsNodes(const osmium::memory::Buffer& buffer) {
+  const auto nodes = buffer.select<osmium::Node>();
+  return nodes.begin() != nodes.end();
+}
+
+// The ways of the extract (the nodes go to NodeBatchOf).
 class FeaturePass : public osmium::handler::Handler {
  public:
   FeaturePass(OsmCollector& collector,
               std::unordered_map<osmium::object_id_type, std::vector<Location>>* memberWays,
               const MemberWays& inRelations)
       : collector_(collector), memberWays_(memberWays), inRelations_(inRelations) {}
-
-  void node(const osmium::Node& node) {
-    if (!collector_.wantsPoints() || node.tags().empty()) return;
-    const OsmAddressTags address = AddressTags(node.tags());
-    if (address.number.empty() || !node.location().valid()) return;
-    collector_.NodeAddress(address, std::to_string(node.id()), NodeLon(node.location()),
-                           NodeLat(node.location()));
-  }
 
   void way(const osmium::Way& way) {
     const auto member = memberWays_->find(way.id());
@@ -305,7 +326,25 @@ void ReadFeatures(const osmium::io::File& file, osmium::thread::Pool& pool, Inde
   FeaturePass features(collector, memberWays, inRelations);
   osmium::io::Reader reader(file, pool, osmium::osm_entity_bits::node | osmium::osm_entity_bits::way,
                             osmium::io::read_meta::no);
-  osmium::apply(reader, locations, features);
+  // Node locations and ways here, in the file's order; each block's address
+  // nodes on a worker of a pool of their own, handed to the collector in
+  // the file's order as they are done.
+  osmium::thread::Pool workers(static_cast<int>(geocoder::UsableCores()));
+  std::deque<std::future<OsmCollector::NodeBatch>> batches;
+  while (osmium::memory::Buffer buffer = reader.read()) {
+    osmium::apply(buffer, locations, features);
+    if (collector.wantsPoints() && HoldsNodes(buffer)) {
+      auto block = std::make_shared<osmium::memory::Buffer>(std::move(buffer));
+      batches.push_back(
+          workers.submit([block, &collector] { return NodeBatchOf(*block, collector); }));
+    }
+    while (!batches.empty() &&
+           batches.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+      collector.AddNodePoints(batches.front().get());
+      batches.pop_front();
+    }
+  }
+  for (std::future<OsmCollector::NodeBatch>& batch : batches) collector.AddNodePoints(batch.get());
   reader.close();
 }
 
