@@ -16,6 +16,7 @@
 
 #include "find/FindObject.h"
 #include "find/FindRules.h"
+#include "geofind/session/AnswerPrecision.h"
 #include "geofind/session/DictionaryHold.h"
 #include "geofind/session/InsetReach.h"
 #include "geofind/session/LocatorShared.h"
@@ -525,6 +526,7 @@ FindResult Locator::Find(const FindRequest& request) {
   // Literal finds (serve's and Python's literal included) never come here:
   // they reach the component untouched and take no address point.
   AnswerFromAddressPoint(request, &result);
+  SettleAnswer(&result, find_->HasAddressColumns());
   return result;
 }
 
@@ -556,6 +558,7 @@ FindResult Locator::FindLiteral(const FindRequest& request) {
   }
   if (request.drainCandidates) result.candidates = DrainCandidates();
   AddReason(request, &result);
+  SettleAnswer(&result, find_->HasAddressColumns());
   return result;
 }
 

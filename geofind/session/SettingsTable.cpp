@@ -183,6 +183,11 @@ std::vector<SettingRow> MakeRows() {
       &S::addressDistance, &V::addressDistance, [](const SettingValues& all, const SettingLimits&) {
         return DistanceCheck(all.addressDistance);
       }));
+  rows.push_back(SessionRow<bool>(
+      "streetFallback", "street_fallback", "street-fallback", K::kSwitch,
+      "typed finds: a street found without a numbered segment in the place (or a text without a "
+      "number) answers with the street itself, precision \"street\" (default on)",
+      &S::streetFallback, &V::streetFallback, NoCheck));
   return rows;
 }
 

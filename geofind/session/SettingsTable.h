@@ -51,6 +51,7 @@ struct Settings {
   std::optional<int> candidateCount, insetUnits, offsetUnits;
   std::optional<double> inset, offset;
   std::optional<double> maxDistance, addressDistance;
+  std::optional<bool> streetFallback;  // the session's: see Locator::Find
 };
 
 // Every setting as the session holds it.
@@ -64,6 +65,9 @@ struct SettingValues {
   // The session's own: reverse lookups.
   double maxDistance = kDefaultReverseDistance;
   double addressDistance = kDefaultAddressPointDistance;
+  // The typed front end's: a street found whose segments carry no numbers
+  // (or a text without one) answers with the street itself.
+  bool streetFallback = true;
 };
 
 // What a front end parses a setting's value as.

@@ -85,6 +85,7 @@ class Locator:
     offset_units: int
     max_distance: float
     address_distance: float
+    street_fallback: bool
     def __init__(
         self,
         table: _Path,
@@ -131,6 +132,7 @@ class Locator:
         offset_units: int = ...,
         max_distance: float = ...,
         address_distance: float = ...,
+        street_fallback: bool = ...,
     ) -> None: ...
     @property
     def settings(self) -> Dict[str, Any]: ...

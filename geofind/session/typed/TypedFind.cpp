@@ -13,7 +13,9 @@
 #include "geofind/session/LocatorShared.h"
 #include "geofind/session/typed/CanonicalName.h"
 #include "geofind/session/typed/ReadingChoice.h"
+#include "geofind/session/typed/StreetLevel.h"
 #include "geofind/session/typed/StreetSegments.h"
+#include "geofind/session/RowReader.h"
 #include "geofind/session/typed/TypedAddress.h"
 #include "memhost/MemTable.h"
 #include "platform/Value.h"
@@ -613,6 +615,9 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
     reading.place = best.region;
   }
   FindResult r = std::move(best.r);
+  // The run's precision was of its own codes; the answer's is settled from
+  // the codes composed below (Locator::Find).
+  r.precision = Precision::kNone;
   if (nameFix == eNameNormalized) corrections.push_back({CorrectionKind::kSpelling, street, best.name});
   if (nameFix == eNameBestMatch) {
     guess = true;
@@ -637,6 +642,40 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   // The Find object holds the answer's run: its texts and settings are the
   // ones the reason reads.
   AddReason(request, &r);
+  // A street found on which no number can be placed (the text has none, or
+  // no segment of the street in the place carries numbers): the street
+  // itself, as a street-level answer.
+  if (!r.found && session_.streetFallback && addressTable && NameFound(r) &&
+      (!typed.number || r.locationResult == eLocationNearestInRange ||
+       r.locationResult == eLocationNearestOutOfRange || regionNamed)) {
+    const std::string name = tableNameOf(best.name, r);
+    const std::string in = regionNamed ? regionText : std::string();
+    const std::vector<StreetSegment> segments =
+        SegmentsOfStreet(*shared.table.table, shared.nameColumn, name, regionTable,
+                         shared.regionColumn);
+    if (const std::optional<StreetLevelPoint> level =
+            StreetLevel(*shared.table.table, segments, in, typed.number.has_value())) {
+      r.found = true;
+      r.locationResult = eLocationNoNumber;
+      r.regionResult = 0;
+      r.ambiguous = false;
+      r.numberOutOfRange = false;
+      r.exact = false;
+      Recompose(r);
+      r.point = Point{level->x, level->y};
+      r.lonlat = LonLatOf(*r.point);
+      r.row = ReadRowAt(shared.table, level->row);
+      r.precision = Precision::kStreet;
+      if (request.withReason) {
+        const std::string where = in.empty() ? std::string() : " in " + in;
+        r.reason = (typed.number ? "no segment of " + name + where + " carries house numbers"
+                                 : "no house number in the text") +
+                   "; answered with the street itself, the middle of its " +
+                   std::to_string(level->segments) +
+                   (level->segments == 1 ? " segment" : " segments") + where + " (street level)";
+      }
+    }
+  }
   return r;
 }
 

@@ -67,6 +67,7 @@ TEST(SettingsTable, EachSettingHasItsDocumentedNames) {
       {"offsetUnits", "offset_units", "offset-units"},
       {"maxDistance", "max_distance", "max-distance"},
       {"addressDistance", "address_distance", "address-distance"},
+      {"streetFallback", "street_fallback", "street-fallback"},
   };
   std::vector<std::array<std::string, 3>> rows;
   for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
@@ -98,6 +99,7 @@ TEST(SettingsTable, EveryRowReachesItsOwnSetting) {
   request.offset = 0.25;
   request.maxDistance = 12.5;
   request.addressDistance = 3.75;
+  request.streetFallback = false;
   locator->Apply(request);
   FindObject& find = locator->findObject();
   EXPECT_TRUE(find.GetNumberAfterName());
@@ -118,13 +120,14 @@ TEST(SettingsTable, EveryRowReachesItsOwnSetting) {
   EXPECT_EQ(held.addressDistance, 3.75);
   EXPECT_EQ(held.inset, 4.5);
   EXPECT_EQ(held.offsetUnits, 8);
+  EXPECT_FALSE(held.streetFallback);
   EXPECT_EQ(Json(held),
             "{\"literal\":true,\"numberAfterName\":true,\"normalizeNames\":false,"
             "\"acceptBestMatch\":true,\"addressByRegion\":false,"
             "\"acceptSingleCandidate\":true,\"collectCandidates\":false,"
             "\"candidateCount\":3,\"inset\":4.5,\"offset\":0.25,\"insetIsDistance\":true,"
             "\"insetUnits\":2,\"offsetUnits\":8,\"maxDistance\":12.5,"
-            "\"addressDistance\":3.75}");
+            "\"addressDistance\":3.75,\"streetFallback\":false}");
   // The switches the other way round; what is not asked for stays.
   Settings flipped;
   flipped.literal = false;
@@ -135,6 +138,7 @@ TEST(SettingsTable, EveryRowReachesItsOwnSetting) {
   flipped.acceptSingleCandidate = false;
   flipped.collectCandidates = true;
   flipped.insetIsDistance = false;
+  flipped.streetFallback = true;
   locator->Apply(flipped);
   EXPECT_FALSE(find.GetNumberAfterName());
   EXPECT_TRUE(find.GetNormalizeNames());
@@ -150,7 +154,7 @@ TEST(SettingsTable, EveryRowReachesItsOwnSetting) {
       "\"acceptSingleCandidate\":false,\"collectCandidates\":true,"
       "\"candidateCount\":3,\"inset\":4.5,\"offset\":0.25,\"insetIsDistance\":false,"
       "\"insetUnits\":2,\"offsetUnits\":8,\"maxDistance\":12.5,"
-      "\"addressDistance\":3.75}";
+      "\"addressDistance\":3.75,\"streetFallback\":true}";
   EXPECT_EQ(Json(locator->settings()), expected);
   EXPECT_EQ(Json(locator->Share()->settings()), expected);
 }
