@@ -391,7 +391,13 @@ void Connection::Linger() {
     deadline_ = Clock::now() + kLinger;
     error_code ignored;
     socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    buffer_ = boost::beast::flat_buffer();
+    // A read under way still writes into the buffer's memory: give it back
+    // only when none is (the read's completion drops what it brought).
+    if (reading_) {
+      buffer_.consume(buffer_.size());
+    } else {
+      buffer_ = boost::beast::flat_buffer();
+    }
   }
   if (reading_) return;  // the read under way drops what comes
   reading_ = true;
