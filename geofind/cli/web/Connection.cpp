@@ -37,7 +37,9 @@ int StatusOf(const error_code& error) {
 // A failure's text as one line of a header or log field.
 std::string OneLine(const std::string& text) {
   std::string out;
-  for (const unsigned char c : text) out.push_back(c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c));
+  for (const unsigned char c : text) {
+    out.push_back(c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c));
+  }
   return out;
 }
 
@@ -47,8 +49,8 @@ std::string HexSize(std::size_t size) {
   return text;
 }
 
-// What a closing connection drops; shared by the loop's connections, whose
-// reads never overlap in time on its one thread.
+// What a closing connection drops: shared by the connections of a loop,
+// whose thread does their reads one at a time; nothing reads it.
 thread_local char t_dropped[16384];
 
 }  // namespace

@@ -27,7 +27,8 @@ std::string ResponseHead(const Response& response, Framing framing, std::size_t 
   out += http10 ? "HTTP/1.0 " : "HTTP/1.1 ";
   out += std::to_string(response.status);
   out += ' ';
-  out += std::string(http::obsolete_reason(http::int_to_status(static_cast<unsigned>(response.status))));
+  const auto status = http::int_to_status(static_cast<unsigned>(response.status));
+  out += std::string(http::obsolete_reason(status));
   out += "\r\n";
   if (!response.contentType.empty()) AddField(out, "Content-Type", response.contentType);
   if (framing == Framing::kLength) {

@@ -116,7 +116,8 @@ std::string SetErrorOf(std::exception_ptr thrown, Response& response) {
 
 void HandleMetrics(const RouteContext& context, const Request&, Response& response) {
   if (context.metrics == nullptr) throw HttpError(kNotFound, "no metrics on this server");
-  response.SetContent(context.metrics->Text(context.pool), "text/plain; version=0.0.4; charset=utf-8");
+  response.SetContent(context.metrics->Text(context.pool),
+                      "text/plain; version=0.0.4; charset=utf-8");
 }
 
 void HandleHealth(const RouteContext&, const Request&, Response& response) {

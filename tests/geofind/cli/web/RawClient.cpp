@@ -61,7 +61,9 @@ std::string RawClient::ReadUntil(const std::string& marker, std::chrono::millise
   return got;
 }
 
-std::string RawClient::ReadUntilClose(std::chrono::milliseconds wait) { return ReadUntil("", wait); }
+std::string RawClient::ReadUntilClose(std::chrono::milliseconds wait) {
+  return ReadUntil("", wait);
+}
 
 std::string StatusLine(const std::string& answer) {
   const std::size_t end = answer.find("\r\n");

@@ -44,21 +44,26 @@ TEST(WebServerLimits, FramingInDoubtIsRefusedAtOnceAndTheConnectionClosed) {
   const std::string next = "GET /health HTTP/1.1\r\nHost: x\r\n\r\n";
   const std::string post = "POST /batch HTTP/1.1\r\nHost: x\r\n";
   std::string manyLines;
-  for (int i = 0; i < 2000; ++i) manyLines += "X-Filler-" + std::to_string(i) + ": 0123456789012345678901234\r\n";
+  for (int i = 0; i < 2000; ++i) {
+    manyLines += "X-Filler-" + std::to_string(i) + ": 0123456789012345678901234\r\n";
+  }
   struct Case {
     std::string label, raw, status;
   };
   const std::vector<Case> cases = {
       {"two lengths", post + "Content-Length: 3\r\nContent-Length: 40\r\n\r\nabc", "400"},
-      {"the same length twice", post + "Content-Length: 3\r\nContent-Length: 3\r\n\r\nabc", "400"},
+      {"the same length twice", post + "Content-Length: 3\r\nContent-Length: 3\r\n\r\nabc",
+       "400"},
       {"length and chunked",
-       post + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", "400"},
+       post + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n",
+       "400"},
       {"negative length", post + "Content-Length: -1\r\n\r\n", "400"},
       {"length not a number", post + "Content-Length: 12abc\r\n\r\n", "400"},
       {"another coding", post + "Transfer-Encoding: gzip\r\n\r\n", "501"},
       {"another coding first", post + "Transfer-Encoding: gzip, chunked\r\n\r\n", "400"},
       {"length beyond the limit", post + "Content-Length: 1000000\r\n\r\n", "413"},
-      {"header section too large", "GET /health HTTP/1.1\r\nHost: x\r\n" + manyLines + "\r\n", "431"},
+      {"header section too large", "GET /health HTTP/1.1\r\nHost: x\r\n" + manyLines + "\r\n",
+       "431"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
