@@ -2,7 +2,8 @@
 //
 //   geofind-bench [--sizes 10k,100k,1M] [--large] [--seed N] [--work DIR]
 //                 [--queries N] [--previous REPORT] [--prepare]
-//                 [--skip-load] [--skip-batch] [--skip-typed] [--batch-rows N]
+//                 [--skip-load] [--skip-batch] [--skip-typed] [--typed-size N]
+//                 [--batch-rows N]
 //                 [Google Benchmark flags, e.g. --benchmark_min_time=0.2]
 //
 // For each size it generates the synthetic city, checks that every query of
@@ -70,6 +71,7 @@ struct Options {
   bool load = true;
   bool batch = true;
   bool typed = true;  // --skip-typed
+  uint32_t typedSize = 100000;  // --typed-size
   bool prepare = false;  // --prepare: only geofind prepare on synthetic extracts
   uint32_t batchRows = 0;  // 0: four per segment, from 20,000 to 400,000
   uint32_t batchSegments = 0;  // 0: the largest size, at most 100k
@@ -94,6 +96,8 @@ void PrintUsage(FILE* out) {
                "  --skip-load   do not time loading from a GeoPackage\n"
                "  --skip-batch  do not time geofind batch\n"
                "  --skip-typed  do not time the typed front end\n"
+               "  --typed-size N  the city of the typed front end's timing, at most the\n"
+               "                largest size (default 100k)\n"
                "  --batch-rows N  input rows of each geofind batch run\n"
                "  --batch-segments N  street segments of the batch city (default: the largest\n"
                "                size, at most 100k)\n"
@@ -166,6 +170,13 @@ int ParseArguments(int argc, char** argv, Options* options) {
       options->prepare = true;
     } else if (argument == "--skip-typed") {
       options->typed = false;
+    } else if (argument == "--typed-size") {
+      if (!value(&text)) return 1;
+      options->typedSize = city::ParseSize(text);
+      if (options->typedSize == 0) {
+        std::fprintf(stderr, "geofind-bench: bad --typed-size \"%s\"\n", text.c_str());
+        return 1;
+      }
     } else if (argument == "--skip-batch") {
       options->batch = false;
     } else if (argument == "--batch-rows") {
@@ -323,7 +334,7 @@ int RunGisMeasurements(const Options& options) {
 #endif
 #if defined(FIND_BENCH_TYPED)
   if (options.typed) {
-    const uint32_t size = std::min<uint32_t>(largest, 100000);
+    const uint32_t size = std::min<uint32_t>(largest, options.typedSize);
     const city::City city = city::Generate(size, options.seed);
     const std::string gpkg = options.workDir + "/typed-" + city::SizeName(size) + ".gpkg";
     std::string error;

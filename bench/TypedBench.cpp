@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geofind/session/Locator.h"
+#include "memhost/MemTable.h"
 
 namespace bench {
 
@@ -55,6 +56,38 @@ std::string Swapped(const std::string& text) {
   return out;
 }
 
+// The street name of a query "<number> <name>".
+std::string StreetOf(const std::string& text) {
+  const std::size_t blank = text.find(' ');
+  return blank == std::string::npos ? text : text.substr(blank + 1);
+}
+
+// Misspelt queries against the streets they were made from (query i of
+// `misspelt` misspells the street of `exact` i): the share found on that
+// street (right), found elsewhere (wrong), and the time per find.
+void RightAndWrong(geocoder::Locator& locator, const char* form, double literal,
+                   const std::vector<Typed>& misspelt, const std::vector<Typed>& exact) {
+  std::size_t right = 0, wrong = 0;
+  const MemTable& table = *locator.table().table;
+  const auto start = std::chrono::steady_clock::now();
+  for (std::size_t i = 0; i < misspelt.size(); ++i) {
+    geocoder::FindRequest request;
+    request.text = misspelt[i].text;
+    request.region = misspelt[i].region;
+    const geocoder::FindResult result = locator.Find(request);
+    if (!result.found || !result.row) continue;
+    const char* name = table.GetText(result.row->rowIndex, locator.nameColumn());
+    (name != nullptr && StreetOf(exact[i].text) == name ? right : wrong) += 1;
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+      static_cast<double>(misspelt.size());
+  const double n = static_cast<double>(misspelt.size());
+  std::printf("| city | %s, best match accepted | %.2f us | %.2f us | %.2f | %.1f %% right, %.1f %% wrong |\n",
+              form, literal * 1e6, seconds * 1e6, seconds / literal, 100.0 * right / n,
+              100.0 * wrong / n);
+}
+
 void Row(const char* table, const char* form, double literal, double typed, std::size_t found,
          std::size_t total) {
   std::printf("| %s | %s | %.2f us | %.2f us | %.2f | %zu of %zu |\n", table, form, literal * 1e6,
@@ -86,6 +119,18 @@ bool MeasureTyped(const city::City& city, const std::string& gpkg, const std::st
       Row("city", "exact", base, SecondsPerFind(typed, exact, &found), found, exact.size());
       Row("city", "letters swapped", base, SecondsPerFind(typed, swapped, &found), found,
           swapped.size());
+      {
+        // As a user asks for misspellings: best matches accepted, seven
+        // candidates.
+        geocoder::Settings closeOn;
+        closeOn.acceptBestMatch = true;
+        closeOn.candidateCount = 7;
+        geocoder::Locator close(sources, closeOn);
+        std::vector<Typed> misspelt;
+        for (const city::Query& q : city.queries.misspelt) misspelt.push_back({q.text, q.region});
+        RightAndWrong(close, "last letter doubled", base, misspelt, exact);
+        RightAndWrong(close, "letters swapped", base, swapped, exact);
+      }
       const auto [names, bytes] = typed.nameIndexUse();
       std::printf("| city | name index | %zu names | %zu bytes | %.1f bytes per name | |\n", names,
                   bytes, static_cast<double>(bytes) / static_cast<double>(names));

@@ -593,6 +593,10 @@ std::string Locator::Explain(const FindResult& result) const {
     });
     return shared.names.get();
   };
+  tables.closeNames = [this]() -> const NameIndex* {
+    EnsureNameIndexes();
+    return shared_->streetNames.get();
+  };
   tables.regionAreas = shared.regionAreas.get();
   ReasonAsked asked;
   for (const Correction& correction : result.corrections) {

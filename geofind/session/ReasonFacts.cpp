@@ -6,6 +6,7 @@
 
 #include "find/FindRules.h"
 #include "find/FindObject.h"
+#include "geofind/session/typed/NameIndex.h"
 #include "memhost/MemTable.h"
 #include "names/NameSimilarity.h"
 #include "platform/Geometry.h"
@@ -16,9 +17,10 @@ namespace {
 
 // Closest names named in a reason.
 constexpr std::size_t kClosestNames = 3;
-// Names scored for the closest ones: those sharing the most three-letter
-// pieces with the searched name, so that explaining a miss costs the same
-// on any table.
+// Names scored for the closest ones: those a letter or two away and those
+// sharing the most three-letter pieces with the searched name, drawn from
+// the name index's bounded lists, so that explaining a miss costs the
+// same on any table.
 constexpr std::size_t kNamesScored = 64;
 
 constexpr uint32_t kGeometryColumn = 0;
@@ -111,7 +113,7 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
   }
   // The component's candidates come from the names next to where the
   // searched one would stand; the table may hold closer ones elsewhere.
-  const ReasonNames* index = tables.names ? tables.names() : nullptr;
+  const NameIndex* index = tables.closeNames ? tables.closeNames() : nullptr;
   if (index != nullptr) {
     for (const std::string& name : index->Resembling(street, kNamesScored)) {
       const int score = NameSimilarity(street.c_str(), name.c_str());

@@ -17,6 +17,8 @@ class VnGeometry;
 
 namespace geocoder {
 
+class NameIndex;
+
 // The region table's areas with their bounds and names, read once.
 struct RegionAreas {
   struct Area {
@@ -35,6 +37,9 @@ struct ReasonTables {
   uint32_t regionColumn = 1;
   // The name index, built on first use (most found results need none).
   std::function<const ReasonNames*()> names;
+  // The distinct names' index of the front end, where the closest names of
+  // a miss are looked for (built on first use by a literal session).
+  std::function<const NameIndex*()> closeNames;
   const RegionAreas* regionAreas = nullptr;  // null without a region table
 };
 

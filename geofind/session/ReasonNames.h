@@ -19,17 +19,10 @@ class ReasonNames {
   const std::vector<uint32_t>& RowsNamed(const std::string& name) const;
   // Every distinct name as first written in the table.
   const std::vector<std::string>& names() const { return names_; }
-  // Up to `limit` names sharing the most three-letter pieces with `text`
-  // (ASCII case ignored), most first: where the closest names by any
-  // similarity are to be looked for without scoring every name.
-  std::vector<std::string> Resembling(const std::string& text, std::size_t limit) const;
 
  private:
   std::unordered_map<std::string, std::vector<uint32_t>> rows_;  // by upper-case name
   std::vector<std::string> names_;
-  // Three-letter pieces of the upper-case names, padded with a blank at
-  // either end: piece -> indexes into names_, each once.
-  std::unordered_map<uint32_t, std::vector<uint32_t>> pieces_;
 };
 
 std::string AsciiUpper(std::string text);

@@ -109,6 +109,78 @@ std::string BareVowelForm(std::string_view text) {
   return CanonicalName(bare);
 }
 
+// Forms longer than this (blanks aside) have no deletion neighbours: the
+// similarity reads no further, and the keys per name stay bounded.
+constexpr std::size_t kLongestDeleted = 99;
+
+// The forms of `word` less one letter, each once (of a doubled letter,
+// deleting either gives the same form).
+std::vector<std::string> OneDeletes(const std::string& word) {
+  std::vector<std::string> out;
+  out.reserve(word.size());
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (i > 0 && word[i] == word[i - 1]) continue;
+    std::string less = word;
+    less.erase(i, 1);
+    out.push_back(std::move(less));
+  }
+  return out;
+}
+
+// True when `longer` less one letter is `shorter`.
+bool IsOneDeleteOf(std::string_view longer, std::string_view shorter) {
+  if (longer.size() != shorter.size() + 1) return false;
+  std::size_t i = 0;
+  while (i < shorter.size() && longer[i] == shorter[i]) ++i;
+  return longer.substr(i + 1) == shorter.substr(i);
+}
+
+// Letters deleted, inserted, replaced or neighbours swapped to make `a`
+// of `b` (optimal string alignment), counted up to kFarEdits: beyond, the
+// forms are simply far apart.
+constexpr int kFarEdits = 3;
+int EditsApart(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() >= static_cast<std::size_t>(kFarEdits)) return kFarEdits;
+  if (b.size() > 99) return a == b ? 0 : kFarEdits;
+  int rows[3][100];
+  int* before = rows[0];
+  int* last = rows[1];
+  int* row = rows[2];
+  for (std::size_t j = 0; j <= a.size(); ++j) last[j] = static_cast<int>(j);
+  for (std::size_t i = 1; i <= b.size(); ++i) {
+    row[0] = static_cast<int>(i);
+    for (std::size_t j = 1; j <= a.size(); ++j) {
+      const int cost = b[i - 1] == a[j - 1] ? 0 : 1;
+      int best = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
+      if (i > 1 && j > 1 && b[i - 1] == a[j - 2] && b[i - 2] == a[j - 1]) {
+        best = std::min(best, before[j - 2] + 1);
+      }
+      row[j] = best;
+    }
+    int* spare = before;
+    before = last;
+    last = row;
+    row = spare;
+  }
+  return std::min(last[a.size()], kFarEdits);
+}
+
+// FNV-1a: a fixed, well-spread hash of a deletion key.
+uint64_t KeyHash(std::string_view key) {
+  uint64_t hash = 14695981039346656037ull;
+  for (const char c : key) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash ^ (hash >> 29);
+}
+
+// Posting lists longer than this are dropped, whatever the table's size:
+// a trigram that many names share tells little apart, and reading it
+// would make a search grow with the table.
+constexpr std::size_t kMostPostings = 256;
+
 // Names this long or longer take the one-edit rule.
 constexpr std::size_t kOneEditLength = 4;
 // Names up to this length (blanks aside) have each deleted letter looked up.
@@ -167,7 +239,7 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   });
 
   std::sort(pairs.begin(), pairs.end());
-  const std::size_t common = std::max<std::size_t>(64, count / 64);
+  const std::size_t common = std::min(kMostPostings, std::max<std::size_t>(64, count / 64));
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t j = i;
     while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
@@ -186,6 +258,46 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   keys_.shrink_to_fit();
   starts_.shrink_to_fit();
   postings_.shrink_to_fit();
+  BuildDeletionIndex();
+}
+
+void NameIndex::BuildDeletionIndex() {
+  // Each name's keys: its form without blanks and that form less each
+  // letter, so at most 100 per name. Two passes over the keys (count per
+  // bucket, then place), so that no list of all keys is held at once.
+  const uint32_t count = static_cast<uint32_t>(rows_.size());
+  auto keysOf = [this](uint32_t id, std::vector<uint64_t>* buckets, uint64_t mask) {
+    buckets->clear();
+    const std::string joined = WithoutBlanks(CanonicalOf(id));
+    if (joined.empty() || joined.size() > kLongestDeleted) return;
+    buckets->push_back(KeyHash(joined) & mask);
+    for (const std::string& less : OneDeletes(joined)) buckets->push_back(KeyHash(less) & mask);
+    std::sort(buckets->begin(), buckets->end());
+    buckets->erase(std::unique(buckets->begin(), buckets->end()), buckets->end());
+  };
+  std::size_t keys = 0;
+  for (uint32_t id = 0; id < count; ++id) {
+    const std::size_t length = WithoutBlanks(CanonicalOf(id)).size();
+    if (length > 0 && length <= kLongestDeleted) keys += length + 1;
+  }
+  if (keys == 0) return;
+  // About two keys a bucket: the bucket starts cost half an id per key.
+  uint64_t bucketCount = 1;
+  while (bucketCount * 2 < keys) bucketCount *= 2;
+  const uint64_t mask = bucketCount - 1;
+  deleteStarts_.assign(bucketCount + 1, 0);
+  std::vector<uint64_t> buckets;
+  for (uint32_t id = 0; id < count; ++id) {
+    keysOf(id, &buckets, mask);
+    for (const uint64_t b : buckets) ++deleteStarts_[b + 1];
+  }
+  for (uint64_t b = 0; b < bucketCount; ++b) deleteStarts_[b + 1] += deleteStarts_[b];
+  deleteIds_.resize(deleteStarts_[bucketCount]);
+  std::vector<uint32_t> next(deleteStarts_.begin(), deleteStarts_.end() - 1);
+  for (uint32_t id = 0; id < count; ++id) {
+    keysOf(id, &buckets, mask);
+    for (const uint64_t b : buckets) deleteIds_[next[b]++] = id;
+  }
 }
 
 const char* NameIndex::NameOf(uint32_t id) const { return table_.GetText(rows_[id], column_); }
@@ -208,13 +320,10 @@ std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
   return names;
 }
 
-std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int minimum,
-                                               std::size_t limit, const std::string& typed) const {
+std::vector<std::pair<uint32_t, uint32_t>> NameIndex::SharingTrigrams(
+    const std::string& canonical) const {
   // Trigrams shared with each name, counted in a scratch array of the
   // thread (reset only where touched).
-  struct Shared {
-    uint32_t id, count;
-  };
   thread_local std::vector<uint16_t> counts;
   if (counts.size() < rows_.size()) counts.assign(rows_.size(), 0);
   std::vector<uint32_t> touched;
@@ -230,33 +339,125 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
       if (counts[id]++ == 0) touched.push_back(id);
     }
   }
-  std::vector<Shared> shared;
+  std::vector<std::pair<uint32_t, uint32_t>> shared;
   shared.reserve(touched.size());
   for (const uint32_t id : touched) {
-    shared.push_back({id, counts[id]});
+    shared.emplace_back(id, counts[id]);
     counts[id] = 0;
   }
-  const std::size_t keep = std::min(kScored, shared.size());
+  return shared;
+}
+
+std::vector<uint32_t> NameIndex::DeletionNeighbours(const std::string& joined,
+                                                    bool twoDeletes) const {
+  std::vector<uint32_t> ids;
+  if (joined.empty() || joined.size() > kLongestDeleted || deleteStarts_.size() < 2) return ids;
+  std::vector<std::string> variants = OneDeletes(joined);
+  variants.push_back(joined);
+  if (twoDeletes) {
+    const std::size_t ones = variants.size() - 1;
+    for (std::size_t i = 0; i < ones; ++i) {
+      for (std::string& two : OneDeletes(variants[i])) variants.push_back(std::move(two));
+    }
+  }
+  std::sort(variants.begin(), variants.end());
+  variants.erase(std::unique(variants.begin(), variants.end()), variants.end());
+  const uint64_t mask = deleteStarts_.size() - 2;
+  for (const std::string& variant : variants) {
+    const uint64_t bucket = KeyHash(variant) & mask;
+    for (uint32_t k = deleteStarts_[bucket]; k < deleteStarts_[bucket + 1]; ++k) {
+      const uint32_t id = deleteIds_[k];
+      const std::string form = WithoutBlanks(CanonicalOf(id));
+      if (form == variant || IsOneDeleteOf(form, variant)) ids.push_back(id);
+    }
+  }
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+std::vector<std::string> NameIndex::Resembling(const std::string& text, std::size_t limit) const {
+  const std::string canonical = CanonicalName(text);
+  const std::string joined = WithoutBlanks(canonical);
+  std::vector<uint32_t> ids = DeletionNeighbours(joined, false);
+  if (ids.empty()) ids = DeletionNeighbours(joined, true);
+  std::vector<std::pair<uint32_t, uint32_t>> shared = SharingTrigrams(canonical);
+  const std::size_t keep = std::min(limit, shared.size());
+  std::partial_sort(shared.begin(), shared.begin() + static_cast<std::ptrdiff_t>(keep),
+                    shared.end(), [](const auto& a, const auto& b) {
+                      return a.second != b.second ? a.second > b.second : a.first < b.first;
+                    });
+  for (std::size_t i = 0; i < keep; ++i) {
+    if (std::find(ids.begin(), ids.end(), shared[i].first) == ids.end()) {
+      ids.push_back(shared[i].first);
+    }
+  }
+  if (ids.size() > limit) ids.resize(limit);
+  std::vector<std::string> names;
+  names.reserve(ids.size());
+  for (const uint32_t id : ids) names.emplace_back(NameOf(id));
+  return names;
+}
+
+std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int minimum,
+                                               std::size_t limit, const std::string& typed) const {
+  struct Shared {
+    uint32_t id, count;
+  };
+  std::vector<Shared> shared;
+  {
+    const std::vector<std::pair<uint32_t, uint32_t>> sharing = SharingTrigrams(canonical);
+    shared.reserve(sharing.size());
+    for (const auto& [id, count] : sharing) shared.push_back({id, count});
+  }
+  std::size_t keep = std::min(kScored, shared.size());
   std::partial_sort(shared.begin(), shared.begin() + static_cast<std::ptrdiff_t>(keep),
                     shared.end(), [](const Shared& a, const Shared& b) {
                       return a.count != b.count ? a.count > b.count : a.id < b.id;
                     });
+  const std::string joined = WithoutBlanks(canonical);
+  // The names a letter away, wherever the trigram counts rank them: on a
+  // large table the trigrams that tell them apart may carry no postings.
+  // Appended after the best sharing ones, with their counts.
+  auto addNeighbours = [&](bool twoDeletes) {
+    const std::size_t before = keep;
+    for (const uint32_t id : DeletionNeighbours(joined, twoDeletes)) {
+      const auto known = std::find_if(shared.begin(), shared.end(),
+                                      [id](const Shared& s) { return s.id == id; });
+      if (known != shared.end() &&
+          static_cast<std::size_t>(known - shared.begin()) < keep) {
+        continue;
+      }
+      const Shared entry{id, known != shared.end() ? known->count : 0};
+      if (known != shared.end()) shared.erase(known);
+      shared.insert(shared.begin() + static_cast<std::ptrdiff_t>(keep), entry);
+      ++keep;
+    }
+    return before;
+  };
+  addNeighbours(false);
   struct Scored {
     uint32_t id, count;
     int score;
+    int edits = 0;
   };
   std::vector<Scored> scored;
   std::vector<Scored> oneEdit;
-  const std::string joined = WithoutBlanks(canonical);
-  for (std::size_t i = 0; i < keep; ++i) {
-    const int score = Similarity(CanonicalOf(shared[i].id), canonical, joined, minimum);
-    if (score >= minimum) {
-      scored.push_back({shared[i].id, shared[i].count, score});
-    } else if (joined.size() >= kOneEditLength &&
-               OneEditApart(WithoutBlanks(CanonicalOf(shared[i].id)), joined)) {
-      oneEdit.push_back({shared[i].id, shared[i].count, score});
+  auto score = [&](std::size_t from) {
+    for (std::size_t i = from; i < keep; ++i) {
+      const int score = Similarity(CanonicalOf(shared[i].id), canonical, joined, minimum);
+      if (score >= minimum) {
+        scored.push_back({shared[i].id, shared[i].count, score});
+      } else if (joined.size() >= kOneEditLength &&
+                 OneEditApart(WithoutBlanks(CanonicalOf(shared[i].id)), joined)) {
+        oneEdit.push_back({shared[i].id, shared[i].count, score});
+      }
     }
-  }
+  };
+  score(0);
+  // Two letters off (one doubled and one dropped, or two replaced): looked
+  // for only when nothing closer scores high enough.
+  if (scored.empty()) score(addNeighbours(true));
   // Short names lose more than 15 points to one swapped or replaced letter
   // (VADZU against VADUZ scores 80): the only name one edit away counts
   // as a close match too.
@@ -345,15 +546,19 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
     }
   }
   if (scored.empty() && oneEdit.size() == 1) scored = oneEdit;
+  // The similarity counts a swap like a replaced letter (SOTEKA and SODEKA
+  // both keep five letters of STOEKA): of equal scores, the fewer edits.
+  for (Scored& s : scored) s.edits = EditsApart(WithoutBlanks(CanonicalOf(s.id)), joined);
   std::sort(scored.begin(), scored.end(), [this](const Scored& a, const Scored& b) {
     if (a.score != b.score) return a.score > b.score;
+    if (a.edits != b.edits) return a.edits < b.edits;
     if (a.count != b.count) return a.count > b.count;
     return std::strcmp(NameOf(a.id), NameOf(b.id)) < 0;
   });
   std::vector<Match> matches;
   for (const Scored& s : scored) {
     if (matches.size() == limit) break;
-    matches.push_back({NameOf(s.id), s.score});
+    matches.push_back({NameOf(s.id), s.score, s.edits});
   }
   return matches;
 }
@@ -362,7 +567,8 @@ std::size_t NameIndex::BytesUsed() const {
   return sizeof(*this) + rows_.capacity() * sizeof(uint32_t) + pool_.capacity() +
          offsets_.capacity() * sizeof(uint32_t) + byCanonical_.capacity() * sizeof(uint32_t) +
          keys_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
-         postings_.capacity();
+         postings_.capacity() + deleteStarts_.capacity() * sizeof(uint32_t) +
+         deleteIds_.capacity() * sizeof(uint32_t);
 }
 
 }  // namespace geocoder

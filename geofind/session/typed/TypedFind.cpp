@@ -520,8 +520,10 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
       // A rival holds the address when it places it, or when the
       // component finds it in several places (without a region to choose).
       auto rival = [&](const Attempt& other) { return other.rank == 3 || other.r.ambiguous; };
+      // A name more edits away than the one taken is no rival (STOEKA: SOTEKA
+      // one swap away, SODEKA two letters replaced, both score 83).
       if (i + 1 < close.size() && close[i + 1].score + kCloseMargin > close[i].score &&
-          rival(attempt(close[i + 1].name, number))) {
+          close[i + 1].edits <= close[i].edits && rival(attempt(close[i + 1].name, number))) {
         best = Attempt{};  // ambiguous: the component's answer for the text as read
         best.name = street;
         best.asked = typed.number;

@@ -86,3 +86,72 @@ TEST(NameIndexShortNames, ADeletedLetterIsPutBack) {
 }
 
 }  // namespace
+
+// A city of many names made of the same syllables: most of a misspelt
+// name's trigrams are shared by thousands of names and carry no postings,
+// and those left rank other names first. The names a letter away come from
+// the deletion neighbours, on a small table and on the large one alike.
+class NameIndexLargeTable : public ::testing::Test {
+ protected:
+  static std::string Word(uint32_t index) {
+    static const char kConsonants[] = "BDFGKLMNPRSTVZ";
+    static const char kVowels[] = "AEIOU";
+    std::string word;
+    for (int i = 0; i < 3; ++i) {
+      const uint32_t s = index % 70;
+      index /= 70;
+      word += i == 0 ? kConsonants[s / 5] : static_cast<char>(kConsonants[s / 5] - 'A' + 'a');
+      word += static_cast<char>(kVowels[s % 5] - 'A' + 'a');
+    }
+    return word;
+  }
+  static std::unique_ptr<geocoder::NameIndex> IndexOf(MemTable* table, uint32_t count) {
+    table->AddColumn("geometry", ALLTYPE_GEOMETRY);
+    const uint32_t name = table->AddColumn("NAME", ALLTYPE_STRING, true);
+    static const char* const kSuffixes[] = {"St", "Ave", "Rd"};
+    for (uint32_t i = 0; i < count; ++i) {
+      // Spread over the words, so that a small table holds some of the
+      // large one's names.
+      const uint32_t word = static_cast<uint32_t>((uint64_t{i} * 104729) % (70 * 70 * 70));
+      const std::string text = Word(word) + " " + kSuffixes[i % 3];
+      table->SetText(table->AppendRow(), name, text.c_str());
+    }
+    return std::make_unique<geocoder::NameIndex>(*table, name);
+  }
+};
+
+TEST_F(NameIndexLargeTable, MisspeltNamesFoundWhateverTheTablesSize) {
+  MemTable smallTable, largeTable;
+  const auto small = IndexOf(&smallTable, 300);
+  const auto large = IndexOf(&largeTable, 60000);
+  struct Case {
+    const char* form;
+    std::string (*misspell)(const std::string& word);
+  };
+  const Case cases[] = {
+      {"last letter doubled", [](const std::string& w) { return w + w.back(); }},
+      {"second and third swapped",
+       [](const std::string& w) { return w.substr(0, 1) + w[2] + w[1] + w.substr(3); }},
+      {"a consonant doubled",
+       [](const std::string& w) { return w.substr(0, 3) + w[2] + w.substr(3); }},
+      {"a letter doubled and the next swapped: two edits",
+       [](const std::string& w) { return w.substr(0, 3) + w[2] + w[4] + w[3] + w.substr(5); }},
+  };
+  for (const Case& c : cases) {
+    for (uint32_t i = 0; i < 300; i += 37) {
+      const char* name = smallTable.GetText(i, 1);
+      const std::string text(name);
+      const std::string word = text.substr(0, text.find(' '));
+      const std::string typed = c.misspell(word) + text.substr(word.size());
+      const std::string canonical = geocoder::CanonicalName(typed);
+      for (const geocoder::NameIndex* index : {small.get(), large.get()}) {
+        const auto close = index->Close(canonical, 85, 7, typed);
+        ASSERT_FALSE(close.empty()) << c.form << ": " << typed;
+        EXPECT_EQ(close.front().name, text) << c.form << ": " << typed;
+        const std::vector<std::string> resembling = index->Resembling(typed, 3);
+        ASSERT_FALSE(resembling.empty()) << c.form << ": " << typed;
+        EXPECT_EQ(resembling.front(), text) << c.form << ": " << typed;
+      }
+    }
+  }
+}
