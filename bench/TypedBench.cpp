@@ -69,19 +69,24 @@ void RightAndWrong(geocoder::Locator& locator, const char* form, double literal,
                    const std::vector<Typed>& misspelt, const std::vector<Typed>& exact) {
   std::size_t right = 0, wrong = 0;
   const MemTable& table = *locator.table().table;
-  const auto start = std::chrono::steady_clock::now();
-  for (std::size_t i = 0; i < misspelt.size(); ++i) {
-    geocoder::FindRequest request;
-    request.text = misspelt[i].text;
-    request.region = misspelt[i].region;
-    const geocoder::FindResult result = locator.Find(request);
-    if (!result.found || !result.row) continue;
-    const char* name = table.GetText(result.row->rowIndex, locator.nameColumn());
-    (name != nullptr && StreetOf(exact[i].text) == name ? right : wrong) += 1;
+  double seconds = 0.0;
+  for (int pass = 0; pass < 3; ++pass) {  // the best of three, as the other rows
+    right = wrong = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < misspelt.size(); ++i) {
+      geocoder::FindRequest request;
+      request.text = misspelt[i].text;
+      request.region = misspelt[i].region;
+      const geocoder::FindResult result = locator.Find(request);
+      if (!result.found || !result.row) continue;
+      const char* name = table.GetText(result.row->rowIndex, locator.nameColumn());
+      (name != nullptr && StreetOf(exact[i].text) == name ? right : wrong) += 1;
+    }
+    const double passSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(misspelt.size());
+    if (pass == 0 || passSeconds < seconds) seconds = passSeconds;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-      static_cast<double>(misspelt.size());
   const double n = static_cast<double>(misspelt.size());
   std::printf("| city | %s, best match accepted | %.2f us | %.2f us | %.2f | %.1f %% right, %.1f %% wrong |\n",
               form, literal * 1e6, seconds * 1e6, seconds / literal, 100.0 * right / n,

@@ -127,14 +127,6 @@ std::vector<std::string> OneDeletes(const std::string& word) {
   return out;
 }
 
-// True when `longer` less one letter is `shorter`.
-bool IsOneDeleteOf(std::string_view longer, std::string_view shorter) {
-  if (longer.size() != shorter.size() + 1) return false;
-  std::size_t i = 0;
-  while (i < shorter.size() && longer[i] == shorter[i]) ++i;
-  return longer.substr(i + 1) == shorter.substr(i);
-}
-
 // Letters deleted, inserted, replaced or neighbours swapped to make `a`
 // of `b` (optimal string alignment), counted up to kFarEdits: beyond, the
 // forms are simply far apart.
@@ -164,6 +156,24 @@ int EditsApart(std::string_view a, std::string_view b) {
     row = spare;
   }
   return std::min(last[a.size()], kFarEdits);
+}
+
+// True when `key` is the canonical form `canonical` without its blanks,
+// or that less one letter: read in place, for the names of a bucket.
+bool IsKeyOf(const char* canonical, std::string_view key) {
+  std::size_t k = 0;
+  bool skipped = false;
+  for (const char* c = canonical; *c != '\0'; ++c) {
+    if (*c == ' ') continue;
+    if (k < key.size() && key[k] == *c) {
+      ++k;
+    } else if (!skipped) {
+      skipped = true;  // this letter is the one deleted
+    } else {
+      return false;
+    }
+  }
+  return k == key.size();
 }
 
 // FNV-1a: a fixed, well-spread hash of a deletion key.
@@ -367,8 +377,7 @@ std::vector<uint32_t> NameIndex::DeletionNeighbours(const std::string& joined,
     const uint64_t bucket = KeyHash(variant) & mask;
     for (uint32_t k = deleteStarts_[bucket]; k < deleteStarts_[bucket + 1]; ++k) {
       const uint32_t id = deleteIds_[k];
-      const std::string form = WithoutBlanks(CanonicalOf(id));
-      if (form == variant || IsOneDeleteOf(form, variant)) ids.push_back(id);
+      if (IsKeyOf(CanonicalOf(id), variant)) ids.push_back(id);
     }
   }
   std::sort(ids.begin(), ids.end());
