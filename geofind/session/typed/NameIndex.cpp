@@ -362,22 +362,34 @@ std::vector<uint32_t> NameIndex::DeletionNeighbours(const std::string& joined,
                                                     bool twoDeletes) const {
   std::vector<uint32_t> ids;
   if (joined.empty() || joined.size() > kLongestDeleted || deleteStarts_.size() < 2) return ids;
-  std::vector<std::string> variants = OneDeletes(joined);
-  variants.push_back(joined);
-  if (twoDeletes) {
-    const std::size_t ones = variants.size() - 1;
-    for (std::size_t i = 0; i < ones; ++i) {
-      for (std::string& two : OneDeletes(variants[i])) variants.push_back(std::move(two));
-    }
-  }
-  std::sort(variants.begin(), variants.end());
-  variants.erase(std::unique(variants.begin(), variants.end()), variants.end());
   const uint64_t mask = deleteStarts_.size() - 2;
-  for (const std::string& variant : variants) {
-    const uint64_t bucket = KeyHash(variant) & mask;
+  auto probe = [&](std::string_view key) {
+    const uint64_t bucket = KeyHash(key) & mask;
     for (uint32_t k = deleteStarts_[bucket]; k < deleteStarts_[bucket + 1]; ++k) {
-      const uint32_t id = deleteIds_[k];
-      if (IsKeyOf(CanonicalOf(id), variant)) ids.push_back(id);
+      if (IsKeyOf(CanonicalOf(deleteIds_[k]), key)) ids.push_back(deleteIds_[k]);
+    }
+  };
+  // The variants are written into one buffer, not allocated one by one; a
+  // variant reached twice (two deletes of a doubled letter) costs a probe
+  // and is dropped with the repeated ids.
+  const std::size_t n = joined.size();
+  char variant[kLongestDeleted];
+  probe(joined);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i > 0 && joined[i] == joined[i - 1]) continue;
+    std::memcpy(variant, joined.data(), i);
+    std::memcpy(variant + i, joined.data() + i + 1, n - i - 1);
+    probe(std::string_view(variant, n - 1));
+  }
+  for (std::size_t i = 0; twoDeletes && n >= 2 && i < n; ++i) {
+    if (i > 0 && joined[i] == joined[i - 1]) continue;
+    for (std::size_t j = i + 1; j < n; ++j) {
+      if (j > i + 1 && joined[j] == joined[j - 1]) continue;
+      std::size_t m = 0;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (k != i && k != j) variant[m++] = joined[k];
+      }
+      probe(std::string_view(variant, m));
     }
   }
   std::sort(ids.begin(), ids.end());
