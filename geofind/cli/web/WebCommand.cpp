@@ -32,7 +32,7 @@ struct WebOptions {
   unsigned queueWaitMs = 2000;
   unsigned timeoutSeconds = 10;
   unsigned requestTimeoutSeconds = 10;
-  unsigned idleTimeoutSeconds = 30;
+  unsigned idleTimeoutSeconds = 60;
   unsigned shutdownGraceSeconds = 10;
   std::size_t maxBody = 16u << 20;
   bool quiet = false;

@@ -32,7 +32,7 @@ struct WebConfig {
   std::chrono::milliseconds queueWait{2000};
   std::chrono::seconds timeout{10};          // one write of an answer
   std::chrono::seconds requestTimeout{10};   // a whole request, from its first byte
-  std::chrono::seconds idleTimeout{30};      // a kept-alive connection between requests
+  std::chrono::seconds idleTimeout{60};      // a kept-alive connection between requests
   std::chrono::seconds shutdownGrace{10};    // requests in flight at a stop
   std::size_t maxBody = 16u << 20;           // bytes of a POST body
   int maxLimit = 100;                        // most candidates a search may ask for
