@@ -218,6 +218,12 @@ void BatchFeatureOutput::Add(const BatchRowResult& row) {
   } else {
     for (int i = 0; i < 7; ++i) cells.emplace_back(std::monostate());
   }
+  const std::string_view precision = geocoder::NameOf(r.precision);
+  if (row.bad || precision.empty()) {
+    cells.emplace_back(std::monostate());
+  } else {
+    cells.emplace_back(std::string(precision));
+  }
   cells.emplace_back(ValidUtf8(row.bad ? row.problem : r.reason));
   std::optional<std::pair<double, double>> point;
   if (r.found && r.point) point = std::make_pair(r.point->x, r.point->y);

@@ -420,6 +420,9 @@ class Pipeline {
       case BatchColumn::kSource:
         if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
         break;
+      case BatchColumn::kPrecision:
+        out->append(geocoder::NameOf(r.precision));
+        break;
       case BatchColumn::kReason:
         AppendCsvField(r.reason, out);
         break;

@@ -31,7 +31,8 @@ enum class BatchColumn {
   // Where the point comes from; the tool writes it only for a table with
   // address points, Python always.
   kSource,
-  kReason,  // why, in words
+  kPrecision,  // how exactly the point stands for the address (Precision.h)
+  kReason,     // why, in words
 };
 
 struct BatchColumnName {
@@ -40,7 +41,7 @@ struct BatchColumnName {
 };
 
 // The one table of names, in column order.
-inline constexpr std::array<BatchColumnName, 20> kBatchColumns{{
+inline constexpr std::array<BatchColumnName, 21> kBatchColumns{{
     {BatchColumn::kFound, "found"},
     {BatchColumn::kCode, "code"},
     {BatchColumn::kNameResult, "nameResult"},
@@ -60,6 +61,7 @@ inline constexpr std::array<BatchColumnName, 20> kBatchColumns{{
     {BatchColumn::kCorrections, "corrections"},
     {BatchColumn::kGuess, "guess"},
     {BatchColumn::kSource, "source"},
+    {BatchColumn::kPrecision, "precision"},
     {BatchColumn::kReason, "reason"},
 }};
 

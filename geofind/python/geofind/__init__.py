@@ -176,6 +176,9 @@ class FindResult:
     # the ranges) or None; close: the point of the number without its suffix.
     source: Optional[str] = None
     close: bool = False
+    # How exactly the point stands for the address: "address point",
+    # "interpolated", "range end", "street"; None when not found.
+    precision: Optional[str] = None
     reason: str = ""
 
     @property
@@ -527,7 +530,7 @@ class Locator:
             )
         has_row = raw["has_row"]
         texts = ("name", "street", "number", "place", "postcode", "unit", "corrections", "source",
-                 "reason")
+                 "precision", "reason")
         columns = {key: raw[key] for key in RESULT_COLUMNS if key != "fid" and key not in texts}
         columns["fid"] = pandas.arrays.IntegerArray(raw["fid"], ~has_row)
         for key in texts:

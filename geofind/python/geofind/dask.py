@@ -80,6 +80,7 @@ def result_meta(meta: pandas.DataFrame) -> pandas.DataFrame:
         "corrections": numpy.array([], dtype=object),
         "guess": numpy.array([], dtype=bool),
         "source": numpy.array([], dtype=object),
+        "precision": numpy.array([], dtype=object),
         "reason": numpy.array([], dtype=object),
     }
     result = pandas.DataFrame(empty, index=meta.index[:0], columns=list(geofind.RESULT_COLUMNS))

@@ -70,6 +70,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
   }
   out.guess[i] = result.guess ? 1 : 0;
   if (result.found) out.source[i] = result.close ? result.source + " close" : result.source;
+  out.precision[i] = std::string(geocoder::NameOf(result.precision));
 }
 
 }  // namespace
@@ -95,6 +96,7 @@ BatchColumns::BatchColumns(std::size_t rows)
       corrections(rows),
       guess(rows, 0),
       source(rows),
+      precision(rows),
       reason(rows) {}
 
 void GeocodeRows(std::size_t threads,

@@ -29,6 +29,7 @@ struct BatchColumns {
   std::vector<std::string> street, number, place, postcode, unit, corrections;
   std::vector<uint8_t> guess;
   std::vector<std::string> source;  // "address point", "interpolated" or empty
+  std::vector<std::string> precision;  // geofind/session/Precision.h's names; empty: none
   std::vector<std::string> reason;  // every row's, found or not
   // Rows the session refused (a text too long for the component, say): they
   // stay not found with code 0, and the run goes on. The first such row and

@@ -251,6 +251,9 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   d["lonlat"] = PointToPython(result.lonlat);
   d["row"] = RowToPython(result.row);
   d["source"] = result.source.empty() ? py::object(py::none()) : py::object(py::str(result.source));
+  const std::string_view precision = geocoder::NameOf(result.precision);
+  d["precision"] = precision.empty() ? py::object(py::none())
+                                     : py::object(py::str(precision.data(), precision.size()));
   d["close"] = result.close;
   d["reason"] = DecodeText(result.reason);
   py::list candidates;
@@ -643,6 +646,12 @@ py::dict PyLocator::Geocode(const py::list& texts, const py::object& regions,
                                            : py::object(py::str(columns.source[i]));
   }
   result["source"] = sources;
+  py::list precisions(textRows.size());
+  for (std::size_t i = 0; i < textRows.size(); ++i) {
+    precisions[i] = columns.precision[i].empty() ? py::object(py::none())
+                                                 : py::object(py::str(columns.precision[i]));
+  }
+  result["precision"] = precisions;
   py::list reasons;
   for (const std::string& reason : columns.reason) reasons.append(DecodeText(reason));
   result["reason"] = reasons;

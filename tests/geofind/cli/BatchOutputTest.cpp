@@ -102,7 +102,7 @@ TEST(BatchOutput, EveryRowAPointFeatureWithEveryColumn) {
   const std::vector<std::string> expectedFields = {
       "id", "address", "town", "found", "code", "nameResult", "locationResult", "regionResult",
       "x",  "y",       "lon",  "lat",   "fid",  "name",       "street", "number", "place",
-      "postcode", "unit", "corrections", "guess", "reason"};
+      "postcode", "unit", "corrections", "guess", "precision", "reason"};
   struct Case {
     std::string file;
     std::vector<std::string> format;

@@ -92,16 +92,16 @@ TEST_F(BatchPipeline, ThreadsKeepInputOrderAndResults) {
   std::getline(csv, line);
   EXPECT_EQ(line,
             "id,text,region,found,code,nameResult,locationResult,regionResult,x,y,lon,lat,fid,"
-            "name,street,number,place,postcode,unit,corrections,guess,reason");
+            "name,street,number,place,postcode,unit,corrections,guess,precision,reason");
   std::getline(csv, line);
   EXPECT_EQ(line.rfind("0,12 Main Street,North,true,1,1,0,0,", 0), 0u) << line;
   // No CRS: no lon, lat; then what the front end read.
-  EXPECT_NE(line.find(",,1,Main Street,Main Street,12,North,,,,false,\"found \"\"Main Street\"\""),
+  EXPECT_NE(line.find(",,1,Main Street,Main Street,12,North,,,,false,interpolated,\"found \"\"Main Street\"\""),
             std::string::npos)
       << line;
   std::getline(csv, line);
   std::getline(csv, line);
-  EXPECT_EQ(line.rfind("2,Mian Street,South,false,-3,3,0,0,,,,,,,Mian Street,,South,,,,false,"
+  EXPECT_EQ(line.rfind("2,Mian Street,South,false,-3,3,0,0,,,,,,,Mian Street,,South,,,,false,,"
                        "\"street not found",
                        0),
             0u)
@@ -161,7 +161,7 @@ TEST_F(BatchPipeline, BadRowsAreReportedKeptAndPassed) {
   EXPECT_EQ(lines[2].rfind("2,short,,false,-3,3,0,0,", 0), 0u) << lines[2];
   // The surplus goes into the last input column, quoted, so nothing is lost.
   EXPECT_EQ(lines[3],
-            "3,12 Main Street,\"North,surplus,more\",false,,,,,,,,,,,,,,,,,,"
+            "3,12 Main Street,\"North,surplus,more\",false,,,,,,,,,,,,,,,,,,,"
             "not searched: 5 fields where the header has 3");
   EXPECT_EQ(lines[5].rfind("5,12 Main Street,North,true,", 0), 0u);
 }
@@ -186,7 +186,7 @@ TEST_F(BatchPipeline, BlankLinesQuotedLinesAndAnOpenQuote) {
             "geofind: in.csv: line 8: quote opened on line 8 is not closed before the end of "
             "the input\n");
   const std::string last =
-      "4,\"open,North\n5,x,y\n\",,false,,,,,,,,,,,,,,,,,,not searched: quote opened on line 8 is "
+      "4,\"open,North\n5,x,y\n\",,false,,,,,,,,,,,,,,,,,,,not searched: quote opened on line 8 is "
       "not closed before the end of the input\n";
   ASSERT_GE(first.csv.size(), last.size());
   EXPECT_EQ(first.csv.substr(first.csv.size() - last.size()), last);
