@@ -25,8 +25,11 @@ void Write(const std::string& path, const char* text) {
 }
 
 geocoder::Sources SmallTown() {
-  const std::string streets = ::testing::TempDir() + "/answer-code-streets.csv";
-  const std::string points = ::testing::TempDir() + "/answer-code-points.csv";
+  // Files of this test's own: ctest runs the tests of a file side by side.
+  const std::string stem = ::testing::TempDir() + "/answer-code-" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const std::string streets = stem + "-streets.csv";
+  const std::string points = stem + "-points.csv";
   // Numbered Road: 1-99 right, 2-98 left. Quiet Lane: no numbers at all.
   // Short Road: 1-9 and 2-10, no address points. Twin Street: two
   // far-apart segments both holding 1-9.
