@@ -418,7 +418,7 @@ class Pipeline {
         if (typed) out->append(r.guess ? "true" : "false");
         break;
       case BatchColumn::kSource:
-        if (r.found && !r.source.empty()) out->append(r.close ? r.source + " close" : r.source);
+        if (r.found) out->append(geocoder::SourceCell(r.source, r.close));
         break;
       case BatchColumn::kPrecision:
         out->append(geocoder::NameOf(r.precision));

@@ -693,7 +693,7 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
   DPOINT at{0.0, 0.0};
   if (const std::optional<StreetPoints::Own> own = streetPoints.OwnPoint(query, kOnePlaceMetres)) {
     at = own->point->at;
-    result->source = "address point";
+    result->source = PointSource::kAddressPoint;
     result->precision = Precision::kAddressPoint;
     result->close = own->close;
     const std::string used = points->Record(own->point->row).number;
@@ -707,14 +707,14 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     }
   } else if (const std::optional<StreetPoints::Between> between = streetPoints.Interpolate(query)) {
     at = between->at;
-    result->source = "interpolated";
+    result->source = PointSource::kInterpolated;
     result->precision = Precision::kInterpolated;
     result->close = false;
     account = "placed between the address points " + points->Record(between->lower->row).number +
               " and " + points->Record(between->higher->row).number + " of " + street +
               ", in proportion to the numbers";
   } else {
-    if (result->found) result->source = "interpolated";
+    if (result->found) result->source = PointSource::kInterpolated;
     return;
   }
   result->found = true;

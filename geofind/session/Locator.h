@@ -19,6 +19,7 @@
 
 #include "geofind/session/AddressPoints.h"
 #include "geofind/session/Correction.h"
+#include "geofind/session/PointSource.h"
 #include "geofind/session/Precision.h"
 #include "geofind/session/SettingsTable.h"
 #include "geofind/gis/LayerLoader.h"
@@ -116,11 +117,10 @@ struct FindResult {
   std::optional<TypedReading> typed;
   std::vector<Correction> corrections;
   bool guess = false;
-  // For a find with a house number on a table with address points:
-  // "address point" when the point is the house's own, "interpolated" when
-  // it was placed along the ranges; empty otherwise. `close`: the point is
-  // of the number without its suffix (18 for 18a).
-  std::string source;
+  // For a find with a house number on a table with address points: the
+  // house's own point or one placed along the ranges; kNone otherwise.
+  // `close`: the point is of the number without its suffix (18 for 18a).
+  PointSource source = PointSource::kNone;
   bool close = false;
   // Set by the typed front end when nothing was found: the close match of
   // the street it tried and that placed nothing (its reason is told).

@@ -74,7 +74,8 @@ Json FindResultJson(const FindResult& result, bool withCandidates) {
   json["point"] = PointJson(result.found ? result.point : std::nullopt);
   json["lonlat"] = PointJson(result.found ? result.lonlat : std::nullopt);
   json["row"] = result.found ? RowJson(result.row) : Json(nullptr);
-  json["source"] = result.source.empty() ? Json(nullptr) : Json(result.source);
+  json["source"] = result.source == PointSource::kNone ? Json(nullptr)
+                                                      : Json(std::string(NameOf(result.source)));
   json["close"] = result.close;
   json["precision"] = result.precision == Precision::kNone ? Json(nullptr)
                                                            : Json(std::string(NameOf(result.precision)));

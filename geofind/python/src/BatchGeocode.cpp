@@ -69,7 +69,7 @@ void StoreRow(const geocoder::Locator& locator, const geocoder::FindResult& resu
     out.corrections[i] = std::move(corrections);
   }
   out.guess[i] = result.guess ? 1 : 0;
-  if (result.found) out.source[i] = result.close ? result.source + " close" : result.source;
+  if (result.found) out.source[i] = geocoder::SourceCell(result.source, result.close);
   out.precision[i] = std::string(geocoder::NameOf(result.precision));
 }
 

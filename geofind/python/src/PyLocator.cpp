@@ -250,7 +250,9 @@ py::dict ResultToPython(const geocoder::FindResult& result) {
   d["point"] = PointToPython(result.point);
   d["lonlat"] = PointToPython(result.lonlat);
   d["row"] = RowToPython(result.row);
-  d["source"] = result.source.empty() ? py::object(py::none()) : py::object(py::str(result.source));
+  d["source"] = result.source == geocoder::PointSource::kNone
+                    ? py::object(py::none())
+                    : py::object(py::str(std::string(geocoder::NameOf(result.source))));
   const std::string_view precision = geocoder::NameOf(result.precision);
   d["precision"] = precision.empty() ? py::object(py::none())
                                      : py::object(py::str(precision.data(), precision.size()));

@@ -110,7 +110,7 @@ TEST(HousePlacement, BetweenNeighboursInProportionToTheNumbers) {
     ASSERT_TRUE(r.found);
     if (c.between == nullptr) {
       EXPECT_EQ(r.reason.find("placed between"), std::string::npos) << r.reason;
-      EXPECT_EQ(r.source, "interpolated");
+      EXPECT_EQ(r.source, geocoder::PointSource::kInterpolated);
       continue;
     }
     EXPECT_EQ(r.precision, geocoder::Precision::kInterpolated);

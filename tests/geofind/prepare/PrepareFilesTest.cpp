@@ -55,7 +55,7 @@ TEST(PrepareFiles, LiechtensteinExtractAnswersAKnownAddress) {
   request.region = "Mauren";
   geocoder::FindResult result = locator.Find(request);
   ASSERT_TRUE(result.found);
-  EXPECT_EQ(result.source, "address point");
+  EXPECT_EQ(result.source, geocoder::PointSource::kAddressPoint);
   double nearest = 1e9;
   for (const DPOINT& p : office) {
     nearest = std::min(nearest, std::hypot(result.point->x - p.x, result.point->y - p.y));
@@ -65,7 +65,7 @@ TEST(PrepareFiles, LiechtensteinExtractAnswersAKnownAddress) {
   request.text = "Weiherring 10a";
   result = locator.Find(request);
   EXPECT_TRUE(result.close);
-  EXPECT_EQ(result.source, "address point");
+  EXPECT_EQ(result.source, geocoder::PointSource::kAddressPoint);
 }
 
 std::string WriteStreets(const fixture::TempFolder& folder, const std::string& header) {
@@ -108,7 +108,7 @@ TEST(PrepareFiles, OpenAddressesCsv) {
   request.text = "3 Main Street";
   const geocoder::FindResult result = locator.Find(request);
   ASSERT_TRUE(result.found);
-  EXPECT_EQ(result.source, "address point");
+  EXPECT_EQ(result.source, geocoder::PointSource::kAddressPoint);
   EXPECT_NEAR(result.point->x, 10.0004, 1e-9);
   EXPECT_NEAR(result.point->y, 47.00005, 1e-9);
   const auto& row = result.row->fields;
