@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "geofind/session/typed/CanonicalName.h"
@@ -112,20 +115,6 @@ std::string BareVowelForm(std::string_view text) {
 // Forms longer than this (blanks aside) have no deletion neighbours: the
 // similarity reads no further, and the keys per name stay bounded.
 constexpr std::size_t kLongestDeleted = 99;
-
-// The forms of `word` less one letter, each once (of a doubled letter,
-// deleting either gives the same form).
-std::vector<std::string> OneDeletes(const std::string& word) {
-  std::vector<std::string> out;
-  out.reserve(word.size());
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (i > 0 && word[i] == word[i - 1]) continue;
-    std::string less = word;
-    less.erase(i, 1);
-    out.push_back(std::move(less));
-  }
-  return out;
-}
 
 // Letters deleted, inserted, replaced or neighbours swapped to make `a`
 // of `b` (optimal string alignment), counted up to kFarEdits: beyond, the
@@ -241,6 +230,28 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
     for (const uint32_t key : TrigramsOf(canonical)) pairs.emplace_back(key, id);
   }
   pool_.shrink_to_fit();
+  // The deletion index reads only the canonical forms, which are complete
+  // now: built beside the sorts below, on a thread of its own when one is
+  // to be had.
+  std::exception_ptr deletionFailure;
+  std::thread deletion;
+  try {
+    deletion = std::thread([this, &deletionFailure] {
+      try {
+        BuildDeletionIndex();
+      } catch (...) {
+        deletionFailure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    BuildDeletionIndex();
+  }
+  struct Joiner {
+    std::thread& thread;
+    ~Joiner() {
+      if (thread.joinable()) thread.join();
+    }
+  } joiner{deletion};
   byCanonical_.resize(count);
   for (uint32_t id = 0; id < count; ++id) byCanonical_[id] = id;
   std::sort(byCanonical_.begin(), byCanonical_.end(), [this](uint32_t a, uint32_t b) {
@@ -268,7 +279,8 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   keys_.shrink_to_fit();
   starts_.shrink_to_fit();
   postings_.shrink_to_fit();
-  BuildDeletionIndex();
+  if (deletion.joinable()) deletion.join();
+  if (deletionFailure) std::rethrow_exception(deletionFailure);
 }
 
 void NameIndex::BuildDeletionIndex() {
@@ -278,16 +290,29 @@ void NameIndex::BuildDeletionIndex() {
   const uint32_t count = static_cast<uint32_t>(rows_.size());
   auto keysOf = [this](uint32_t id, std::vector<uint64_t>* buckets, uint64_t mask) {
     buckets->clear();
-    const std::string joined = WithoutBlanks(CanonicalOf(id));
-    if (joined.empty() || joined.size() > kLongestDeleted) return;
-    buckets->push_back(KeyHash(joined) & mask);
-    for (const std::string& less : OneDeletes(joined)) buckets->push_back(KeyHash(less) & mask);
+    char joined[kLongestDeleted + 1];
+    std::size_t n = 0;
+    for (const char* c = CanonicalOf(id); *c != '\0'; ++c) {
+      if (*c == ' ') continue;
+      if (n == kLongestDeleted) return;  // too long: no keys
+      joined[n++] = *c;
+    }
+    if (n == 0) return;
+    buckets->push_back(KeyHash(std::string_view(joined, n)) & mask);
+    char less[kLongestDeleted];
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0 && joined[i] == joined[i - 1]) continue;
+      std::memcpy(less, joined, i);
+      std::memcpy(less + i, joined + i + 1, n - i - 1);
+      buckets->push_back(KeyHash(std::string_view(less, n - 1)) & mask);
+    }
     std::sort(buckets->begin(), buckets->end());
     buckets->erase(std::unique(buckets->begin(), buckets->end()), buckets->end());
   };
   std::size_t keys = 0;
   for (uint32_t id = 0; id < count; ++id) {
-    const std::size_t length = WithoutBlanks(CanonicalOf(id)).size();
+    std::size_t length = 0;
+    for (const char* c = CanonicalOf(id); *c != '\0'; ++c) length += *c != ' ' ? 1 : 0;
     if (length > 0 && length <= kLongestDeleted) keys += length + 1;
   }
   if (keys == 0) return;
