@@ -93,7 +93,6 @@ struct Range {
 // A second number ("517/22") is tried when the first is not placed.
 FindResult Locator::FindTyped(const FindRequest& request) {
   Shared& shared = *shared_;
-  const std::vector<TypedReadingProposal> proposals = ProposeReadings(*request.text);
   TableKnowledge knowledge;
   knowledge.knowsStreet = [&shared](const std::string& street) {
     return !shared.streetNames->Equal(CanonicalName(street)).empty();
@@ -104,6 +103,15 @@ FindResult Locator::FindTyped(const FindRequest& request) {
            (shared.pointPlaces != nullptr && !shared.pointPlaces->Equal(canonical).empty()) ||
            shared.postcodePlaces.count(place) > 0;
   };
+  // The typed reading whose street the table knows stands: the splits are
+  // read only for the others.
+  std::vector<TypedReadingProposal> proposals;
+  TypedAddress asRead = ReadTypedAddress(*request.text);
+  if (asRead.intersection || asRead.street.empty() || knowledge.knowsStreet(asRead.street)) {
+    proposals.push_back({std::move(asRead), TypedSplit::kAsRead, ""});
+  } else {
+    proposals = ProposeReadings(*request.text);
+  }
   const TypedReadingProposal& chosen = proposals[ChooseReading(proposals, knowledge)];
   std::vector<Correction> splits;
   if (const std::optional<CorrectionKind> kind = SplitCorrectionKind(chosen.split)) {
