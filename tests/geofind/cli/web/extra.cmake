@@ -15,7 +15,7 @@ if(TARGET geofind_web)
     add_test(NAME web.StopOnSignal
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/stop_check.py
                      $<TARGET_FILE:geofind> ${PROJECT_SOURCE_DIR}/data/sample)
-    set_tests_properties(web.StopOnSignal PROPERTIES LABELS web TIMEOUT 60)
+    set_tests_properties(web.StopOnSignal PROPERTIES LABELS web TIMEOUT 300)
   endif()
   add_test(NAME web.PageInChromium
            COMMAND ${CMAKE_COMMAND} -E env GEOFIND=$<TARGET_FILE:geofind>

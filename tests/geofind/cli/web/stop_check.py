@@ -42,7 +42,10 @@ def start(geofind, sample, *extra):
 
 
 def check(geofind, sample, signum):
-    server, port = start(geofind, sample)
+    # A grace long enough for the whole batch however slow the machine (a
+    # sanitizer build under a parallel test run streams it for more than
+    # the default 10 s): this case is about finishing, not about cutting.
+    server, port = start(geofind, sample, "--shutdown-grace", "300")
     body = "address\n" + "".join("%d Main Street\n" % (1 + i % 97) for i in range(ROWS))
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=20)
     connection.request("POST", "/batch", body=body, headers={"Content-Type": "text/csv"})
