@@ -130,9 +130,9 @@ std::string RowsWritten(uint64_t rows, const AtomicOutput& output) {
   return std::to_string(rows) + " rows written to " + OneLine(output.writtenPath());
 }
 
-int RunBatchCommand(const BatchOptions& options) {
-  const bool toFile = !options.output.empty() && options.output != "-";
-  const std::string driver = BatchOutputDriver(options.output, options.format);
+// The option pairs that cannot go together, refused before anything is
+// opened.
+void CheckOutputOptions(const BatchOptions& options, const std::string& driver, bool toFile) {
   if (driver != "CSV" && options.resume) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "--resume continues a CSV output; a GIS file is written whole or not "
@@ -151,8 +151,11 @@ int RunBatchCommand(const BatchOptions& options) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "--resume continues the partial file of --output FILE; give --output");
   }
-  // Nothing is opened for writing before every written path is known to
-  // be no input and no other output.
+}
+
+// Nothing is opened for writing before every written path is known to be
+// no input and no other output.
+void GuardPaths(const BatchOptions& options, bool toFile) {
   PathGuard guard;
   guard.Read(options.input, "the input file");
   GuardSources(options.common, &guard);
@@ -160,71 +163,80 @@ int RunBatchCommand(const BatchOptions& options) {
   if (toFile) guard.Write(AtomicOutput::PartialPath(options.output), "the partial file of --output");
   guard.Write(options.map, "--map");
   guard.Check();
+}
 
-  // The input next: a wrong input file or column fails fast, before the
-  // tables load.
-  int inputFd = STDIN_FILENO;
-  std::string inputName = options.input == "-" ? "standard input" : options.input;
-  uint64_t inputSize = 0;
-  ClosedAtEnd inputFile;
-  if (options.input != "-") {
-    std::error_code error;
-    if (!std::filesystem::exists(options.input, error)) {
-      throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
-                            options.input + ": no such input file");
-    }
-    if (std::filesystem::is_directory(options.input, error)) {
-      throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                            options.input + ": the input is a folder, not a CSV file");
-    }
-    // A FIFO without a writer would keep the batch waiting for ever; a pipe
-    // comes in on standard input.
-    if (!std::filesystem::is_regular_file(options.input, error)) {
-      throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                            options.input + ": the input is no regular file (give a pipe as "
-                                            "--input - on standard input)");
-    }
-    inputFd = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
-    if (inputFd < 0) {
-      throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
-                            options.input + ": input cannot be read (" + std::strerror(errno) +
-                                ")");
-    }
-    inputFile.fd = inputFd;
-    inputSize = std::filesystem::file_size(options.input, error);
+// The input file opened for reading (standard input for "-").
+struct InputFile {
+  int fd = STDIN_FILENO;
+  std::string name;   // for messages
+  uint64_t size = 0;  // bytes, for progress; 0: unknown
+  ClosedAtEnd closer;
+};
+
+void OpenInputFile(const std::string& input, InputFile* file) {
+  file->name = input == "-" ? "standard input" : input;
+  if (input == "-") return;
+  std::error_code error;
+  if (!std::filesystem::exists(input, error)) {
+    throw geocoder::Error(geocoder::Error::Kind::kFileNotFound, input + ": no such input file");
   }
-  // A GIS file (GeoPackage, Shapefile, GeoJSON, FlatGeobuf, ...) is read
-  // through GDAL as the CSV of its fields; a CSV is read as it stands. A
-  // reverse batch given no point columns looks up the features' points,
-  // read as two more columns.
-  const bool pointColumns = !options.xColumn.empty() || !options.yColumn.empty() ||
-                            !options.lonColumn.empty() || !options.latColumn.empty();
-  std::string xColumn = options.xColumn, yColumn = options.yColumn;
-  std::string lonColumn = options.lonColumn, latColumn = options.latColumn;
-  std::unique_ptr<LayerCsvInput> layerInput;
-  if (options.input != "-" && IsGisInput(options.input)) {
-    if (!options.delimiter.empty()) {
-      throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                            options.input + ": --delimiter is for CSV input, not a GIS file");
-    }
-    const bool withPoint = options.reverse && !pointColumns;
-    layerInput = std::make_unique<LayerCsvInput>(options.input, options.inputLayer, withPoint);
-    inputSize = 0;  // progress by rows: the CSV made of it has no size
-    if (withPoint) {
-      const std::vector<std::string>& names = layerInput->rows().fieldNames();
-      std::string& first = layerInput->rows().pointIsLonLat() ? lonColumn : xColumn;
-      std::string& second = layerInput->rows().pointIsLonLat() ? latColumn : yColumn;
-      first = names[names.size() - 2];
-      second = names.back();
-    }
-  } else if (!options.inputLayer.empty()) {
+  if (std::filesystem::is_directory(input, error)) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
-                          inputName + ": --input-layer is for a GIS file; a CSV has one table");
+                          input + ": the input is a folder, not a CSV file");
   }
-  const char delimiter = Delimiter(options.delimiter);
-  InterruptibleInput inputBuffer(inputFd);
-  std::istream in(layerInput ? static_cast<std::streambuf*>(layerInput.get()) : &inputBuffer);
-  CsvReader reader(in, CsvReader::kMaxRecordBytes, layerInput ? ',' : delimiter);
+  // A FIFO without a writer would keep the batch waiting for ever; a pipe
+  // comes in on standard input.
+  if (!std::filesystem::is_regular_file(input, error)) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          input + ": the input is no regular file (give a pipe as "
+                                  "--input - on standard input)");
+  }
+  file->fd = open(input.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file->fd < 0) {
+    throw geocoder::Error(geocoder::Error::Kind::kFileNotFound,
+                          input + ": input cannot be read (" + std::strerror(errno) + ")");
+  }
+  file->closer.fd = file->fd;
+  file->size = std::filesystem::file_size(input, error);
+}
+
+// The columns of a reverse batch's points, as given or as a GIS input's
+// own points are read.
+struct PointColumns {
+  std::string x, y, lon, lat;
+  bool Given() const { return !x.empty() || !y.empty() || !lon.empty() || !lat.empty(); }
+};
+
+// A GIS file (GeoPackage, Shapefile, GeoJSON, FlatGeobuf, ...) is read
+// through GDAL as the CSV of its fields; a CSV is read as it stands (null).
+// A reverse batch given no point columns looks up the features' points,
+// read as two more columns.
+std::unique_ptr<LayerCsvInput> OpenLayerInput(const BatchOptions& options, InputFile* file,
+                                              PointColumns* points) {
+  if (options.input == "-" || !IsGisInput(options.input)) {
+    if (!options.inputLayer.empty()) {
+      throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                            file->name + ": --input-layer is for a GIS file; a CSV has one table");
+    }
+    return nullptr;
+  }
+  if (!options.delimiter.empty()) {
+    throw geocoder::Error(geocoder::Error::Kind::kUsage,
+                          options.input + ": --delimiter is for CSV input, not a GIS file");
+  }
+  const bool withPoint = options.reverse && !points->Given();
+  auto layerInput = std::make_unique<LayerCsvInput>(options.input, options.inputLayer, withPoint);
+  file->size = 0;  // progress by rows: the CSV made of it has no size
+  if (withPoint) {
+    const std::vector<std::string>& names = layerInput->rows().fieldNames();
+    const bool lonlat = layerInput->rows().pointIsLonLat();
+    (lonlat ? points->lon : points->x) = names[names.size() - 2];
+    (lonlat ? points->lat : points->y) = names.back();
+  }
+  return layerInput;
+}
+
+CsvRecord ReadHeader(CsvReader& reader, const std::string& inputName) {
   CsvRecord header;
   bool any = false;
   try {
@@ -239,10 +251,16 @@ int RunBatchCommand(const BatchOptions& options) {
     throw geocoder::Error(geocoder::Error::Kind::kInput, inputName + ": header: " + header.error);
   }
   CheckDistinctColumns(header.fields, inputName);
-  BatchConfig config;
-  config.inputName = inputName;
+  return header;
+}
+
+// The header's columns the batch reads: the points of a reverse batch, or
+// the text (and region text) of a forward one.
+void ChooseColumns(const BatchOptions& options, const PointColumns& points,
+                   const std::vector<std::string>& header, BatchConfig* config) {
+  const std::string& inputName = config->inputName;
   // An option of the other kind of batch would be ignored without a word.
-  if (!options.reverse && pointColumns) {
+  if (!options.reverse && points.Given()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "batch: --x-column, --y-column, --lon-column and --lat-column are for "
                           "batch --reverse");
@@ -253,10 +271,10 @@ int RunBatchCommand(const BatchOptions& options) {
                           "--region-text-column are for a forward batch");
   }
   if (options.reverse) {
-    const bool planar = !xColumn.empty() || !yColumn.empty();
-    const bool lonlat = !lonColumn.empty() || !latColumn.empty();
-    if (planar == lonlat || (planar && (xColumn.empty() || yColumn.empty())) ||
-        (lonlat && (lonColumn.empty() || latColumn.empty()))) {
+    const bool planar = !points.x.empty() || !points.y.empty();
+    const bool lonlat = !points.lon.empty() || !points.lat.empty();
+    if (planar == lonlat || (planar && (points.x.empty() || points.y.empty())) ||
+        (lonlat && (points.lon.empty() || points.lat.empty()))) {
       throw geocoder::Error(geocoder::Error::Kind::kUsage,
                             "batch --reverse: give --x-column and --y-column, or --lon-column and "
                             "--lat-column (a GIS --input needs neither: its points are taken)");
@@ -264,157 +282,137 @@ int RunBatchCommand(const BatchOptions& options) {
     ReverseBatch batch;
     batch.request = options.reverseOptions.Request(0.0, 0.0);
     batch.request.lonlat = batch.request.lonlat || lonlat;
-    batch.xColumn = ColumnIndex(header.fields, planar ? xColumn : lonColumn, inputName,
+    batch.xColumn = ColumnIndex(header, planar ? points.x : points.lon, inputName,
                                 planar ? "--x-column" : "--lon-column");
-    batch.yColumn = ColumnIndex(header.fields, planar ? yColumn : latColumn, inputName,
+    batch.yColumn = ColumnIndex(header, planar ? points.y : points.lat, inputName,
                                 planar ? "--y-column" : "--lat-column");
-    config.reverse = batch;
+    config->reverse = batch;
   } else if (options.textColumn.empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           "batch: --text-column is required (or --reverse with point columns)");
   } else {
-    config.textColumn =
-        ColumnIndex(header.fields, options.textColumn, inputName, "--text-column");
+    config->textColumn = ColumnIndex(header, options.textColumn, inputName, "--text-column");
   }
   if (!options.regionTextColumn.empty() && !options.reverse) {
-    config.regionColumn =
-        ColumnIndex(header.fields, options.regionTextColumn, inputName, "--region-text-column");
+    config->regionColumn =
+        ColumnIndex(header, options.regionTextColumn, inputName, "--region-text-column");
   }
-  config.withReasons = !options.noReason;
-  config.threads =
-      options.threads != 0 ? options.threads : geocoder::UsableCores();
+}
+
+// Reasons, threads, progress on a terminal and the stop on Ctrl-C.
+void ConfigureRun(const BatchOptions& options, uint64_t inputSize, BatchConfig* config) {
+  config->withReasons = !options.noReason;
+  config->threads = options.threads != 0 ? options.threads : geocoder::UsableCores();
   if (isatty(STDERR_FILENO)) {
     const auto start = std::chrono::steady_clock::now();
-    config.onProgress = [inputSize, start](uint64_t rows, uint64_t bytes, bool done) {
+    config->onProgress = [inputSize, start](uint64_t rows, uint64_t bytes, bool done) {
       const double seconds =
           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       ShowProgress(rows, bytes, inputSize, seconds, done);
     };
   }
-  config.stopRequested = [] { return InterruptWatch::Caught() != 0; };
+  config->stopRequested = [] { return InterruptWatch::Caught() != 0; };
+}
 
-  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
-  if (config.reverse && config.reverse->request.lonlat && !locator->table().crs.HasCrs()) {
-    // Every row would fail alike: the table, not a row, is at fault.
+// Every row would fail alike: the table, not a row, is at fault.
+void CheckReverseCrs(const BatchOptions& options, const BatchConfig& config,
+                     const geocoder::Locator& locator) {
+  if (config.reverse && config.reverse->request.lonlat && !locator.table().crs.HasCrs()) {
     throw geocoder::Error(geocoder::Error::Kind::kUsage,
                           options.common.table +
                               ": the table has no coordinate system, so the longitude and "
                               "latitude of --lon-column and --lat-column cannot be placed on it");
   }
+}
+
+// The outputs beside the CSV lines: the --map page and a GIS file, which
+// takes the rows as features (the CSV lines then go nowhere).
+struct RowOutputs {
   std::unique_ptr<BatchMapOutput> map;
-  if (!options.map.empty()) {
-    map = std::make_unique<BatchMapOutput>(*locator, options.map, inputName);
-  }
-  // A GIS file takes the rows as features; the CSV lines go nowhere.
   std::unique_ptr<BatchFeatureOutput> features;
-  if (driver != "CSV") {
-    features = std::make_unique<BatchFeatureOutput>(*locator, header.fields, options.output,
-                                                    driver, options.outputCrs,
-                                                    options.reverse);
+};
+
+void OpenRowOutputs(const BatchOptions& options, const std::string& driver,
+                    const geocoder::Locator& locator, const std::vector<std::string>& header,
+                    const std::string& inputName, RowOutputs* outputs, BatchConfig* config) {
+  if (!options.map.empty()) {
+    outputs->map = std::make_unique<BatchMapOutput>(locator, options.map, inputName);
   }
-  if (map || features) {
-    config.keepFields = features != nullptr;
-    config.onRow = [&map, &features](const BatchRowResult& row) {
-      if (map) map->Add(row);
-      if (features) features->Add(row);
+  if (driver != "CSV") {
+    outputs->features = std::make_unique<BatchFeatureOutput>(
+        locator, header, options.output, driver, options.outputCrs, options.reverse);
+  }
+  if (outputs->map || outputs->features) {
+    config->keepFields = outputs->features != nullptr;
+    config->onRow = [outputs](const BatchRowResult& row) {
+      if (outputs->map) outputs->map->Add(row);
+      if (outputs->features) outputs->features->Add(row);
     };
   }
+}
+
+// Where a resumed batch stands: the rows of its partial file, checked
+// against the input they were made of.
+ResumePoint ResumeFromPartial(const BatchOptions& options, geocoder::Locator& locator,
+                              const std::vector<std::string>& header, CsvReader& reader,
+                              const std::string& inputName, BatchConfig* config) {
+  const std::string partial = AtomicOutput::PartialPath(options.output);
   ResumePoint resumed;
-  if (options.resume) {
-    const std::string partial = AtomicOutput::PartialPath(options.output);
+  try {
+    resumed = ReadPartial(partial,
+                          BatchHeaderLine(header, false, locator.addressPoints() != nullptr),
+                          header.size(), reader, inputName, config->onRow);
+  } catch (const geocoder::Error&) {
+    throw;
+  } catch (const std::runtime_error& error) {
+    throw geocoder::Error(geocoder::Error::Kind::kInput, partial + ": --resume: " + error.what());
+  }
+  CheckPartialTail(resumed, partial, locator, header, *config, reader.delimiter());
+  config->writeHeader = false;
+  return resumed;
+}
+
+int InterruptedExit(const std::string& what) {
+  std::fprintf(stderr, "geofind: batch: interrupted by %s: %s\n",
+               InterruptWatch::Caught() == SIGINT ? "SIGINT" : "SIGTERM", what.c_str());
+  std::fflush(stderr);
+  return 128 + InterruptWatch::Caught();
+}
+
+// A failed or interrupted batch into a GIS file: the file was written under
+// a temporary name; it goes with the writer, and nothing takes the target's
+// place.
+int EndFailedFeatures(const BatchOptions& options, const BatchSummary& summary,
+                      RowOutputs* outputs) {
+  outputs->features.reset();
+  if (summary.interrupted) return InterruptedExit(options.output + " not written");
+  throw geocoder::Error(geocoder::Error::Kind::kInput,
+                        summary.failure + "; " + options.output + " not written");
+}
+
+// A failed or interrupted batch into a CSV: only whole rows stay in the
+// partial file, which --resume continues.
+int EndFailedCsv(const BatchOptions& options, const BatchSummary& summary, uint64_t rows,
+                 uint64_t kept, AtomicOutput& output, const AtomicOutputBuffer& buffer) {
+  // Cut back what a failed write left half done.
+  output.Abandon(kept);
+  std::string why = summary.failure;
+  if (buffer.error()) {
     try {
-      resumed = ReadPartial(partial,
-                            BatchHeaderLine(header.fields, false, locator->addressPoints() != nullptr),
-                            header.fields.size(), reader,
-                            inputName, config.onRow);
-    } catch (const geocoder::Error&) {
-      throw;
-    } catch (const std::runtime_error& error) {
-      throw geocoder::Error(geocoder::Error::Kind::kInput,
-                            partial + ": --resume: " + error.what());
-    }
-    CheckPartialTail(resumed, partial, *locator, header.fields, config, reader.delimiter());
-    config.writeHeader = false;
-  }
-  // From here on Ctrl-C stops the batch after its last whole chunk (while
-  // the tables load it ends the process, which has written nothing yet).
-  InterruptWatch interrupts;
-  DiscardingBuffer discard;
-  std::unique_ptr<AtomicOutput> csv;
-  std::unique_ptr<AtomicOutputBuffer> buffer;
-  if (!features) {
-    csv = std::make_unique<AtomicOutput>(toFile ? options.output : "-",
-                                         AtomicOutput::Side::kPartial, options.resume,
-                                         resumed.bytes);
-    buffer = std::make_unique<AtomicOutputBuffer>(*csv);
-  }
-  std::ostream out(features ? static_cast<std::streambuf*>(&discard) : buffer.get());
-  BatchSummary summary = RunBatch(*locator, header.fields, reader, out, std::cerr, config);
-  const uint64_t rows = resumed.rows + summary.rows;
-  const uint64_t kept = resumed.bytes + summary.bytesWritten;
-  if (features && (!summary.failure.empty() || summary.interrupted)) {
-    // The GIS file was written under a temporary name; it goes with the
-    // writer, and nothing takes the target's place.
-    features.reset();
-    if (summary.interrupted) {
-      std::fprintf(stderr, "geofind: batch: interrupted by %s: %s not written\n",
-                   InterruptWatch::Caught() == SIGINT ? "SIGINT" : "SIGTERM",
-                   options.output.c_str());
-      std::fflush(stderr);
-      return 128 + InterruptWatch::Caught();
-    }
-    throw geocoder::Error(geocoder::Error::Kind::kInput,
-                          summary.failure + "; " + options.output + " not written");
-  }
-  if (!features && (!summary.failure.empty() || summary.interrupted)) {
-    AtomicOutput& output = *csv;
-    // Only whole rows stay in the partial file: cut back what a failed
-    // write left half done.
-    output.Abandon(kept);
-    std::string why = summary.failure;
-    if (buffer->error()) {
-      try {
-        std::rethrow_exception(buffer->error());
-      } catch (const std::exception& error) {
-        why = error.what();
-      }
-    }
-    // A reverse batch is run again, not resumed.
-    const std::string resume =
-        output.direct() || options.reverse ? "" : "; geofind batch --resume continues it";
-    if (summary.interrupted) {
-      std::fprintf(stderr, "geofind: batch: interrupted by %s: %s%s\n",
-                   InterruptWatch::Caught() == SIGINT ? "SIGINT" : "SIGTERM",
-                   RowsWritten(rows, output).c_str(), resume.c_str());
-      std::fflush(stderr);
-      return 128 + InterruptWatch::Caught();
-    }
-    throw geocoder::Error(geocoder::Error::Kind::kInput,
-                          why + "; " + RowsWritten(rows, output) + resume);
-  }
-  // The page first, then the rows: each whole before it takes its place.
-  std::unique_ptr<AtomicOutput> page = map ? map->Write() : nullptr;
-  if (features) {
-    features->Commit();
-    if (features->rowsLeftOut() > 0) {
-      std::fprintf(stderr,
-                   "geofind: warning: %s: %s keeps no feature without a point: the %llu rows "
-                   "that found nothing are not in it (.gpkg or .geojson keep every row)\n",
-                   options.output.c_str(), driver.c_str(),
-                   static_cast<unsigned long long>(features->rowsLeftOut()));
-    }
-  } else {
-    try {
-      csv->Commit();
-    } catch (const geocoder::Error& error) {
-      throw geocoder::Error(geocoder::Error::Kind::kInput,
-                            std::string(error.what()) + "; " + RowsWritten(rows, *csv));
+      std::rethrow_exception(buffer.error());
+    } catch (const std::exception& error) {
+      why = error.what();
     }
   }
-  if (page) page->Commit();
-  summary.rows = rows;
-  summary.found += resumed.found;
-  summary.bad += resumed.bad;
+  // A reverse batch is run again, not resumed.
+  const std::string resume =
+      output.direct() || options.reverse ? "" : "; geofind batch --resume continues it";
+  if (summary.interrupted) return InterruptedExit(RowsWritten(rows, output) + resume);
+  throw geocoder::Error(geocoder::Error::Kind::kInput,
+                        why + "; " + RowsWritten(rows, output) + resume);
+}
+
+void PrintSummary(const BatchSummary& summary, const ResumePoint& resumed) {
   const double rate = summary.seconds > 0 ? double(summary.rows - resumed.rows) / summary.seconds
                                           : 0.0;
   std::fprintf(
@@ -428,6 +426,82 @@ int RunBatchCommand(const BatchOptions& options) {
                  "trailing fields were read as empty\n",
                  static_cast<unsigned long long>(summary.padded));
   }
+}
+
+int RunBatchCommand(const BatchOptions& options) {
+  const bool toFile = !options.output.empty() && options.output != "-";
+  const std::string driver = BatchOutputDriver(options.output, options.format);
+  CheckOutputOptions(options, driver, toFile);
+  GuardPaths(options, toFile);
+
+  // The input next: a wrong input file or column fails fast, before the
+  // tables load.
+  InputFile file;
+  OpenInputFile(options.input, &file);
+  PointColumns points{options.xColumn, options.yColumn, options.lonColumn, options.latColumn};
+  const std::unique_ptr<LayerCsvInput> layerInput = OpenLayerInput(options, &file, &points);
+  const char delimiter = Delimiter(options.delimiter);
+  InterruptibleInput inputBuffer(file.fd);
+  std::istream in(layerInput ? static_cast<std::streambuf*>(layerInput.get()) : &inputBuffer);
+  CsvReader reader(in, CsvReader::kMaxRecordBytes, layerInput ? ',' : delimiter);
+  const CsvRecord header = ReadHeader(reader, file.name);
+  BatchConfig config;
+  config.inputName = file.name;
+  ChooseColumns(options, points, header.fields, &config);
+  ConfigureRun(options, file.size, &config);
+
+  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  CheckReverseCrs(options, config, *locator);
+  RowOutputs outputs;
+  OpenRowOutputs(options, driver, *locator, header.fields, file.name, &outputs, &config);
+  const ResumePoint resumed =
+      options.resume ? ResumeFromPartial(options, *locator, header.fields, reader, file.name, &config)
+                     : ResumePoint();
+
+  // From here on Ctrl-C stops the batch after its last whole chunk (while
+  // the tables load it ends the process, which has written nothing yet).
+  InterruptWatch interrupts;
+  DiscardingBuffer discard;
+  std::unique_ptr<AtomicOutput> csv;
+  std::unique_ptr<AtomicOutputBuffer> buffer;
+  if (!outputs.features) {
+    csv = std::make_unique<AtomicOutput>(toFile ? options.output : "-",
+                                         AtomicOutput::Side::kPartial, options.resume,
+                                         resumed.bytes);
+    buffer = std::make_unique<AtomicOutputBuffer>(*csv);
+  }
+  std::ostream out(outputs.features ? static_cast<std::streambuf*>(&discard) : buffer.get());
+  BatchSummary summary = RunBatch(*locator, header.fields, reader, out, std::cerr, config);
+  const uint64_t rows = resumed.rows + summary.rows;
+  const uint64_t kept = resumed.bytes + summary.bytesWritten;
+  if (!summary.failure.empty() || summary.interrupted) {
+    return outputs.features ? EndFailedFeatures(options, summary, &outputs)
+                            : EndFailedCsv(options, summary, rows, kept, *csv, *buffer);
+  }
+  // The page first, then the rows: each whole before it takes its place.
+  std::unique_ptr<AtomicOutput> page = outputs.map ? outputs.map->Write() : nullptr;
+  if (outputs.features) {
+    outputs.features->Commit();
+    if (outputs.features->rowsLeftOut() > 0) {
+      std::fprintf(stderr,
+                   "geofind: warning: %s: %s keeps no feature without a point: the %llu rows "
+                   "that found nothing are not in it (.gpkg or .geojson keep every row)\n",
+                   options.output.c_str(), driver.c_str(),
+                   static_cast<unsigned long long>(outputs.features->rowsLeftOut()));
+    }
+  } else {
+    try {
+      csv->Commit();
+    } catch (const geocoder::Error& error) {
+      throw geocoder::Error(geocoder::Error::Kind::kInput,
+                            std::string(error.what()) + "; " + RowsWritten(rows, *csv));
+    }
+  }
+  if (page) page->Commit();
+  summary.rows = rows;
+  summary.found += resumed.found;
+  summary.bad += resumed.bad;
+  PrintSummary(summary, resumed);
   return summary.bad > 0 ? kExitNotFound : kExitFound;
 }
 
