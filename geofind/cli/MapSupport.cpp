@@ -53,6 +53,7 @@ mapview::FindOutcome OutcomeOf(geocoder::Locator& locator, const geocoder::FindR
   outcome.searchText = text;
   outcome.regionText = region;
   outcome.reason = result.reason;
+  outcome.precision = std::string(geocoder::NameOf(result.precision));
   outcome.street =
       geocoder::ParseSearchedText(text, locator.settings().numberAfterName).street;
   outcome.code = result.code;

@@ -45,6 +45,9 @@ std::string FindPage(const MapScene& scene, const SvgDrawing& drawing) {
   const std::string why =
       !scene.reason.empty() ? scene.reason : ExplainNotFound(scene.parts, scene.context);
   if (!why.empty()) body += "<p class=\"why\" id=\"why\">" + XmlEscape(why) + "</p>\n";
+  if (!scene.precision.empty()) {
+    body += "<p class=\"small\" id=\"precision\">precision: " + XmlEscape(scene.precision) + "</p>\n";
+  }
 
   body += "<h2>Search</h2>\n<table>\n";
   Row(body, "search text", scene.searchText);

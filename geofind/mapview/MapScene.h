@@ -78,6 +78,7 @@ struct MapScene {
   std::string searchText;
   std::string regionText;
   std::string reason;  // the session's reason in words, when it gave one
+  std::string precision;  // "address point", "interpolated", "range end", "street"; empty: none
   int code = 0;
   ResultCodeParts parts;
   FindContext context;

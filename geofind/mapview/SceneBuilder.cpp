@@ -391,6 +391,7 @@ MapScene BuildScene(const TableView& streets, const TableView* regions,
   scene.searchText = outcome.searchText;
   scene.regionText = outcome.regionText;
   scene.reason = outcome.reason;
+  scene.precision = outcome.precision;
   scene.code = outcome.code;
   scene.parts = {outcome.nameResult, outcome.locationResult, outcome.regionResult, !outcome.found};
   scene.tableName = streets.name;

@@ -30,6 +30,7 @@ struct FindOutcome {
   std::string searchText;  // as the user typed it
   std::string regionText;
   std::string reason;  // the session's reason in words; empty: told from the code
+  std::string precision;  // how exactly the point stands for the address; empty: not told
   std::string street;  // the bare street name searched (no number); empty: not known
   int code = 0;
   int nameResult = 0, locationResult = 0, regionResult = 0;

@@ -67,6 +67,8 @@ void AddOutcome(const geocoder::FindResult& r, Json& json) {
   json["noIntersection"] = r.noIntersection;
   json["ambiguous"] = r.ambiguous;
   json["reason"] = r.reason;
+  const std::string_view precision = geocoder::NameOf(r.precision);
+  json["precision"] = precision.empty() ? Json(nullptr) : Json(std::string(precision));
   // What the typed front end read and corrected; absent with --literal.
   if (r.typed) {
     json["guess"] = r.guess;

@@ -58,6 +58,7 @@ def main():
             names = [t.text for t in tree.iter(SVG + "text") if "region-name" in (t.get("class") or "").split()]
             check("Schaan" in names, path + ": the region Schaan is not named")
         text = open(page, encoding="utf-8").read()
+        check('id="precision">precision: interpolated<' in text, "found: the precision is not told")
         check("<script" not in text and "http://" not in text.replace(
             "http://www.w3.org/2000/svg", ""), "found: the page refers to something outside")
 

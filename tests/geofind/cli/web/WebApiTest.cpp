@@ -70,7 +70,7 @@ void ExpectSameAnswer(const json& find, const json& collection, const std::strin
   EXPECT_EQ(g["query"]["text"], label);
   for (const char* key : {"found", "code", "nameResult", "locationResult", "regionResult", "exact",
                           "normalized", "numberOutOfRange", "noIntersection", "ambiguous",
-                          "reason"}) {
+                          "reason", "precision"}) {
     EXPECT_EQ(g[key], find[key]) << label << ": " << key;
   }
   // What the typed front end read and corrected.
