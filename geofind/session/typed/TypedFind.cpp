@@ -42,7 +42,8 @@ class SettingsScope {
         normalize_(find.GetNormalizeNames()),
         bestMatch_(find.GetAcceptBestMatch()),
         byRegion_(find.GetAddressByRegion()),
-        single_(find.GetAcceptSingleCandidate()) {
+        single_(find.GetAcceptSingleCandidate()),
+        offset_(find.GetOffset()) {
     // Close matches come from the name index, fallbacks are placed here;
     // the one candidate left is taken (and marked as a guess when it lies
     // outside the named region).
@@ -57,6 +58,7 @@ class SettingsScope {
     find_.SetAcceptBestMatch(bestMatch_);
     find_.SetAddressByRegion(byRegion_);
     find_.SetAcceptSingleCandidate(single_);
+    find_.SetOffset(offset_);  // the other side's placing runs without it
   }
   SettingsScope(const SettingsScope&) = delete;
   SettingsScope& operator=(const SettingsScope&) = delete;
@@ -64,6 +66,7 @@ class SettingsScope {
  private:
   FindObject& find_;
   bool numberAfterName_, normalize_, bestMatch_, byRegion_, single_;
+  double offset_;
 };
 
 bool NameFound(const FindResult& r) {

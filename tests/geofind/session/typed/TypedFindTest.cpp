@@ -443,6 +443,9 @@ TEST(TypedFallback, OtherParityOnAOneSidedSegmentGoesAcross) {
     EXPECT_EQ(r.corrections.back().kind, geocoder::CorrectionKind::kOtherSide);
     EXPECT_EQ(r.corrections.back().after, c.neighbour);
   }
+  // The placing across runs the Find object without its offset: the
+  // caller's offset is back after every find.
+  EXPECT_DOUBLE_EQ(typed.settings().offset, literal.settings().offset);
   // A number of the numbered side's parity stays an exact find there.
   const FindResult exact = Typed(typed, "49 Right Side Road", nullptr);
   ASSERT_TRUE(exact.found && exact.point);
