@@ -172,8 +172,9 @@ class FindResult:
     typed: Optional[Dict[str, Any]] = None
     corrections: List[Dict[str, str]] = field(default_factory=list)
     guess: bool = False
-    # "address point" (the house's own point), "interpolated" (placed along
-    # the ranges) or None; close: the point of the number without its suffix.
+    # "address point" (the house's own point), "interpolated" (placed
+    # between address points or along the ranges) or None; close: the point
+    # of the nearest existing suffix of the number (16a for 16c, 16 for 16a).
     source: Optional[str] = None
     close: bool = False
     # How exactly the point stands for the address: "address point",
@@ -219,6 +220,9 @@ class ReverseResult:
     lonlat: Optional[Tuple[float, float]]
     address_point: Optional[Dict[str, Any]]
     candidates: List[Dict[str, Any]] = field(default_factory=list)
+    # With method "interpolated" from the address points: the numbers of the
+    # two points on either hand; None when the segment's range gave it.
+    between: Optional[Tuple[str, str]] = None
 
 
 def _candidate(raw: Mapping[str, Any]) -> Candidate:

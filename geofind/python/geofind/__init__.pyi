@@ -69,6 +69,7 @@ class ReverseResult:
     lonlat: Optional[Tuple[float, float]]
     address_point: Optional[Dict[str, Any]]
     candidates: List[Dict[str, Any]] = ...
+    between: Optional[Tuple[str, str]] = ...
 
 class Locator:
     literal: bool

@@ -380,6 +380,9 @@ py::dict ReverseToPython(const geocoder::ReverseResult& result) {
   } else {
     d["address_point"] = py::none();
   }
+  d["between"] = result.between ? py::object(py::make_tuple(DecodeText(result.between->first),
+                                                            DecodeText(result.between->second)))
+                                : py::object(py::none());
   py::list candidates;
   for (const geocoder::ReverseStreet& c : result.candidates) candidates.append(StreetToPython(c));
   d["candidates"] = candidates;

@@ -43,7 +43,12 @@ def test_point_interpolated_and_close(prepared):
     assert own.reason.startswith("answered by the house's own address point; found")
     assert close.reason.startswith(
         "answered by the house's own address point (of the number without its suffix); ")
-    assert not between.reason.startswith("answered")
+    assert between.reason.startswith("placed between the address points 2 and 6 of Main Street")
+    assert own.precision == "address point" and between.precision == "interpolated"
+    # Halfway between 2 and 6 on their side, 4 by the two points.
+    back = loc.reverse(10.0004, 46.99995, address_distance=1.0)
+    assert back.method == "interpolated" and back.number == "4"
+    assert back.between == ("2", "6")
 
 
 def test_geocode_frame_has_the_source(prepared):
