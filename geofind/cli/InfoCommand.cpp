@@ -37,10 +37,7 @@ void CheckLayers(const InfoOptions& options, const geocoder::Sources& sources,
         std::cerr << "geofind: warning: " << OneLine(warning) << '\n';
       }
     } catch (const gis::LoadError& error) {
-      throw geocoder::Error(error.kind() == gis::LoadError::Kind::kFileNotFound
-                                ? geocoder::Error::Kind::kFileNotFound
-                                : geocoder::Error::Kind::kInput,
-                            error.what());
+      throw geocoder::SessionError(error);
     }
   }
 }
@@ -171,10 +168,7 @@ int RunInfo(const InfoOptions& options) {
   try {
     summary = gis::DescribeSource(options.source, sources.tableLayer);
   } catch (const gis::LoadError& error) {
-    throw geocoder::Error(error.kind() == gis::LoadError::Kind::kFileNotFound
-                              ? geocoder::Error::Kind::kFileNotFound
-                              : geocoder::Error::Kind::kInput,
-                          error.what());
+    throw geocoder::SessionError(error);
   }
   if (!options.noCheck) CheckLayers(options, sources, summary);
   if (options.json) {

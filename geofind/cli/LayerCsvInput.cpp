@@ -24,10 +24,7 @@ LayerCsvInput::LayerCsvInput(const std::string& path, const std::string& layer,
   try {
     rows_ = std::make_unique<gis::LayerRows>(path, layer, withPoint);
   } catch (const gis::LoadError& error) {
-    throw geocoder::Error(error.kind() == gis::LoadError::Kind::kFileNotFound
-                              ? geocoder::Error::Kind::kFileNotFound
-                              : geocoder::Error::Kind::kInput,
-                          error.what());
+    throw geocoder::SessionError(error);
   }
   if (rows_->fieldNames().empty()) {
     throw geocoder::Error(geocoder::Error::Kind::kInput,

@@ -49,9 +49,7 @@ AddressPoints::AddressPoints(const std::string& source, const gis::LayerOptions&
   try {
     layer_ = gis::LoadLayer(source, layer);
   } catch (const gis::LoadError& error) {
-    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
-                                                                    : Error::Kind::kInput,
-                error.what());
+    throw SessionError(error);
   }
   const MemTable& table = *layer_.table;
   const std::string where =

@@ -85,9 +85,7 @@ gis::LoadedLayer Load(const std::string& source, const gis::LayerOptions& option
   try {
     return gis::LoadLayer(source, options);
   } catch (const gis::LoadError& error) {
-    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
-                                                                    : Error::Kind::kInput,
-                error.what());
+    throw SessionError(error);
   }
 }
 
@@ -233,16 +231,21 @@ void PrepareIndexes(MemTable* table, uint32_t nameColumn, MemTable* regions,
 
 // The address layer to load: the one given, or the `addresses` layer of a
 // GeoPackage street table that holds one beside the street layer.
+// True when `source` is a GeoPackage with a layer named `layer`, as
+// `geofind prepare` writes its streets, addresses and regions side by side.
+// Throws gis::LoadError when the source cannot be opened.
+bool GeoPackageHolds(const std::string& source, const char* layer) {
+  std::string driver;
+  const std::vector<std::string> names = gis::LayerNames(source, &driver);
+  return driver == "GPKG" && std::find(names.begin(), names.end(), layer) != names.end();
+}
+
 std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sources& sources,
                                                                        const gis::LoadedLayer& table) {
   gis::LayerOptions layer = sources.addressesLayer;
   if (!sources.addresses.empty()) {
-    if (layer.layer.empty()) {
-      std::string driver;
-      const std::vector<std::string> names = gis::LayerNames(sources.addresses, &driver);
-      if (driver == "GPKG" && std::find(names.begin(), names.end(), "addresses") != names.end()) {
-        layer.layer = "addresses";
-      }
+    if (layer.layer.empty() && GeoPackageHolds(sources.addresses, "addresses")) {
+      layer.layer = "addresses";
     }
     return std::make_pair(sources.addresses, layer);
   }
@@ -260,6 +263,92 @@ std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sou
   return std::make_pair(sources.table, layer);
 }
 
+// The street table with its name column checked.
+gis::LoadedLayer LoadTable(const Sources& sources, uint32_t* nameColumn) {
+  gis::LayerOptions tableLayer = sources.tableLayer;
+  tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
+  tableLayer.strict = tableLayer.strict || sources.strict;
+  gis::LoadedLayer table = Load(sources.table, tableLayer);
+  *nameColumn = ColumnByName(table, sources.nameColumn, sources.nameField, "name column");
+  CheckColumn(table, *nameColumn, "name column");
+  CheckGeometry(table);
+  return table;
+}
+
+// The region table, checked against the street table; null without one,
+// or when it holds no region (then a warning says so).
+std::unique_ptr<gis::LoadedLayer> LoadRegions(const Sources& sources,
+                                              const gis::LoadedLayer& table,
+                                              uint32_t* regionColumn,
+                                              std::vector<std::string>* warnings) {
+  if (sources.regions.empty()) return nullptr;
+  gis::LayerOptions regionsLayer = sources.regionsLayer;
+  regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
+  regionsLayer.strict = regionsLayer.strict || sources.strict;
+  // A table `geofind prepare` wrote holds its regions as the layer
+  // `regions` beside its streets.
+  if (regionsLayer.layer.empty()) {
+    try {
+      if (GeoPackageHolds(sources.regions, "regions")) regionsLayer.layer = "regions";
+    } catch (const gis::LoadError&) {
+      // Load below says what is wrong with the source.
+    }
+  }
+  auto regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
+  const uint32_t column =
+      ColumnByName(*regions, sources.regionColumn, sources.regionField, "region column");
+  CheckColumn(*regions, column, "region column");
+  CheckGeometry(*regions);
+  CheckRegionPolygons(*regions, warnings);
+  CheckSameFooting(table, *regions);
+  if (regions->table->RowCount() == 0) {
+    // `prepare` writes an empty region layer for an extract without
+    // boundaries: finds run as without a region table, and say so once.
+    warnings->push_back(LayerLabel(*regions) +
+                        ": the region table holds no region; finds run without regions");
+    return nullptr;
+  }
+  *regionColumn = column;
+  return regions;
+}
+
+// Each postcode's place: the one most of its address points name.
+std::unordered_map<std::string, std::string> PostcodePlaces(const AddressPoints& addresses) {
+  std::unordered_map<std::string, std::string> places;
+  std::unordered_map<std::string, std::unordered_map<std::string, uint32_t>> counts;
+  for (uint32_t row = 0; row < addresses.size(); ++row) {
+    const AddressRecord record = addresses.Record(row);
+    if (!record.postcode.empty() && !record.place.empty()) ++counts[record.postcode][record.place];
+  }
+  for (const auto& [postcode, named] : counts) {
+    const auto most = std::max_element(named.begin(), named.end(), [](const auto& a, const auto& b) {
+      return a.second != b.second ? a.second < b.second : a.first > b.first;
+    });
+    places.emplace(postcode, most->first);
+  }
+  return places;
+}
+
+// The REGION of every segment by fid, when the table has that column.
+std::unordered_map<int64_t, std::string> SegmentRegions(const MemTable& streets) {
+  std::unordered_map<int64_t, std::string> regions;
+  for (uint32_t column = 1; column < streets.ColumnCount(); ++column) {
+    if (streets.ColumnName(column) != "REGION") continue;
+    for (uint32_t row = 0; row < streets.RowCount(); ++row) {
+      const CellView cell = streets.Cell(row, column);
+      if (cell.kind != CellView::eText) continue;
+      regions.emplace(streets.GetFid(row), std::string(cell.text, cell.length));
+    }
+  }
+  return regions;
+}
+
+// The name index of an address point column; null without the column.
+std::unique_ptr<NameIndex> PointColumnIndex(const AddressPoints& addresses, int column) {
+  if (column <= 0) return nullptr;
+  return std::make_unique<NameIndex>(*addresses.layer().table, static_cast<uint32_t>(column));
+}
+
 }  // namespace
 
 Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming naming) {
@@ -271,49 +360,8 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     shared->dictionary = std::make_unique<DictionaryHold>(sources.dictionary);
     CheckDictionary(sources.dictionary, &shared->warnings);
   }
-  gis::LayerOptions tableLayer = sources.tableLayer;
-  tableLayer.skipInvalid = tableLayer.skipInvalid || sources.skipInvalid;
-  tableLayer.strict = tableLayer.strict || sources.strict;
-  shared->table = Load(sources.table, tableLayer);
-  const uint32_t nameColumn =
-      ColumnByName(shared->table, sources.nameColumn, sources.nameField, "name column");
-  CheckColumn(shared->table, nameColumn, "name column");
-  CheckGeometry(shared->table);
-  shared->nameColumn = nameColumn;
-  if (!sources.regions.empty()) {
-    gis::LayerOptions regionsLayer = sources.regionsLayer;
-    regionsLayer.skipInvalid = regionsLayer.skipInvalid || sources.skipInvalid;
-    regionsLayer.strict = regionsLayer.strict || sources.strict;
-    // A table `geofind prepare` wrote holds its regions as the layer
-    // `regions` beside its streets.
-    if (regionsLayer.layer.empty()) {
-      try {
-        std::string driver;
-        const std::vector<std::string> names = gis::LayerNames(sources.regions, &driver);
-        if (driver == "GPKG" && std::find(names.begin(), names.end(), "regions") != names.end()) {
-          regionsLayer.layer = "regions";
-        }
-      } catch (const gis::LoadError&) {
-        // Load below says what is wrong with the source.
-      }
-    }
-    shared->regions = std::make_unique<gis::LoadedLayer>(Load(sources.regions, regionsLayer));
-    const uint32_t regionColumn = ColumnByName(*shared->regions, sources.regionColumn,
-                                               sources.regionField, "region column");
-    CheckColumn(*shared->regions, regionColumn, "region column");
-    CheckGeometry(*shared->regions);
-    CheckRegionPolygons(*shared->regions, &shared->warnings);
-    CheckSameFooting(shared->table, *shared->regions);
-    shared->regionColumn = regionColumn;
-    if (shared->regions->table->RowCount() == 0) {
-      // `prepare` writes an empty region layer for an extract without
-      // boundaries: finds run as without a region table, and say so once.
-      shared->warnings.push_back(LayerLabel(*shared->regions) +
-                                 ": the region table holds no region; finds run without regions");
-      shared->regions.reset();
-      shared->regionColumn = 1;
-    }
-  }
+  shared->table = LoadTable(sources, &shared->nameColumn);
+  shared->regions = LoadRegions(sources, shared->table, &shared->regionColumn, &shared->warnings);
   // The name indexes only read the tables' cells, which nothing below
   // changes (the key order and region indexes are kept apart from them):
   // built beside the rest of the load, or not at all for a literal session
@@ -348,45 +396,17 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
     if (auto addresses = AddressSource(sources, shared->table)) {
       shared->addresses = std::make_unique<AddressPoints>(addresses->first, addresses->second,
                                                           sources.addressFields);
-      const MemTable& points = *shared->addresses->layer().table;
-      if (shared->addresses->placeColumn() > 0) {
-        shared->pointPlaces = std::make_unique<NameIndex>(
-            points, static_cast<uint32_t>(shared->addresses->placeColumn()));
-      }
-      if (shared->addresses->postcodeColumn() > 0) {
-        shared->pointPostcodes = std::make_unique<NameIndex>(
-            points, static_cast<uint32_t>(shared->addresses->postcodeColumn()));
-      }
-      if (shared->addresses->placeColumn() > 0 && shared->addresses->postcodeColumn() > 0) {
-        std::unordered_map<std::string, std::unordered_map<std::string, uint32_t>> counts;
-        for (uint32_t row = 0; row < shared->addresses->size(); ++row) {
-          const AddressRecord record = shared->addresses->Record(row);
-          if (!record.postcode.empty() && !record.place.empty()) ++counts[record.postcode][record.place];
-        }
-        for (const auto& [postcode, places] : counts) {
-          const auto most = std::max_element(places.begin(), places.end(), [](const auto& a, const auto& b) {
-            return a.second != b.second ? a.second < b.second : a.first > b.first;
-          });
-          shared->postcodePlaces.emplace(postcode, most->first);
-        }
-      }
-      const std::vector<std::string>& loaded = shared->addresses->layer().warnings;
+      const AddressPoints& points = *shared->addresses;
+      shared->pointPlaces = PointColumnIndex(points, points.placeColumn());
+      shared->pointPostcodes = PointColumnIndex(points, points.postcodeColumn());
+      if (points.placeColumn() > 0 && points.postcodeColumn() > 0)
+        shared->postcodePlaces = PostcodePlaces(points);
+      const std::vector<std::string>& loaded = points.layer().warnings;
       shared->warnings.insert(shared->warnings.end(), loaded.begin(), loaded.end());
-      const MemTable& streets = *shared->table.table;
-      for (uint32_t column = 1; column < streets.ColumnCount(); ++column) {
-        if (streets.ColumnName(column) != "REGION") continue;
-        for (uint32_t row = 0; row < streets.RowCount(); ++row) {
-          const CellView cell = streets.Cell(row, column);
-          if (cell.kind != CellView::eText) continue;
-          shared->segmentRegions.emplace(shared->table.table->GetFid(row),
-                                         std::string(cell.text, cell.length));
-        }
-      }
+      shared->segmentRegions = SegmentRegions(*shared->table.table);
     }
   } catch (const gis::LoadError& error) {
-    throw Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
-                                                                    : Error::Kind::kInput,
-                error.what());
+    throw SessionError(error);
   }
   if (sources.strict && !shared->warnings.empty()) {
     throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");

@@ -43,6 +43,14 @@ class Error : public std::runtime_error {
   Kind kind_;
 };
 
+// The session's error for a GIS load error: a missing source stays a
+// missing file, anything else is bad input.
+inline Error SessionError(const gis::LoadError& error) {
+  return Error(error.kind() == gis::LoadError::Kind::kFileNotFound ? Error::Kind::kFileNotFound
+                                                                   : Error::Kind::kInput,
+               error.what());
+}
+
 // Where the tables come from.
 struct Sources {
   std::string table;             // street or place table (any GDAL source)
