@@ -106,21 +106,25 @@ FindResult Locator::FindTyped(const FindRequest& request) {
            (shared.pointPlaces != nullptr && !shared.pointPlaces->Equal(canonical).empty()) ||
            shared.postcodePlaces.count(place) > 0;
   };
-  // The typed reading whose street the table knows stands: the splits are
-  // read only for the others.
+  // The typed reading first; the splits are read only when its street is
+  // not found (the finds that succeed as typed pay nothing for them).
   std::vector<TypedReadingProposal> proposals;
-  TypedAddress asRead = ReadTypedAddress(*request.text);
-  if (asRead.intersection || asRead.street.empty() || knowledge.knowsStreet(asRead.street)) {
-    proposals.push_back({std::move(asRead), TypedSplit::kAsRead, ""});
-  } else {
-    proposals = ProposeReadings(*request.text);
+  proposals.push_back({ReadTypedAddress(*request.text), TypedSplit::kAsRead, ""});
+  std::size_t taken = 0;
+  std::optional<FindResult> asRead;
+  if (!proposals.front().address.intersection && !proposals.front().address.street.empty()) {
+    asRead = FindReading(request, proposals.front().address, {});
+    if (!asRead->found && !NameFound(*asRead)) {
+      proposals = ProposeReadings(*request.text);
+      taken = ChooseReading(proposals, knowledge);
+    }
   }
-  const TypedReadingProposal& chosen = proposals[ChooseReading(proposals, knowledge)];
+  const TypedReadingProposal& chosen = proposals[taken];
   std::vector<Correction> splits;
   if (const std::optional<CorrectionKind> kind = SplitCorrectionKind(chosen.split)) {
     splits.push_back({*kind, chosen.moved, chosen.address.street});
   }
-  FindResult r = FindReading(request, chosen.address, splits);
+  FindResult r = asRead && taken == 0 ? std::move(*asRead) : FindReading(request, chosen.address, splits);
   if (!r.found && chosen.address.secondNumber && chosen.address.number) {
     TypedAddress second = chosen.address;
     second.number = chosen.address.secondNumber;
