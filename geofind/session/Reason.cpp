@@ -18,7 +18,7 @@ using find_rules::kBestMatchScore;
 
 int Parity(int number) { return ((number % 2) + 2) % 2; }
 
-bool Numbered(const SideRange& range) { return range.from != 0 || range.to != 0; }
+bool Numbered(const SideRange& range) { return range.Numbered(); }
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -473,14 +473,6 @@ class ReasonWriter {
 };
 
 }  // namespace
-
-bool RangeSpans(const SideRange& range, int number) {
-  return Numbered(range) && find_rules::NumberInRange(number, range.from, range.to);
-}
-
-bool RangeHolds(const SideRange& range, int number) {
-  return Numbered(range) && find_rules::SideHolds(number, range.from, range.to);
-}
 
 std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
                                const std::string& after) {

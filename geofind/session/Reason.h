@@ -13,13 +13,9 @@
 
 #include "geofind/session/Locator.h"
 #include "geofind/session/SearchedText.h"
+#include "geofind/session/SideRange.h"
 
 namespace geocoder {
-
-// One side's range of a segment: from, to (0, 0: no numbers on that side).
-struct SideRange {
-  int from = 0, to = 0;
-};
 
 // A segment (row) of the searched street.
 struct SegmentFacts {
@@ -71,10 +67,5 @@ std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
 // The sentence for `result`; never empty.
 std::string ComposeReason(const FindResult& result, const ReasonFacts& facts);
 
-// True when `number` lies in `range` with the range's parity (a range
-// whose ends differ in parity holds both).
-bool RangeHolds(const SideRange& range, int number);
-// True when `number` lies between the range's ends, whatever its parity.
-bool RangeSpans(const SideRange& range, int number);
 
 }  // namespace geocoder

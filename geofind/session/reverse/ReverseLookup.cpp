@@ -7,6 +7,7 @@
 
 #include "geofind/session/RowReader.h"
 #include "geofind/session/reverse/RangeInverse.h"
+#include "geofind/session/SideRange.h"
 #include "geofind/session/reverse/RegionOfPoint.h"
 #include "host/DistanceUnits.h"
 #include "find/FindRules.h"
@@ -56,11 +57,6 @@ std::string Coordinates(double x, double y) {
   text << "(" << x << ", " << y << ")";
   return text.str();
 }
-
-struct SideRange {
-  int32_t from = 0, to = 0;
-  bool Numbered() const { return from != 0 || to != 0; }
-};
 
 // The range of the hit's `side` (1: columns 2, 3; 2: columns 4, 5).
 SideRange RangeOf(const ReverseTables& tables, const SegmentHit& hit, int side) {
