@@ -8,6 +8,7 @@
 
 #include "find/FindRules.h"
 #include "memhost/MemTable.h"
+#include "memhost/RangeCells.h"
 
 namespace mapview {
 
@@ -83,15 +84,8 @@ std::string CellText(MemTable& table, uint32_t row, uint32_t column) {
 }
 
 std::optional<SideNumbers> NumbersOf(MemTable& table, uint32_t row) {
-  int64_t values[4] = {0, 0, 0, 0};
-  for (uint32_t k = 0; k < 4; ++k) {
-    if (!table.GetInteger(row, find_rules::kFirstRangeColumn + k, &values[k])) values[k] = 0;
-  }
-  auto clip = [](int64_t v) {
-    return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                std::numeric_limits<int32_t>::max()));
-  };
-  return SideNumbers{clip(values[0]), clip(values[1]), clip(values[2]), clip(values[3])};
+  const std::array<int32_t, 4> values = RangeCells(table, row);
+  return SideNumbers{values[0], values[1], values[2], values[3]};
 }
 
 }  // namespace mapview

@@ -7,6 +7,7 @@
 
 #include "find/FindRules.h"
 #include "memhost/MemTable.h"
+#include "memhost/RangeCells.h"
 #include "platform/Geometry.h"
 
 namespace geocoder {
@@ -19,13 +20,6 @@ bool IsLine(const VnGeometry* geometry) {
   return geometry != nullptr &&
          (geometry->GetType() == eObjLine || geometry->GetType() == eObjPolyline) &&
          !geometry->sections().empty() && !geometry->sections()[0].empty();
-}
-
-int32_t RangeCell(const MemTable& table, uint32_t row, uint32_t column) {
-  int64_t value = 0;
-  if (column >= table.ColumnCount() || !table.GetInteger(row, column, &value)) return 0;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // The side of the point (at the origin) against the piece from a along e,
@@ -60,10 +54,7 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
     const uint32_t row = box.id;
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     Entry entry{row, {0, 0}, static_cast<uint32_t>(parts_.size()), 0,
-                {RangeCell(table, row, find_rules::kFirstSideFromColumn),
-                 RangeCell(table, row, find_rules::kFirstSideToColumn),
-                 RangeCell(table, row, find_rules::kSecondSideFromColumn),
-                 RangeCell(table, row, find_rules::kSecondSideToColumn)}};
+                RangeCells(table, row)};
     bool first = true;
     for (const VertexList& section : geometry->sections()) {
       if (section.empty()) continue;

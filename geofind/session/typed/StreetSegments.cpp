@@ -6,6 +6,7 @@
 
 #include "find/FindRules.h"
 #include "memhost/MemTable.h"
+#include "memhost/RangeCells.h"
 #include "platform/Value.h"
 
 namespace geocoder {
@@ -57,14 +58,11 @@ std::vector<StreetSegment> SegmentsOfStreet(MemTable& table, uint32_t nameColumn
     if (!SameName(name, table.GetText(row, nameColumn))) break;
     StreetSegment s;
     s.row = row;
-    int64_t v[4] = {0, 0, 0, 0};
-    for (uint32_t k = 0; k < find_rules::kRangeColumnCount; ++k) {
-      table.GetInteger(row, find_rules::kFirstRangeColumn + k, &v[k]);
-    }
-    s.from1 = static_cast<int>(v[0]);
-    s.to1 = static_cast<int>(v[1]);
-    s.from2 = static_cast<int>(v[2]);
-    s.to2 = static_cast<int>(v[3]);
+    const std::array<int32_t, 4> v = RangeCells(table, row);
+    s.from1 = v[0];
+    s.to1 = v[1];
+    s.from2 = v[2];
+    s.to2 = v[3];
     if (regions != nullptr) s.region = RegionOf(table, row, *regions, regionColumn);
     segments.push_back(std::move(s));
   }
