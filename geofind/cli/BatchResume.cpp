@@ -36,8 +36,11 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
   }
   ResumePoint point;
   point.bytes = headerLine.size();
-  const std::size_t resultColumns = kBatchResultColumns.size();
   CsvRecord row, record;
+  // A whole row has the header's fields (the batch columns vary with the
+  // table: "source" only with address points).
+  ParseCsvRecord(raw.Record(0), raw.lines[0], &row);
+  const std::size_t fields = row.fields.size();
   std::string expected;
   CsvChunk inputRecord;
   std::deque<std::pair<std::string, std::string>> tail;  // input record, output line
@@ -47,7 +50,7 @@ ResumePoint ReadPartial(const std::string& partialPath, const std::string& heade
     // A kill may have cut the last row short: it ends without a line end
     // or with fewer fields. It is written again.
     if (bytes.empty() || bytes.back() != '\n' || !row.error.empty() ||
-        row.fields.size() != width + resultColumns) {
+        row.fields.size() != fields) {
       break;
     }
     do {

@@ -96,4 +96,53 @@ TEST(BatchColumns, TheDocumentedColumnsAreTheTable) {
   EXPECT_EQ(documented, TableNames(true));
 }
 
+// --resume reads a partial file's whole rows whatever batch columns the
+// table gives (with address points, one more than without): its rows are
+// kept and its last ones checked against these tables, so a row written
+// otherwise is refused rather than quietly found again.
+TEST(BatchColumns, ResumeReadsThePartialRowsWithAddressPoints) {
+  const std::string folder = tool_test::ScratchFolder();
+  const std::vector<std::string> arguments = {
+      "batch", "--table", tool_test::SourcePath("data/sample/streets.csv"), "--addresses",
+      tool_test::SourcePath("tests/geofind/session/reverse/data/addresses.csv"), "--input",
+      tool_test::TestData("addresses.csv"), "--text-column", "address", "--output"};
+  std::vector<std::string> whole = arguments;
+  whole.push_back(folder + "/whole.csv");
+  ASSERT_EQ(tool_test::Geofind(whole).status, 0);
+  std::ifstream in(folder + "/whole.csv", std::ios::binary);
+  std::string all;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line + "\n");
+    all += lines.back();
+  }
+  ASSERT_GE(lines.size(), 4u);
+  const std::size_t quote = lines[2].rfind(",\"");
+  ASSERT_NE(quote, std::string::npos);
+  const struct {
+    const char* what;
+    std::string second;
+    int status;
+  } kCases[] = {{"as written", lines[2], 0},
+                {"written otherwise", lines[2].substr(0, quote) + ",another reason\n", 2}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(folder + "/out.csv.partial", std::ios::binary) << lines[0] << lines[1]
+                                                                 << c.second;
+    std::vector<std::string> resume = arguments;
+    resume.push_back(folder + "/out.csv");
+    resume.push_back("--resume");
+    const tool_test::Run run = tool_test::Geofind(resume);
+    ASSERT_EQ(run.status, c.status) << run.err;
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find("come out otherwise"), std::string::npos) << run.err;
+      continue;
+    }
+    std::ifstream resumed(folder + "/out.csv", std::ios::binary);
+    std::stringstream text;
+    text << resumed.rdbuf();
+    EXPECT_EQ(text.str(), all);
+  }
+}
+
 }  // namespace
