@@ -1,11 +1,12 @@
 // For reasons: the rows of a table by name (ASCII case ignored, as the component
-// compares names) and its distinct names, built once on first use; for
-// telling why a find came out as it did, not for finding.
+// compares names), read from the table's key order of the name column, which
+// the load builds for the component: no index of its own, so a first reason
+// costs no pass over the table. For telling why a find came out as it did,
+// not for finding.
 #pragma once
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class MemTable;
@@ -14,15 +15,15 @@ namespace geocoder {
 
 class ReasonNames {
  public:
-  ReasonNames(const MemTable& table, uint32_t nameColumn);
-  // The rows named `name`; empty when none is.
-  const std::vector<uint32_t>& RowsNamed(const std::string& name) const;
-  // Every distinct name as first written in the table.
-  const std::vector<std::string>& names() const { return names_; }
+  // `table` must outlive this and have its key order of `nameColumn`
+  // prepared for shared reading (as the session's load does).
+  ReasonNames(MemTable& table, uint32_t nameColumn);
+  // The rows named `name`, in row order; empty when none is.
+  std::vector<uint32_t> RowsNamed(const std::string& name) const;
 
  private:
-  std::unordered_map<std::string, std::vector<uint32_t>> rows_;  // by upper-case name
-  std::vector<std::string> names_;
+  MemTable& table_;
+  uint32_t nameColumn_;
 };
 
 std::string AsciiUpper(std::string text);
