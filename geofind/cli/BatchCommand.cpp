@@ -450,7 +450,8 @@ int RunBatchCommand(const BatchOptions& options) {
   ChooseColumns(options, points, header.fields, &config);
   ConfigureRun(options, file.size, &config);
 
-  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
+  std::unique_ptr<geocoder::Locator> locator =
+      OpenLocator(options.common, config.withReasons && !config.reverse);
   CheckReverseCrs(options, config, *locator);
   RowOutputs outputs;
   OpenRowOutputs(options, driver, *locator, header.fields, file.name, &outputs, &config);

@@ -235,8 +235,11 @@ void GuardSources(const CommonOptions& options, PathGuard* guard) {
   guard->Source(options.addresses, "the address points");
 }
 
-std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options) {
-  auto locator = std::make_unique<geocoder::Locator>(options.MakeSources(), options.settings,
+std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options,
+                                               bool explainsMisses) {
+  geocoder::Sources sources = options.MakeSources();
+  sources.explainsMisses = explainsMisses;
+  auto locator = std::make_unique<geocoder::Locator>(sources, options.settings,
                                                      geocoder::SettingNaming::kFlag);
   for (const std::string& warning : locator->warnings()) {
     std::cerr << "geofind: warning: " << OneLine(warning) << '\n';

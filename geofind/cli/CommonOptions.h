@@ -78,6 +78,9 @@ void GuardSources(const CommonOptions& options, PathGuard* guard);
 
 // A session over the options' sources with their settings; prints the
 // loader's warnings on standard error. Throws geocoder::Error.
-std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options);
+// `explainsMisses`: the command gives reasons for many rows (batch), so the
+// indexes they read are built at load (geocoder::Sources::explainsMisses).
+std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options,
+                                               bool explainsMisses = false);
 
 }  // namespace geofind

@@ -365,7 +365,7 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   // The name indexes only read the tables' cells, which nothing below
   // changes (the key order and region indexes are kept apart from them):
   // built beside the rest of the load, or not at all for a literal session
-  // (the component's find needs none of them).
+  // that gives no reasons (the component's find needs none of them).
   struct NameIndexWork {
     std::thread thread;
     std::exception_ptr failure;
@@ -377,7 +377,7 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
       if (failure) std::rethrow_exception(failure);
     }
   } names;
-  if (!settings.literal.value_or(false)) {
+  if (!settings.literal.value_or(false) || sources.explainsMisses) {
     Shared& building = *shared;
     auto build = [&building, &names] {
       try {

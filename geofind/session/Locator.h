@@ -76,6 +76,10 @@ struct Sources {
   gis::LayerOptions addressesLayer;  // layer empty: `addresses` in a GeoPackage, else the first
   AddressFields addressFields;
   bool findAddresses = true;
+  // The session will tell why finds missed (reasons name a miss's closest
+  // names from the front end's name index): that index is built at load,
+  // beside the rest, even for a literal session, not at the first reason.
+  bool explainsMisses = false;
 };
 
 // One attribute value of a row: empty, integer, double or text.
