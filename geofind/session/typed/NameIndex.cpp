@@ -260,12 +260,15 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   });
 
   std::sort(pairs.begin(), pairs.end());
-  const std::size_t common = std::min(kMostPostings, std::max<std::size_t>(64, count / 64));
+  // Lists up to kMostPostings are kept; each search reads those up to its
+  // own bound (CloseBound, ResemblingBound).
+  const std::size_t common = kMostPostings;
   for (std::size_t i = 0; i < pairs.size();) {
     std::size_t j = i;
     while (j < pairs.size() && pairs[j].first == pairs[i].first) ++j;
     if (j - i <= common) {
       keys_.push_back(pairs[i].first);
+      lengths_.push_back(static_cast<uint16_t>(j - i));
       starts_.push_back(static_cast<uint32_t>(postings_.size()));
       uint32_t previous = 0;
       for (std::size_t k = i; k < j; ++k) {
@@ -277,6 +280,7 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   }
   starts_.push_back(static_cast<uint32_t>(postings_.size()));
   keys_.shrink_to_fit();
+  lengths_.shrink_to_fit();
   starts_.shrink_to_fit();
   postings_.shrink_to_fit();
   if (deletion.joinable()) deletion.join();
@@ -355,8 +359,18 @@ std::vector<std::string> NameIndex::Equal(const std::string& canonical) const {
   return names;
 }
 
+std::size_t NameIndex::CloseBound() const {
+  return std::min(kMostPostings, std::max<std::size_t>(64, rows_.size() / 64));
+}
+
+std::size_t NameIndex::ResemblingBound() const {
+  // The closest names of a reason are listed three deep: a trigram shared
+  // by up to a quarter of the names still helps rank the second and third.
+  return std::min(kMostPostings, std::max<std::size_t>(64, rows_.size() / 4));
+}
+
 std::vector<std::pair<uint32_t, uint32_t>> NameIndex::SharingTrigrams(
-    const std::string& canonical) const {
+    const std::string& canonical, std::size_t longest) const {
   // Trigrams shared with each name, counted in a scratch array of the
   // thread (reset only where touched).
   thread_local std::vector<uint16_t> counts;
@@ -366,6 +380,7 @@ std::vector<std::pair<uint32_t, uint32_t>> NameIndex::SharingTrigrams(
     const auto found = std::lower_bound(keys_.begin(), keys_.end(), key);
     if (found == keys_.end() || *found != key) continue;
     const std::size_t k = static_cast<std::size_t>(found - keys_.begin());
+    if (lengths_[k] > longest) continue;
     const uint8_t* at = postings_.data() + starts_[k];
     const uint8_t* const end = postings_.data() + starts_[k + 1];
     uint32_t id = 0;
@@ -427,7 +442,7 @@ std::vector<std::string> NameIndex::Resembling(const std::string& text, std::siz
   const std::string joined = WithoutBlanks(canonical);
   std::vector<uint32_t> ids = DeletionNeighbours(joined, false);
   if (ids.empty()) ids = DeletionNeighbours(joined, true);
-  std::vector<std::pair<uint32_t, uint32_t>> shared = SharingTrigrams(canonical);
+  std::vector<std::pair<uint32_t, uint32_t>> shared = SharingTrigrams(canonical, ResemblingBound());
   const std::size_t keep = std::min(limit, shared.size());
   std::partial_sort(shared.begin(), shared.begin() + static_cast<std::ptrdiff_t>(keep),
                     shared.end(), [](const auto& a, const auto& b) {
@@ -452,7 +467,8 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
   };
   std::vector<Shared> shared;
   {
-    const std::vector<std::pair<uint32_t, uint32_t>> sharing = SharingTrigrams(canonical);
+    const std::vector<std::pair<uint32_t, uint32_t>> sharing =
+        SharingTrigrams(canonical, CloseBound());
     shared.reserve(sharing.size());
     for (const auto& [id, count] : sharing) shared.push_back({id, count});
   }
@@ -612,7 +628,8 @@ std::vector<NameIndex::Match> NameIndex::Close(const std::string& canonical, int
 std::size_t NameIndex::BytesUsed() const {
   return sizeof(*this) + rows_.capacity() * sizeof(uint32_t) + pool_.capacity() +
          offsets_.capacity() * sizeof(uint32_t) + byCanonical_.capacity() * sizeof(uint32_t) +
-         keys_.capacity() * sizeof(uint32_t) + starts_.capacity() * sizeof(uint32_t) +
+         keys_.capacity() * sizeof(uint32_t) + lengths_.capacity() * sizeof(uint16_t) +
+         starts_.capacity() * sizeof(uint32_t) +
          postings_.capacity() + deleteStarts_.capacity() * sizeof(uint32_t) +
          deleteIds_.capacity() * sizeof(uint32_t);
 }

@@ -76,6 +76,7 @@ class NameIndex {
   // where each key's ids begin in postings_, the ids. Trigrams shared by
   // very many names (STRASSE, AVENUE) carry no posting list.
   std::vector<uint32_t> keys_;
+  std::vector<uint16_t> lengths_;  // ids in each key's list
   std::vector<uint32_t> starts_;
   std::vector<uint8_t> postings_;  // ascending ids, varint deltas
   // The deletion neighbours: a key (a name's form without blanks, or that
@@ -91,9 +92,13 @@ class NameIndex {
   // Each id once, ascending.
   void BuildDeletionIndex();
   std::vector<uint32_t> DeletionNeighbours(const std::string& joined, bool twoDeletes) const;
-  // (id, trigrams shared with `canonical`) of every name a bounded
-  // posting list of its trigrams reaches, in no order.
-  std::vector<std::pair<uint32_t, uint32_t>> SharingTrigrams(const std::string& canonical) const;
+  // (id, trigrams shared with `canonical`) of every name a posting list
+  // of at most `longest` ids of its trigrams reaches, in no order.
+  std::vector<std::pair<uint32_t, uint32_t>> SharingTrigrams(const std::string& canonical,
+                                                             std::size_t longest) const;
+  // The longest posting lists the close matches and the resembling names read.
+  std::size_t CloseBound() const;
+  std::size_t ResemblingBound() const;
 };
 
 }  // namespace geocoder
