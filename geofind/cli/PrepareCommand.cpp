@@ -123,7 +123,7 @@ void AddPrepareCommand(CLI::App& app) {
                       "extract (repeatable; default with an extract: its own points)");
   command->add_option("--addresses-layer", arguments->addressesLayer,
                       "layer of the address sources (default: the first)");
-  prepare::AddressFields& f = o.sources.addressFields;
+  prepare::AddressInputFields& f = o.sources.addressFields;
   command->add_option("--number-field", f.number, "field of the house numbers")
       ->capture_default_str();
   command->add_option("--street-field", f.street, "field of the street names of the points")

@@ -110,7 +110,7 @@ void CheckCsvQuotes(const std::string& path) {
 }
 
 GDALDatasetUniquePtr Open(const std::string& path, bool osm, bool csvPoints,
-                          const AddressFields* fields) {
+                          const AddressInputFields* fields) {
   std::error_code error;
   if (!std::filesystem::exists(path, error)) throw SourceError(path + ": no such file");
   CPLStringList openOptions;
@@ -414,7 +414,7 @@ void Reader::ReadStreetLayer(const LayerChoice& choice) {
 }
 
 void Reader::ReadAddressLayer(const LayerChoice& choice) {
-  const AddressFields& names = options_.addressFields;
+  const AddressInputFields& names = options_.addressFields;
   GDALDatasetUniquePtr dataset = Open(choice.path, false, true, &names);
   OGRLayer* layer = PickLayer(*dataset, choice, "addresses");
   const int number = FieldIndex(*layer, {names.number});

@@ -32,7 +32,10 @@ struct LayerChoice {
   std::string layer;  // empty: the first layer (an OSM extract: the layer the role reads)
 };
 
-struct AddressFields {
+// The fields of an address source as prepare reads it (OpenAddresses' names
+// by default, CITY for the place; LON/LAT for a CSV without geometry). Not the
+// session's AddressFields, which name a prepared table's address layer.
+struct AddressInputFields {
   std::string number = "NUMBER", street = "STREET", place = "CITY", postcode = "POSTCODE",
               lon = "LON", lat = "LAT";
 };
@@ -57,7 +60,7 @@ struct SourceOptions {
   LayerChoice streets;
   std::string streetName = "NAME";     // field of a non-OSM street layer
   std::vector<LayerChoice> addresses;  // none with OSM streets: the extract's own points
-  AddressFields addressFields;
+  AddressInputFields addressFields;
   LayerChoice regions;  // empty path: the OSM extract's boundaries, or none
   std::string regionName = "NAME";
   int adminLevel = 0;                     // 0: the default of the extract's country

@@ -35,9 +35,9 @@ int IntegerAt(const MemTable& table, uint32_t row, uint32_t column) {
   return table.GetInteger(row, column, &value) ? Clip(value) : 0;
 }
 
-class RegionLookup {
+class RowRegions {
  public:
-  explicit RegionLookup(const ReasonTables& tables) : tables_(tables) {}
+  explicit RowRegions(const ReasonTables& tables) : tables_(tables) {}
 
   // The names of the regions that hold the street table point `point`.
   std::vector<std::string> RegionsOf(LPOINT point) const {
@@ -87,7 +87,7 @@ class RegionLookup {
   const ReasonTables& tables_;
 };
 
-SegmentFacts SegmentOf(const ReasonTables& tables, const RegionLookup& lookup, uint32_t row,
+SegmentFacts SegmentOf(const ReasonTables& tables, const RowRegions& lookup, uint32_t row,
                        bool addressColumns) {
   const MemTable& table = *tables.table->table;
   SegmentFacts segment;
@@ -190,7 +190,7 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   facts.typedFrontEnd = asked.typedFrontEnd;
   facts.closeMatchTried = asked.closeMatchTried;
   facts.matchedName = MatchedName(tables, result);
-  const RegionLookup lookup(tables);
+  const RowRegions lookup(tables);
 
   // The street the locating stage worked on: the matched name when the
   // dictionary or a close match supplied it.

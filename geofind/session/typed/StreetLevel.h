@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "geofind/session/typed/StreetSegments.h"
+#include "geofind/session/typed/SegmentsOfStreet.h"
 
 class MemTable;
 

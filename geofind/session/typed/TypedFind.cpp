@@ -14,7 +14,7 @@
 #include "geofind/session/typed/CanonicalName.h"
 #include "geofind/session/typed/ReadingChoice.h"
 #include "geofind/session/typed/StreetLevel.h"
-#include "geofind/session/typed/StreetSegments.h"
+#include "geofind/session/typed/SegmentsOfStreet.h"
 #include "geofind/session/RowReader.h"
 #include "geofind/session/typed/TypedAddress.h"
 #include "memhost/MemTable.h"

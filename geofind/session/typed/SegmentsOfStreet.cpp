@@ -1,4 +1,4 @@
-#include "geofind/session/typed/StreetSegments.h"
+#include "geofind/session/typed/SegmentsOfStreet.h"
 
 #include <algorithm>
 #include <cstring>
