@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "bench/HeapUse.h"
-#include "names/NameSimilarity.h"
+#include "find/FindRules.h"
 
 namespace bench {
 

@@ -1,8 +1,12 @@
 // The rules of an address table and the limits of a Find object's texts,
 // published for hosts and for tools built around the component, which must
-// read a table and size their buffers the way the component does. Header
-// only: the component compiles these same definitions, so a host that uses
-// them cannot disagree with it.
+// read a table and size their buffers the way the component does. With them
+// come the header-only pieces of arithmetic a host needs to agree with a
+// find (included at the end): name similarity, placing a number along a
+// segment, the scanning of a search text and the reading of dictionary
+// lines. The component compiles these same definitions, so a host that uses
+// them cannot disagree with it. Beside find/FindObject.h this is the only
+// component header a host or tool includes.
 #pragma once
 
 #include <algorithm>
@@ -84,3 +88,9 @@ inline int32_t NumberDistance(int32_t n, int32_t a, int32_t b, int32_t c, int32_
 }
 
 }  // namespace find_rules
+
+// The shared arithmetic, after the rules it builds on.
+#include "find/TextScan.h"
+#include "locate/SegmentPlacement.h"
+#include "names/DictionaryLine.h"
+#include "names/NameSimilarity.h"

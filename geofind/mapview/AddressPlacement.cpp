@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "locate/SegmentPlacement.h"
+#include "find/FindRules.h"
 
 namespace mapview {
 

@@ -34,7 +34,6 @@
 #include "geofind/gis/LayerNames.h"
 #include "host/DistanceUnits.h"
 #include "memhost/MemTable.h"
-#include "names/NameSimilarity.h"
 #include "platform/Geometry.h"
 
 namespace geocoder {

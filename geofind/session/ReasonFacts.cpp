@@ -8,7 +8,6 @@
 #include "find/FindObject.h"
 #include "geofind/session/typed/NameIndex.h"
 #include "memhost/MemTable.h"
-#include "names/NameSimilarity.h"
 #include "platform/Geometry.h"
 
 namespace geocoder {

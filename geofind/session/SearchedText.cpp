@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "find/TextScan.h"
+#include "find/FindRules.h"
 
 namespace geocoder {
 

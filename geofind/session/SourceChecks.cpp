@@ -9,7 +9,7 @@
 #include "host/FileUtil.h"
 #include "host/GeoObject.h"
 #include "memhost/MemTable.h"
-#include "names/DictionaryLine.h"
+#include "find/FindRules.h"
 
 namespace geocoder {
 

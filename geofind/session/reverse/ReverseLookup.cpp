@@ -11,7 +11,6 @@
 #include "geofind/session/reverse/RegionOfPoint.h"
 #include "host/DistanceUnits.h"
 #include "find/FindRules.h"
-#include "locate/SegmentPlacement.h"
 #include "memhost/MemTable.h"
 #include "platform/Geometry.h"
 

@@ -10,7 +10,7 @@
 
 #include "geofind/session/typed/CanonicalName.h"
 #include "memhost/MemTable.h"
-#include "names/NameSimilarity.h"
+#include "find/FindRules.h"
 
 namespace geocoder {
 

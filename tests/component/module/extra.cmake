@@ -44,15 +44,15 @@ add_test(NAME module.IncludesStayInsideTheComponent
 set_tests_properties(module.IncludesStayInsideTheComponent PROPERTIES LABELS module)
 
 # Everything outside the component (platform layer, hosts, product,
-# examples) includes only its public face: find/FindObject.h, the rules and
-# shared arithmetic of find_public_headers, and host/. Any other component
-# header, or a path into component/, is an offence.
+# examples) includes only its public face: find/FindObject.h,
+# find/FindRules.h and host/. Any other component header, or a path into
+# component/, is an offence.
 file(GLOB find_all_headers RELATIVE ${PROJECT_SOURCE_DIR}/component
      ${PROJECT_SOURCE_DIR}/component/find/*.h ${PROJECT_SOURCE_DIR}/component/names/*.h
      ${PROJECT_SOURCE_DIR}/component/table/*.h ${PROJECT_SOURCE_DIR}/component/locate/*.h
      ${PROJECT_SOURCE_DIR}/component/refine/*.h ${PROJECT_SOURCE_DIR}/component/module/*.h)
 set(find_internal_headers ${find_all_headers})
-list(REMOVE_ITEM find_internal_headers ${find_public_headers})
+list(REMOVE_ITEM find_internal_headers ${find_host_headers})
 string(REPLACE "." "\\." find_internal_regex "${find_internal_headers}")
 list(JOIN find_internal_regex "|" find_internal_regex)
 add_test(NAME module.OutsideIncludesOnlyThePublicFace
