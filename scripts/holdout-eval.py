@@ -45,11 +45,10 @@ def read_points(gpkg):
         points.append({"NUMBER": f.GetField("NUMBER") or "", "STREET": f.GetField("STREET") or "",
                        "CITY": f.GetField("PLACE") or "", "POSTCODE": f.GetField("POSTCODE") or "",
                        "x": g.GetX(), "y": g.GetY(), "region": region})
-    srs = layer.GetSpatialRef().Clone()
-    return points, srs
+    return points, layer.GetSpatialRef().Clone(), bool(regions)
 
 
-def write_addresses(points, srs, path):
+def write_addresses(points, srs, path, digits=8):
     wgs = osr.SpatialReference()
     wgs.ImportFromEPSG(4326)
     wgs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
@@ -60,7 +59,7 @@ def write_addresses(points, srs, path):
         w.writerow(["LON", "LAT", "NUMBER", "STREET", "CITY", "POSTCODE"])
         for p in points:
             lon, lat, _ = to_wgs.TransformPoint(p["x"], p["y"])
-            w.writerow([f"{lon:.8f}", f"{lat:.8f}", p["NUMBER"], p["STREET"], p["CITY"],
+            w.writerow([f"{lon:.{digits}f}", f"{lat:.{digits}f}", p["NUMBER"], p["STREET"], p["CITY"],
                         p["POSTCODE"]])
 
 
@@ -118,7 +117,7 @@ def main():
         os.makedirs(folder, exist_ok=True)
         full = os.path.join(folder, "full.gpkg")
         run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
-        points, srs = read_points(full)
+        points, srs, _ = read_points(full)
         GEOGRAPHIC[0] = bool(srs.IsGeographic())
         usable = [p for p in points if p["STREET"] and p["NUMBER"][:1].isdigit()]
         rng = random.Random(args.seed)

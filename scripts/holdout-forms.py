@@ -105,7 +105,7 @@ def main():
         os.makedirs(folder, exist_ok=True)
         full = os.path.join(folder, "full.gpkg")
         holdout.run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
-        points, srs = holdout.read_points(full)
+        points, srs, _ = holdout.read_points(full)
         holdout.GEOGRAPHIC[0] = bool(srs.IsGeographic())
         usable = [p for p in points if p["STREET"] and p["NUMBER"][:1].isdigit()]
         held = usable[::3]

@@ -20,7 +20,7 @@ Needs GDAL's Python bindings (python3-gdal).
 """
 import argparse
 import csv
-import math
+import importlib.util
 import os
 import re
 import statistics
@@ -33,12 +33,16 @@ from osgeo import ogr, osr
 ogr.UseExceptions()
 osr.UseExceptions()
 
+# The held-out evaluation's readers and writers (run, read_points,
+# write_addresses, distance), shared rather than copied.
+_spec = importlib.util.spec_from_file_location(
+    "holdout_eval", os.path.join(os.path.dirname(os.path.abspath(__file__)), "holdout-eval.py"))
+holdout = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(holdout)
+run, read_points, distance = holdout.run, holdout.read_points, holdout.distance
+
 # Neighbours farther apart than this are taken for two places of one name.
 MAX_PAIR_METRES = 500.0
-
-
-def run(cmd):
-    subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
 
 
 def leading(text):
@@ -50,47 +54,6 @@ def leading(text):
 
 def fold(text):
     return re.sub(r"\s+", " ", (text or "").strip().casefold())
-
-
-def read_points(gpkg):
-    ds = ogr.Open(gpkg)
-    layer = ds.GetLayerByName("addresses")
-    regions = [(f.GetField("NAME"), f.GetGeometryRef().Clone())
-               for f in ds.GetLayerByName("regions")]
-    points = []
-    for f in layer:
-        g = f.GetGeometryRef()
-        region = next((name for name, poly in regions if poly.Contains(g)), "")
-        points.append({"NUMBER": f.GetField("NUMBER") or "", "STREET": f.GetField("STREET") or "",
-                       "CITY": f.GetField("PLACE") or "", "POSTCODE": f.GetField("POSTCODE") or "",
-                       "x": g.GetX(), "y": g.GetY(), "region": region})
-    return points, layer.GetSpatialRef().Clone(), bool(regions)
-
-
-def write_addresses(points, srs, path):
-    wgs = osr.SpatialReference()
-    wgs.ImportFromEPSG(4326)
-    wgs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
-    srs.SetAxisMappingStrategy(osr.OAMS_TRADITIONAL_GIS_ORDER)
-    to_wgs = osr.CoordinateTransformation(srs, wgs)
-    with open(path, "w", newline="") as out:
-        w = csv.writer(out)
-        w.writerow(["LON", "LAT", "NUMBER", "STREET", "CITY", "POSTCODE"])
-        for p in points:
-            lon, lat, _ = to_wgs.TransformPoint(p["x"], p["y"])
-            w.writerow([f"{lon:.9f}", f"{lat:.9f}", p["NUMBER"], p["STREET"], p["CITY"],
-                        p["POSTCODE"]])
-
-
-GEOGRAPHIC = [False]
-
-
-def distance(x1, y1, x2, y2):
-    if not GEOGRAPHIC[0]:
-        return math.hypot(x1 - x2, y1 - y2)
-    k = math.pi / 180.0
-    dx = (x1 - x2) * k * math.cos((y1 + y2) / 2.0 * k)
-    return 6371008.8 * math.hypot(dx, (y1 - y2) * k)
 
 
 def street_key(p):
@@ -183,11 +146,11 @@ def main():
         full = os.path.join(folder, "full.gpkg")
         run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
         points, srs, has_regions = read_points(full)
-        GEOGRAPHIC[0] = bool(srs.IsGeographic())
+        holdout.GEOGRAPHIC[0] = bool(srs.IsGeographic())
         usable = [p for p in points if p["STREET"] and leading(p["NUMBER"])[0]]
         held, kept = hold_out(usable)
         kept_csv = os.path.join(folder, "kept.csv")
-        write_addresses(kept, srs, kept_csv)
+        holdout.write_addresses(kept, srs, kept_csv, digits=9)
         table = os.path.join(folder, "kept.gpkg")
         prepare = [args.geofind, "prepare", "--quiet", "--streets", args.extract, "--addresses",
                    kept_csv, "--output", table] + crs
