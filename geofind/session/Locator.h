@@ -245,6 +245,13 @@ class Locator {
   // reading already made.
   FindResult FindReading(const FindRequest& request, const TypedAddress& typed,
                          const std::vector<Correction>& splits);
+  // The table's spelling of `name` as the component found it in `r` (the
+  // dictionary may have rewritten it).
+  std::string TableNameOf(const std::string& name, const FindResult& r);
+  // Makes `result` the street-level answer of the table's street `name` in
+  // region `in` (empty: wherever it lies alone), when StreetLevel gives one.
+  void AnswerAtStreetLevel(const FindRequest& request, const std::string& name,
+                           const std::string& in, bool numberTyped, FindResult* result);
   // Builds the typed front end's name indexes once: at the load (on a
   // thread of its own, beside the table's indexes) unless the session
   // starts literal, else at its first typed find. Thread-safe.

@@ -1,0 +1,110 @@
+#include "geofind/session/typed/TypedPlace.h"
+
+#include <algorithm>
+
+#include "find/FindRules.h"
+#include "geofind/session/typed/CanonicalName.h"
+
+namespace geocoder {
+
+namespace {
+
+// Close matches are taken from this score on, as the component takes them.
+constexpr int kCloseMatch = find_rules::kBestMatchScore;
+
+// `canonical` without postcodes and a country letter prefix: "9490 VADUZ",
+// "FL 9490 VADUZ" -> "VADUZ".
+std::string WithoutPostcode(const std::string& canonical) {
+  std::string stripped, word;
+  for (std::size_t i = 0; i <= canonical.size(); ++i) {
+    if (i < canonical.size() && canonical[i] != ' ') {
+      word += canonical[i];
+      continue;
+    }
+    const bool digits =
+        !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool prefix = word.size() <= 2 && i < canonical.size() && i + 1 < canonical.size() &&
+                        canonical[i + 1] >= '0' && canonical[i + 1] <= '9';
+    if (!word.empty() && !digits && !prefix) stripped += (stripped.empty() ? "" : " ") + word;
+    word.clear();
+  }
+  return stripped;
+}
+
+bool PointsNamePlace(const KnownPlaces& known, const std::string& place) {
+  return known.pointPlaces != nullptr && !known.pointPlaces->Equal(CanonicalName(place)).empty();
+}
+
+}  // namespace
+
+TypedPlace ResolveTypedPlace(const KnownPlaces& known, const std::optional<std::string>& givenRegion,
+                             const TypedAddress& typed) {
+  TypedPlace out;
+  // A blank region text (an empty column) leaves the place in the text.
+  const std::string given = givenRegion ? TidyBlanks(*givenRegion) : std::string();
+  std::string placeTyped = !given.empty() ? given : TidyBlanks(typed.place);
+  // A postcode alone stands for the place most of its address points name.
+  if (placeTyped.empty() && !typed.postcode.empty() && known.postcodePlaces != nullptr) {
+    const auto place = known.postcodePlaces->find(typed.postcode);
+    if (place != known.postcodePlaces->end()) {
+      placeTyped = place->second;
+      out.corrections.push_back({CorrectionKind::kPlaceFromPostcode, typed.postcode, placeTyped});
+    }
+  }
+  out.place = placeTyped;
+  if (known.regionNames != nullptr && !placeTyped.empty()) {
+    const std::string canonical = CanonicalName(placeTyped);
+    std::vector<std::string> equal = known.regionNames->Equal(canonical);
+    std::string stripped;
+    if (equal.empty()) {
+      stripped = WithoutPostcode(canonical);
+      if (stripped != canonical) equal = known.regionNames->Equal(stripped);
+    }
+    if (!equal.empty()) {
+      out.regionText = equal.front();
+      out.regionNamed = true;
+      if (out.regionText != placeTyped) {
+        out.corrections.push_back({CorrectionKind::kRegion, placeTyped, out.regionText});
+      }
+    } else {
+      const std::vector<NameIndex::Match> close =
+          known.regionNames->Close(stripped.empty() ? canonical : stripped, kCloseMatch, 1);
+      if (!close.empty()) {
+        out.regionText = close.front().name;
+        out.regionNamed = true;
+        out.guess = true;
+        out.corrections.push_back({CorrectionKind::kRegionCloseMatch, placeTyped, out.regionText});
+      } else {
+        // The postcode's place may be a region where the name typed is not
+        // (a suburb, a postal name).
+        const auto byPostcode = typed.postcode.empty() || known.postcodePlaces == nullptr
+                                    ? std::unordered_map<std::string, std::string>::const_iterator()
+                                    : known.postcodePlaces->find(typed.postcode);
+        const bool postcodeKnown = !typed.postcode.empty() && known.postcodePlaces != nullptr &&
+                                   byPostcode != known.postcodePlaces->end();
+        const std::vector<std::string> postcodeRegion =
+            postcodeKnown ? known.regionNames->Equal(CanonicalName(byPostcode->second))
+                          : std::vector<std::string>();
+        if (!postcodeRegion.empty()) {
+          out.regionText = postcodeRegion.front();
+          out.regionNamed = true;
+          out.corrections.push_back({CorrectionKind::kRegionFromPostcode, placeTyped, out.regionText});
+        } else if (!PointsNamePlace(known, placeTyped)) {
+          // A place the address points name but no region polygon is known,
+          // and searched without a region; any other is told.
+          out.corrections.push_back({CorrectionKind::kRegionUnknown, placeTyped, ""});
+        }
+      }
+    }
+    if (out.regionNamed) out.place = out.regionText;
+  } else if (givenRegion) {
+    out.regionText = *givenRegion;
+  } else if (!placeTyped.empty() && !PointsNamePlace(known, placeTyped)) {
+    // No region table: a place the table does not know is told and
+    // searched as absent.
+    out.corrections.push_back({CorrectionKind::kRegionUnknown, placeTyped, ""});
+  }
+  return out;
+}
+
+}  // namespace geocoder
