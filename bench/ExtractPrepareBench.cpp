@@ -13,7 +13,7 @@
 
 #include "bench/SyntheticCity.h"
 #include "bench/SyntheticExtract.h"
-#include "geofind/prepare/SourceReader.h"
+#include "geofind/gis/SourceReader.h"
 #include "geofind/session/UsableCores.h"
 
 namespace bench {
@@ -53,15 +53,16 @@ ChildRun Run(const std::vector<std::string>& arguments) {
 
 // Seconds to read the extract's streets, points and regions with `reader`
 // (in this process, nothing written); negative when the read fails.
-double TimeRead(const std::string& extract, prepare::OsmReader reader, uint64_t* points) {
-  prepare::SourceOptions options;
+double TimeRead(const std::string& extract, gis::OsmReader reader, uint64_t* points) {
+  gis::SourceOptions options;
   options.streets.path = extract;
   options.osmReader = reader;
+  options.osmium.threads = geocoder::UsableCores();
   const auto start = std::chrono::steady_clock::now();
   try {
-    const prepare::SourceData data = prepare::ReadSources(options);
+    const gis::SourceData data = gis::ReadSources(options);
     *points = data.points.size();
-  } catch (const prepare::SourceError& e) {
+  } catch (const gis::SourceError& e) {
     std::fprintf(stderr, "geofind-bench: %s\n", e.what());
     return -1.0;
   }
@@ -94,10 +95,10 @@ int RunExtractPrepare(const std::vector<uint32_t>& points, uint32_t seed,
       }
       std::filesystem::rename(partial, extract);
     }
-    const prepare::OsmReader readers[] = {prepare::OsmReader::kOsmium, prepare::OsmReader::kGdal};
+    const gis::OsmReader readers[] = {gis::OsmReader::kOsmium, gis::OsmReader::kGdal};
     double readRates[2] = {0.0, 0.0}, rates[2] = {0.0, 0.0};
     for (int r = 0; r < 2; ++r) {
-      const char* reader = prepare::OsmReaderName(readers[r]);
+      const char* reader = gis::OsmReaderName(readers[r]);
       std::fprintf(stderr, "geofind-bench: reading %s with %s\n", name.c_str(), reader);
       uint64_t read = 0;
       const double seconds = TimeRead(extract, readers[r], &read);
@@ -111,7 +112,7 @@ int RunExtractPrepare(const std::vector<uint32_t>& points, uint32_t seed,
       std::fflush(stdout);
     }
     for (int r = 0; r < 2; ++r) {
-      const char* reader = prepare::OsmReaderName(readers[r]);
+      const char* reader = gis::OsmReaderName(readers[r]);
       std::fprintf(stderr, "geofind-bench: prepare %s with %s\n", name.c_str(), reader);
       const std::string output = workDir + "/synthetic-extract-" + name + "-" + reader + ".gpkg";
       const ChildRun run = Run({geofind, "prepare", "--streets", extract, "--osm-reader", reader,

@@ -123,7 +123,7 @@ void AddPrepareCommand(CLI::App& app) {
                       "extract (repeatable; default with an extract: its own points)");
   command->add_option("--addresses-layer", arguments->addressesLayer,
                       "layer of the address sources (default: the first)");
-  prepare::AddressInputFields& f = o.sources.addressFields;
+  gis::AddressInputFields& f = o.sources.addressFields;
   command->add_option("--number-field", f.number, "field of the house numbers")
       ->capture_default_str();
   command->add_option("--street-field", f.street, "field of the street names of the points")
@@ -152,7 +152,7 @@ void AddPrepareCommand(CLI::App& app) {
       ->add_option_function<std::string>(
           "--osm-reader",
           [&o](const std::string& name) {
-            if (!prepare::ParseOsmReader(name, &o.sources.osmReader)) {
+            if (!gis::ParseOsmReader(name, &o.sources.osmReader)) {
               throw CLI::ValidationError("--osm-reader", name + ": not osmium or gdal");
             }
           },

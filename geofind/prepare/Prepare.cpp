@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "geofind/gis/GdalSession.h"
+#include "geofind/session/UsableCores.h"
 #include "geofind/prepare/RegionLookup.h"
 #include "geofind/prepare/TableWriter.h"
 
@@ -22,7 +22,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 void CheckWritten(const std::string& path, const char* option, const PrepareOptions& options) {
   std::vector<std::string> inputs = {options.sources.streets.path, options.sources.regions.path};
-  for (const LayerChoice& a : options.sources.addresses) inputs.push_back(a.path);
+  for (const gis::LayerChoice& a : options.sources.addresses) inputs.push_back(a.path);
   for (const std::string& input : inputs) {
     if (!input.empty() && SameFile(path, input)) {
       throw SourceError(std::string(option) + " " + path + " names a source that is read");
@@ -31,7 +31,7 @@ void CheckWritten(const std::string& path, const char* option, const PrepareOpti
 }
 
 // One source given twice would count each of its points twice.
-void CheckAddressesOnce(const std::vector<LayerChoice>& addresses) {
+void CheckAddressesOnce(const std::vector<gis::LayerChoice>& addresses) {
   for (std::size_t i = 0; i < addresses.size(); ++i) {
     for (std::size_t j = 0; j < i; ++j) {
       if (addresses[i].layer == addresses[j].layer &&
@@ -87,9 +87,6 @@ std::vector<std::string> PrepareSummary::Lines() const {
 }
 
 PrepareSummary RunPrepare(const PrepareOptions& options) {
-  // GDAL and PROJ report through the errors thrown here, not on standard
-  // error (a refusal is one line).
-  const gis::QuietGdalErrors quiet;
   if (options.output.empty()) throw SourceError("no output given (--output FILE.gpkg)");
   CheckWritten(options.output, "--output", options);
   if (!options.report.empty()) {
@@ -100,7 +97,9 @@ PrepareSummary RunPrepare(const PrepareOptions& options) {
   }
   if (!(options.rules.maxDistance > 0.0)) throw SourceError("--max-distance must be more than 0");
   CheckAddressesOnce(options.sources.addresses);
-  SourceData data = ReadSources(options.sources);
+  gis::SourceOptions sources = options.sources;
+  if (sources.osmium.threads == 0) sources.osmium.threads = geocoder::UsableCores();
+  gis::SourceData data = gis::ReadSources(sources);
   const RegionLookup lookup(data.regions);
   PreparedTable table =
       BuildRanges(data.streets, data.points, data.regions.empty() ? nullptr : &lookup, data.scale,

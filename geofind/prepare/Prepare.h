@@ -1,5 +1,5 @@
 // `geofind prepare`: an address table from street lines and address points.
-// Reads the sources (geofind/prepare/SourceReader.h), derives the ranges
+// Reads the sources (geofind/gis/SourceReader.h), derives the ranges
 // (geofind/prepare/RangeBuilder.h), writes the GeoPackage and the report
 // (geofind/prepare/TableWriter.h) and sums up what happened.
 #pragma once
@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "geofind/prepare/RangeBuilder.h"
-#include "geofind/prepare/SourceReader.h"
+#include "geofind/gis/SourceReader.h"
 
 namespace prepare {
 
+// A source or an option that cannot be used: the reader's, and RunPrepare's
+// own refusals.
+using gis::SourceError;
+
 struct PrepareOptions {
-  SourceOptions sources;
+  gis::SourceOptions sources;
   RangeRules rules;
   std::string output;  // the GeoPackage to write
   std::string report;  // CSV of every point's outcome; empty: none

@@ -1,14 +1,11 @@
 #include "geofind/prepare/TableWriter.h"
 
-#include <gdal_priv.h>
-#include <ogr_geometry.h>
-#include <ogr_spatialref.h>
-#include <ogrsf_frmts.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include "geofind/gis/GeoPackageWriter.h"
 
 namespace prepare {
 
@@ -38,42 +35,6 @@ class PendingFile {
   std::string path_;
 };
 
-// GDAL's own printing off while writing: its message goes into ours.
-class QuietErrors {
- public:
-  QuietErrors() { CPLPushErrorHandler(CPLQuietErrorHandler); }
-  ~QuietErrors() { CPLPopErrorHandler(); }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-};
-
-void Check(OGRErr error, const std::string& what) {
-  if (error != OGRERR_NONE) {
-    throw WriteError(what + " failed (" + std::string(CPLGetLastErrorMsg()) + ")");
-  }
-}
-
-OGRLayer* MakeLayer(GDALDataset& dataset, const char* name, OGRSpatialReference* srs,
-                    OGRwkbGeometryType type,
-                    const std::vector<std::pair<const char*, OGRFieldType>>& fields) {
-  OGRLayer* layer = dataset.CreateLayer(name, srs, type, nullptr);
-  if (layer == nullptr) throw WriteError(std::string("layer ") + name + " cannot be made");
-  for (const auto& [field, kind] : fields) {
-    OGRFieldDefn defn(field, kind);
-    Check(layer->CreateField(&defn), std::string("field ") + field);
-  }
-  return layer;
-}
-
-OGRLineString Line(const std::vector<XY>& vertices) {
-  OGRLineString line;
-  line.setNumPoints(static_cast<int>(vertices.size()));
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    line.setPoint(static_cast<int>(i), vertices[i].x, vertices[i].y);
-  }
-  return line;
-}
-
 }  // namespace
 
 std::string PartialTablePath(const std::string& path) {
@@ -85,114 +46,65 @@ std::string PartialReportPath(const std::string& path) { return path + ".part"; 
 
 void WriteTable(const std::string& path, const std::string& crsWkt, const PreparedTable& table,
                 const std::vector<AddressPoint>& points, const std::vector<RegionShape>& regions) {
-  GDALAllRegister();
-  const QuietErrors quiet;
-  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
-  if (driver == nullptr) throw WriteError("GDAL has no GeoPackage driver");
+  using Shape = gis::GeoPackageWriter::Shape;
+  using gis::FieldKind;
   PendingFile pending(PartialTablePath(path));
-  {
-    std::error_code ignored;
-    std::filesystem::remove(pending.path(), ignored);
-  }
-  std::unique_ptr<GDALDataset> dataset(
-      driver->Create(pending.path().c_str(), 0, 0, 0, GDT_Unknown, nullptr));
-  if (!dataset) {
-    throw WriteError(path + ": cannot be created (" + std::string(CPLGetLastErrorMsg()) + ")");
-  }
-  std::unique_ptr<OGRSpatialReference> srs;
-  if (!crsWkt.empty()) {
-    srs = std::make_unique<OGRSpatialReference>();
-    srs->SetAxisMappingStrategy(OAMS_TRADITIONAL_GIS_ORDER);
-    if (srs->importFromWkt(crsWkt.c_str()) != OGRERR_NONE) srs.reset();
-  }
-  OGRLayer* streets = MakeLayer(*dataset, "streets", srs.get(), wkbLineString,
-                                {{"NAME", OFTString},
-                                 {"RFROM", OFTInteger},
-                                 {"RTO", OFTInteger},
-                                 {"LFROM", OFTInteger},
-                                 {"LTO", OFTInteger},
-                                 {"REGION", OFTString},
-                                 {"SOURCE_IDS", OFTString},
-                                 {"RPOINTS", OFTInteger},
-                                 {"LPOINTS", OFTInteger},
-                                 {"SCHEME", OFTString}});
-  OGRLayer* addresses = MakeLayer(*dataset, "addresses", srs.get(), wkbPoint,
-                                  {{"NUMBER", OFTString},
-                                   {"STREET", OFTString},
-                                   {"PLACE", OFTString},
-                                   {"POSTCODE", OFTString},
-                                   {"SEGMENT_FID", OFTInteger64},
-                                   {"SIDE", OFTString},
-                                   {"STATUS", OFTString}});
-  OGRLayer* regionLayer =
-      MakeLayer(*dataset, "regions", srs.get(), wkbMultiPolygon, {{"NAME", OFTString}});
-  OGRLayer* measured = MakeLayer(*dataset, geocoder::kMeasuredLayer, nullptr, wkbNone,
-                                 {{"KEY", OFTString}, {"VALUE", OFTReal}});
+  gis::GeoPackageWriter writer(pending.path(), path, crsWkt);
+  const int streets = writer.AddLayer("streets", Shape::kLineString,
+                                      {{"NAME", FieldKind::kText},
+                                       {"RFROM", FieldKind::kInteger},
+                                       {"RTO", FieldKind::kInteger},
+                                       {"LFROM", FieldKind::kInteger},
+                                       {"LTO", FieldKind::kInteger},
+                                       {"REGION", FieldKind::kText},
+                                       {"SOURCE_IDS", FieldKind::kText},
+                                       {"RPOINTS", FieldKind::kInteger},
+                                       {"LPOINTS", FieldKind::kInteger},
+                                       {"SCHEME", FieldKind::kText}});
+  const int addresses = writer.AddLayer("addresses", Shape::kPoint,
+                                        {{"NUMBER", FieldKind::kText},
+                                         {"STREET", FieldKind::kText},
+                                         {"PLACE", FieldKind::kText},
+                                         {"POSTCODE", FieldKind::kText},
+                                         {"SEGMENT_FID", FieldKind::kInteger64},
+                                         {"SIDE", FieldKind::kText},
+                                         {"STATUS", FieldKind::kText}});
+  const int regionLayer =
+      writer.AddLayer("regions", Shape::kMultiPolygon, {{"NAME", FieldKind::kText}});
+  const int measured = writer.AddLayer(geocoder::kMeasuredLayer, Shape::kNone,
+                                       {{"KEY", FieldKind::kText}, {"VALUE", FieldKind::kReal}});
 
-  Check(dataset->StartTransaction(), path + ": transaction");
+  writer.Begin();
   for (std::size_t i = 0; i < table.segments.size(); ++i) {
     const Segment& s = table.segments[i];
-    OGRFeature feature(streets->GetLayerDefn());
-    feature.SetFID(static_cast<GIntBig>(i + 1));
-    feature.SetField("NAME", s.name.c_str());
-    feature.SetField("RFROM", s.rightFrom);
-    feature.SetField("RTO", s.rightTo);
-    feature.SetField("LFROM", s.leftFrom);
-    feature.SetField("LTO", s.leftTo);
-    feature.SetField("REGION", s.region.c_str());
-    feature.SetField("SOURCE_IDS", s.sourceIds.c_str());
-    feature.SetField("RPOINTS", s.rightPoints);
-    feature.SetField("LPOINTS", s.leftPoints);
-    feature.SetField("SCHEME", std::string(geocoder::NameOf(s.scheme)).c_str());
-    OGRLineString line = Line(s.vertices);
-    feature.SetGeometry(&line);
-    Check(streets->CreateFeature(&feature), path + ": writing a street");
+    const std::string scheme(geocoder::NameOf(s.scheme));
+    writer.AddLine(streets, static_cast<int64_t>(i + 1),
+                   {s.name.c_str(), int64_t{s.rightFrom}, int64_t{s.rightTo}, int64_t{s.leftFrom},
+                    int64_t{s.leftTo}, s.region.c_str(), s.sourceIds.c_str(),
+                    int64_t{s.rightPoints}, int64_t{s.leftPoints}, scheme.c_str()},
+                   s.vertices, "writing a street");
   }
   for (std::size_t i = 0; i < points.size(); ++i) {
     const AddressPoint& p = points[i];
     const PointOutcome& outcome = table.outcomes[i];
-    OGRFeature feature(addresses->GetLayerDefn());
-    feature.SetField("NUMBER", p.number.c_str());
-    feature.SetField("STREET", p.street.c_str());
-    feature.SetField("PLACE", p.place.c_str());
-    feature.SetField("POSTCODE", p.postcode.c_str());
-    feature.SetField("SEGMENT_FID", static_cast<GIntBig>(outcome.segment));
-    feature.SetField("SIDE", outcome.side == 0 ? "" : std::string(1, outcome.side).c_str());
-    feature.SetField("STATUS", outcome.status.c_str());
-    OGRPoint point(p.at.x, p.at.y);
-    feature.SetGeometry(&point);
-    Check(addresses->CreateFeature(&feature), path + ": writing an address point");
+    const std::string side = outcome.side == 0 ? std::string() : std::string(1, outcome.side);
+    writer.AddPoint(addresses,
+                    {p.number.c_str(), p.street.c_str(), p.place.c_str(), p.postcode.c_str(),
+                     int64_t{outcome.segment}, side.c_str(), outcome.status.c_str()},
+                    p.at, "writing an address point");
   }
   for (const RegionShape& region : regions) {
-    OGRGeometry* read = nullptr;
-    if (OGRGeometryFactory::createFromWkb(region.wkb.data(), nullptr, &read, region.wkb.size()) !=
-        OGRERR_NONE) {
-      continue;
-    }
-    std::unique_ptr<OGRGeometry> geometry(OGRGeometryFactory::forceToMultiPolygon(read));
-    OGRFeature feature(regionLayer->GetLayerDefn());
-    feature.SetField("NAME", region.name.c_str());
-    feature.SetGeometry(geometry.get());
-    Check(regionLayer->CreateFeature(&feature), path + ": writing a region");
+    writer.AddMultiPolygon(regionLayer, {region.name.c_str()}, region.wkb, "writing a region");
   }
   if (table.offsets.points > 0) {
     const std::pair<const char*, double> rows[] = {{geocoder::kOffsetKey, table.offsets.all},
                                                    {geocoder::kRightOffsetKey, table.offsets.right},
                                                    {geocoder::kLeftOffsetKey, table.offsets.left}};
     for (const auto& [key, value] : rows) {
-      OGRFeature feature(measured->GetLayerDefn());
-      feature.SetField("KEY", key);
-      feature.SetField("VALUE", value);
-      Check(measured->CreateFeature(&feature), path + ": writing what was measured");
+      writer.AddRow(measured, {key, value}, "writing what was measured");
     }
   }
-  Check(dataset->CommitTransaction(), path + ": committing");
-  dataset->FlushCache();
-  CPLErrorReset();
-  dataset.reset();
-  if (CPLGetLastErrorType() >= CE_Failure) {
-    throw WriteError(path + ": cannot be written (" + std::string(CPLGetLastErrorMsg()) + ")");
-  }
+  writer.Finish();
   pending.Commit(path);
 }
 

@@ -15,16 +15,15 @@
 #include <string>
 #include <vector>
 
+#include "geofind/gis/GeoPackageWriter.h"
 #include "geofind/prepare/PrepareModel.h"
 #include "geofind/session/MeasuredOffset.h"
 #include "geofind/prepare/RangeBuilder.h"
 
 namespace prepare {
 
-class WriteError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// A table or report that cannot be written.
+using WriteError = gis::GeoPackageError;
 
 // Where WriteTable and WriteReport write before the rename: a caller that
 // ends the process on a signal removes them (and SQLite's journal beside

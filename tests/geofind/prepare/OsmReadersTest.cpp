@@ -10,11 +10,16 @@
 #include <string>
 
 #include "geofind/prepare/Prepare.h"
-#include "geofind/prepare/SourceReader.h"
+#include "geofind/gis/SourceReader.h"
 #include "tests/fixtures/TestFiles.h"
 
 namespace prepare {
 namespace {
+
+using gis::OsmReader;
+using gis::ReadSources;
+using gis::SourceData;
+using gis::SourceOptions;
 
 const std::string kLiechtenstein = std::string(PREPARE_TEST_DATA_DIR) +
                                    "/osm-liechtenstein-2024/source/liechtenstein-2024-03-04.osm.pbf";

@@ -1,11 +1,11 @@
-#include "geofind/prepare/OsmCollector.h"
+#include "geofind/gis/OsmCollector.h"
 
 #include <algorithm>
 #include <iterator>
 
-#include "geofind/prepare/OgrShapes.h"
+#include "geofind/gis/OgrShapes.h"
 
-namespace prepare {
+namespace gis {
 
 namespace {
 
@@ -180,4 +180,4 @@ void OsmCollector::Finish(const std::string& path, SourceData* data) {
                                    ")"));
 }
 
-}  // namespace prepare
+}  // namespace gis

@@ -1,4 +1,4 @@
-#include "geofind/prepare/OsmiumExtract.h"
+#include "geofind/gis/OsmiumExtract.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -27,9 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geofind/session/UsableCores.h"
 
-namespace prepare {
+namespace gis {
 
 namespace {
 
@@ -316,8 +315,13 @@ class LocationsFile {
   int fd_ = -1;
 };
 
+int Threads(const OsmiumOptions& options) {
+  return static_cast<int>(std::max(1u, options.threads));
+}
+
 template <typename Index>
-void ReadFeatures(const osmium::io::File& file, osmium::thread::Pool& pool, Index& index,
+void ReadFeatures(const osmium::io::File& file, const OsmiumOptions& options,
+                  osmium::thread::Pool& pool, Index& index,
                   OsmCollector& collector,
                   std::unordered_map<osmium::object_id_type, std::vector<Location>>* memberWays,
                   const MemberWays& inRelations) {
@@ -329,7 +333,7 @@ void ReadFeatures(const osmium::io::File& file, osmium::thread::Pool& pool, Inde
   // Node locations and ways here, in the file's order; each block's address
   // nodes on a worker of a pool of their own, handed to the collector in
   // the file's order as they are done.
-  osmium::thread::Pool workers(static_cast<int>(geocoder::UsableCores()));
+  osmium::thread::Pool workers(Threads(options));
   std::deque<std::future<OsmCollector::NodeBatch>> batches;
   while (osmium::memory::Buffer buffer = reader.read()) {
     osmium::apply(buffer, locations, features);
@@ -356,7 +360,7 @@ void ReadWithOsmium(const std::string& path, const OsmiumOptions& options,
   if (!std::filesystem::exists(path, exists)) throw SourceError(path + ": no such file");
   try {
     const osmium::io::File file(path);
-    osmium::thread::Pool pool(static_cast<int>(geocoder::UsableCores()));
+    osmium::thread::Pool pool(Threads(options));
     std::vector<WantedRelation> relations;
     MemberWays inRelations;
     if (collector.wantsRegions() || collector.wantsPoints()) {
@@ -374,12 +378,12 @@ void ReadWithOsmium(const std::string& path, const OsmiumOptions& options,
     }
     if (options.nodeLocationsFile.empty()) {
       osmium::index::map::FlexMem<osmium::unsigned_object_id_type, Location> index;
-      ReadFeatures(file, pool, index, collector, &memberWays, inRelations);
+      ReadFeatures(file, options, pool, index, collector, &memberWays, inRelations);
     } else {
       const LocationsFile locations(options.nodeLocationsFile);
       osmium::index::map::SparseFileArray<osmium::unsigned_object_id_type, Location> index(
           locations.fd());
-      ReadFeatures(file, pool, index, collector, &memberWays, inRelations);
+      ReadFeatures(file, options, pool, index, collector, &memberWays, inRelations);
     }
     for (const WantedRelation& relation : relations) {
       std::unique_ptr<OGRGeometry> area = RelationArea(relation, memberWays);
@@ -397,4 +401,4 @@ void ReadWithOsmium(const std::string& path, const OsmiumOptions& options,
   }
 }
 
-}  // namespace prepare
+}  // namespace gis

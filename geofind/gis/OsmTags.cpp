@@ -1,6 +1,6 @@
-#include "geofind/prepare/OsmTags.h"
+#include "geofind/gis/OsmTags.h"
 
-namespace prepare {
+namespace gis {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::string TagValue(const OsmTags& tags, std::string_view key) {
   return {};
 }
 
-}  // namespace prepare
+}  // namespace gis

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace prepare {
+namespace gis {
 
 using OsmTags = std::vector<std::pair<std::string, std::string>>;
 
@@ -17,4 +17,4 @@ OsmTags ParseOtherTags(std::string_view text);
 // The value of `key`, or empty.
 std::string TagValue(const OsmTags& tags, std::string_view key);
 
-}  // namespace prepare
+}  // namespace gis

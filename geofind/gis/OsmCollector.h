@@ -14,9 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "geofind/prepare/SourceReader.h"
+#include "geofind/gis/SourceReader.h"
 
-namespace prepare {
+namespace gis {
 
 // The address tags of one OSM object.
 struct OsmAddressTags {
@@ -94,4 +94,4 @@ class OsmCollector {
   std::vector<std::vector<AddressPoint>> nodeBatches_;
 };
 
-}  // namespace prepare
+}  // namespace gis

@@ -1,4 +1,4 @@
-#include "geofind/prepare/OgrShapes.h"
+#include "geofind/gis/OgrShapes.h"
 
 #include <ogr_api.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <tuple>
 
-namespace prepare {
+namespace gis {
 
 void AddLines(const OGRGeometry* geometry, const std::string& name, const std::string& id,
               std::vector<StreetLine>* out) {
@@ -140,4 +140,4 @@ bool MakeRegion(OGRGeometry* geometry, const std::string& name, RegionShape* reg
   return !region->rings.empty();
 }
 
-}  // namespace prepare
+}  // namespace gis

@@ -1,4 +1,4 @@
-#include "geofind/prepare/SourceReader.h"
+#include "geofind/gis/SourceReader.h"
 
 #include <gdal_priv.h>
 #include <ogr_api.h>
@@ -13,12 +13,13 @@
 #include <map>
 #include <memory>
 
-#include "geofind/prepare/OgrShapes.h"
-#include "geofind/prepare/OsmCollector.h"
-#include "geofind/prepare/OsmTags.h"
-#include "geofind/prepare/OsmiumExtract.h"
+#include "geofind/gis/GdalSession.h"
+#include "geofind/gis/OgrShapes.h"
+#include "geofind/gis/OsmCollector.h"
+#include "geofind/gis/OsmTags.h"
+#include "geofind/gis/OsmiumExtract.h"
 
-namespace prepare {
+namespace gis {
 
 const std::vector<std::string> kDefaultHighwayKinds = {
     "motorway",     "trunk",          "primary",       "secondary",     "tertiary",
@@ -559,8 +560,11 @@ SourceData Reader::Run() {
 }  // namespace
 
 SourceData ReadSources(const SourceOptions& options) {
+  // GDAL and PROJ report through the errors thrown here, not on standard
+  // error (a refusal is one line).
+  const QuietGdalErrors quiet;
   GDALAllRegister();
   return Reader(options).Run();
 }
 
-}  // namespace prepare
+}  // namespace gis

@@ -1,6 +1,7 @@
-// Reads the sources of `geofind prepare` through GDAL into plain street
-// lines, address points and region polygons, all in the output's
-// coordinate system.
+// Reads the sources of `geofind prepare` through GDAL (and OpenStreetMap
+// extracts with libosmium) into plain street lines, address points and
+// region polygons (gis/SourceFeatures.h), all in the output's coordinate
+// system.
 //
 // An OpenStreetMap extract (.osm.pbf, .osm) is read through GDAL's OSM
 // driver: street lines from the `lines` layer (named ways whose `highway`
@@ -17,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "geofind/prepare/PrepareModel.h"
+#include "geofind/gis/SourceFeatures.h"
 
-namespace prepare {
+namespace gis {
 
 // A source that cannot be used as asked; one line naming file, layer and field.
 class SourceError : public std::runtime_error {
@@ -54,6 +55,10 @@ struct OsmiumOptions {
   // Empty: node locations in memory; else a file of them, made and removed
   // by the read (for an extract whose nodes do not fit in memory).
   std::string nodeLocationsFile;
+  // The threads that decode the extract's blocks; 0 is taken as 1
+  // (RunPrepare gives it every core the process may use). Every number gives
+  // the same features.
+  unsigned threads = 0;
 };
 
 struct SourceOptions {
@@ -91,4 +96,4 @@ SourceData ReadSources(const SourceOptions& options);
 
 bool IsOsmExtract(const std::string& path);
 
-}  // namespace prepare
+}  // namespace gis

@@ -1,4 +1,4 @@
-// OGR geometries into prepare's model (prepare/PrepareModel.h): street
+// OGR geometries into the plain features of gis/SourceFeatures.h: street
 // lines, a point standing for an address, region rings and their WKB.
 #pragma once
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "geofind/prepare/PrepareModel.h"
+#include "geofind/gis/SourceFeatures.h"
 
-namespace prepare {
+namespace gis {
 
 // Every line of `geometry` (curves linearised) as one StreetLine each.
 void AddLines(const OGRGeometry* geometry, const std::string& name, const std::string& id,
@@ -30,4 +30,4 @@ void SortAreaParts(OGRGeometry* geometry);
 // A region of `geometry` (an area), named `name`; false when it has no ring.
 bool MakeRegion(OGRGeometry* geometry, const std::string& name, RegionShape* region);
 
-}  // namespace prepare
+}  // namespace gis
