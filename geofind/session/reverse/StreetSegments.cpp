@@ -50,8 +50,7 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
   }
   tree_.Build(std::move(boxes));
   entries_.reserve(tree_.EntryCount());
-  for (const BoxTree::Entry& box : tree_.entries()) {
-    const uint32_t row = box.id;
+  for (const uint32_t row : tree_.ids()) {
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     Entry entry{row, {0, 0}, static_cast<uint32_t>(parts_.size()), 0,
                 RangeCells(table, row)};
