@@ -1,98 +1,150 @@
 #include "geofind/cli/web/ReverseGeoJson.h"
 
-#include "geofind/session/ResultJson.h"
 #include "geofind/mapview/TableGeometry.h"
+#include "geofind/cli/web/JsonWriter.h"
 #include "geofind/cli/web/SearchGeoJson.h"
 
 namespace geofind::web {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
-Json StreetFeature(const geocoder::Locator& locator, const geocoder::ReverseStreet& street,
-                   const char* role) {
-  const std::optional<geocoder::Point> lonlat = locator.LonLatOf(street.onStreet);
-  Json properties;
-  properties["role"] = role;
-  properties["label"] = street.address.empty() ? street.street : street.address;
-  properties["found"] = true;
-  properties["address"] = street.address;
-  properties["street"] = street.street;
-  properties["number"] = street.number.empty() ? Json(nullptr) : Json(street.number);
-  properties["houseNumber"] = street.houseNumber ? Json(*street.houseNumber) : Json(nullptr);
-  properties["side"] = street.side;
-  properties["distance"] = street.distance;
-  properties["position"] = street.position;
-  properties["x"] = street.onStreet.x;
-  properties["y"] = street.onStreet.y;
-  properties["lon"] = lonlat ? Json(lonlat->x) : Json(nullptr);
-  properties["lat"] = lonlat ? Json(lonlat->y) : Json(nullptr);
-  properties["fid"] = street.row.fid;
-  properties["name"] = RowName(locator, street.row);
-  properties["fields"] = geocoder::RowJson(street.row)["fields"];
-  Json feature;
-  feature["type"] = "Feature";
-  feature["geometry"] = lonlat ? Json{{"type", "Point"}, {"coordinates", {lonlat->x, lonlat->y}}}
-                               : Json(nullptr);
-  feature["properties"] = std::move(properties);
-  return feature;
+void WriteRealOrNull(JsonWriter& json, const std::optional<double>& value) {
+  if (value) {
+    json.Real(*value);
+  } else {
+    json.Null();
+  }
 }
 
-Json QueryJson(const ReverseQuery& query) {
-  Json json;
-  if (query.lonlat) {
-    json["point.lat"] = query.y;
-    json["point.lon"] = query.x;
+// A street near the point; the answer's own feature carries more after
+// the street's properties, written by `more`.
+template <typename More>
+void WriteStreetFeature(JsonWriter& json, const geocoder::Locator& locator,
+                        const geocoder::ReverseStreet& street, const char* role, More more) {
+  const std::optional<geocoder::Point> lonlat = locator.LonLatOf(street.onStreet);
+  json.BeginObject();
+  json.Key("type").String("Feature");
+  json.Key("geometry");
+  WritePointGeometry(json, lonlat);
+  json.Key("properties").BeginObject();
+  json.Key("role").String(role);
+  json.Key("label").String(street.address.empty() ? street.street : street.address);
+  json.Key("found").Bool(true);
+  json.Key("address").String(street.address);
+  json.Key("street").String(street.street);
+  json.Key("number");
+  if (street.number.empty()) {
+    json.Null();
   } else {
-    json["x"] = query.x;
-    json["y"] = query.y;
+    json.String(street.number);
   }
-  json["size"] = query.size;
-  json["distance"] = query.distanceMetres ? Json(*query.distanceMetres) : Json(nullptr);
-  return json;
+  json.Key("houseNumber");
+  if (street.houseNumber) {
+    json.Integer(*street.houseNumber);
+  } else {
+    json.Null();
+  }
+  json.Key("side").String(street.side);
+  json.Key("distance").Real(street.distance);
+  json.Key("position").Real(street.position);
+  json.Key("x").Real(street.onStreet.x);
+  json.Key("y").Real(street.onStreet.y);
+  json.Key("lon");
+  WriteRealOrNull(json, lonlat ? std::optional<double>(lonlat->x) : std::nullopt);
+  json.Key("lat");
+  WriteRealOrNull(json, lonlat ? std::optional<double>(lonlat->y) : std::nullopt);
+  json.Key("fid").Integer(street.row.fid);
+  json.Key("name").String(RowName(locator, street.row));
+  json.Key("fields");
+  WriteRowFields(json, street.row);
+  more();
+  json.EndObject();
+  json.EndObject();
+}
+
+void WriteQuery(JsonWriter& json, const ReverseQuery& query) {
+  json.BeginObject();
+  if (query.lonlat) {
+    json.Key("point.lat").Real(query.y);
+    json.Key("point.lon").Real(query.x);
+  } else {
+    json.Key("x").Real(query.x);
+    json.Key("y").Real(query.y);
+  }
+  json.Key("size").Integer(query.size);
+  json.Key("distance");
+  WriteRealOrNull(json, query.distanceMetres);
+  json.EndObject();
 }
 
 }  // namespace
 
-Json ReverseCollection(const geocoder::Locator& locator, const ReverseQuery& query,
-                       const geocoder::ReverseResult* result,
-                       const std::vector<std::string>& warnings) {
-  Json features = Json::array();
-  Json point = nullptr;
+void WriteReverseCollection(std::string& out, const geocoder::Locator& locator,
+                            const ReverseQuery& query, const geocoder::ReverseResult* result,
+                            const std::vector<std::string>& warnings) {
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Key("type").String("FeatureCollection");
+  json.Key("geocoding").BeginObject();
+  json.Key("query");
+  WriteQuery(json, query);
+  json.Key("warnings").BeginArray();
+  for (const std::string& warning : warnings) json.String(warning);
+  json.EndArray();
+  json.Key("found").Bool(result != nullptr && result->found);
+  json.Key("point");
   if (result != nullptr) {
+    json.BeginObject();
+    json.Key("x").Real(result->point.x);
+    json.Key("y").Real(result->point.y);
+    json.Key("lon");
+    WriteRealOrNull(json, result->lonlat ? std::optional<double>(result->lonlat->x) : std::nullopt);
+    json.Key("lat");
+    WriteRealOrNull(json, result->lonlat ? std::optional<double>(result->lonlat->y) : std::nullopt);
+    json.EndObject();
+  } else {
+    json.Null();
+  }
+  json.EndObject();
+  json.Key("features").BeginArray();
+  if (result != nullptr) {
+    std::size_t features = 0;
     if (result->found) {
-      Json feature = StreetFeature(locator, result->best, "result");
-      Json& p = feature["properties"];
-      p["method"] = result->method;
-      p["region"] = result->region ? Json(*result->region) : Json(nullptr);
-      if (const std::optional<geocoder::AddressPointMatch>& match = result->addressPoint) {
-        p["addressPoint"] = {{"fid", match->fid},           {"number", match->number},
-                             {"street", match->street},     {"place", match->place},
-                             {"postcode", match->postcode}, {"distance", match->distance}};
-      } else {
-        p["addressPoint"] = nullptr;
-      }
-      features.push_back(std::move(feature));
+      WriteStreetFeature(json, locator, result->best, "result", [&] {
+        json.Key("method").String(result->method);
+        json.Key("region");
+        if (result->region) {
+          json.String(*result->region);
+        } else {
+          json.Null();
+        }
+        json.Key("addressPoint");
+        if (const std::optional<geocoder::AddressPointMatch>& match = result->addressPoint) {
+          json.BeginObject();
+          json.Key("fid").Integer(match->fid);
+          json.Key("number").String(match->number);
+          json.Key("street").String(match->street);
+          json.Key("place").String(match->place);
+          json.Key("postcode").String(match->postcode);
+          json.Key("distance").Real(match->distance);
+          json.EndObject();
+        } else {
+          json.Null();
+        }
+      });
+      ++features;
     }
     for (const geocoder::ReverseStreet& street : result->candidates) {
-      if (features.size() >= static_cast<std::size_t>(query.size)) break;
+      if (features >= static_cast<std::size_t>(query.size)) break;
       // The answer's own street is listed first among the nearest; once is
       // enough.
       if (result->found && mapview::SameName(street.street.c_str(), result->best.street)) continue;
-      features.push_back(StreetFeature(locator, street, "candidate"));
+      WriteStreetFeature(json, locator, street, "candidate", [] {});
+      ++features;
     }
-    point = {{"x", result->point.x},
-             {"y", result->point.y},
-             {"lon", result->lonlat ? Json(result->lonlat->x) : Json(nullptr)},
-             {"lat", result->lonlat ? Json(result->lonlat->y) : Json(nullptr)}};
   }
-  Json geocoding;
-  geocoding["query"] = QueryJson(query);
-  geocoding["warnings"] = warnings;
-  geocoding["found"] = result != nullptr && result->found;
-  geocoding["point"] = std::move(point);
-  return GeocodingCollection(std::move(geocoding), std::move(features));
+  json.EndArray();
+  json.EndObject();
 }
 
 }  // namespace geofind::web

@@ -6,7 +6,6 @@
 // the top-level "geocoding" member.
 #pragma once
 
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,10 @@
 
 namespace geofind::web {
 
-// `result` null: the point could not be placed on the table, for the
-// reasons in `warnings`.
-nlohmann::ordered_json ReverseCollection(const geocoder::Locator& locator,
-                                         const ReverseQuery& query,
-                                         const geocoder::ReverseResult* result,
-                                         const std::vector<std::string>& warnings);
+// Appends the collection's JSON text to `out`. `result` null: the point
+// could not be placed on the table, for the reasons in `warnings`.
+void WriteReverseCollection(std::string& out, const geocoder::Locator& locator,
+                            const ReverseQuery& query, const geocoder::ReverseResult* result,
+                            const std::vector<std::string>& warnings);
 
 }  // namespace geofind::web

@@ -30,8 +30,10 @@ void HandleReverse(const RouteContext& context, const Request& request, Response
     if (error.kind() != geocoder::Error::Kind::kUsage) throw;
     warnings.push_back(error.what());
   }
-  SetJson(response, ReverseCollection(*lease, query, result ? &*result : nullptr, warnings),
-          "application/geo+json");
+  std::string body;
+  body.reserve(4096);
+  WriteReverseCollection(body, *lease, query, result ? &*result : nullptr, warnings);
+  response.SetContent(std::move(body), "application/geo+json");
 }
 
 }  // namespace geofind::web

@@ -7,6 +7,7 @@
 #include "geofind/session/ResultJson.h"
 #include "geofind/mapview/TableGeometry.h"
 #include "memhost/MemTable.h"
+#include "geofind/cli/web/JsonWriter.h"
 #include "geofind/cli/web/SearchAreaFilter.h"
 
 namespace geofind::web {
@@ -14,24 +15,6 @@ namespace geofind::web {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json PointGeometry(const std::optional<geocoder::Point>& lonlat) {
-  if (!lonlat) return nullptr;
-  Json geometry;
-  geometry["type"] = "Point";
-  geometry["coordinates"] = Json::array({lonlat->x, lonlat->y});
-  return geometry;
-}
-
-Json Coordinate(const std::optional<geocoder::Point>& point, bool x) {
-  if (!point) return nullptr;
-  return x ? point->x : point->y;
-}
-
-Json FieldsOf(const std::optional<geocoder::RowData>& row) {
-  if (!row) return nullptr;
-  return geocoder::RowJson(*row)["fields"];
-}
 
 std::optional<GeoPoint> GeoOf(const std::optional<geocoder::Point>& lonlat) {
   if (!lonlat) return std::nullopt;
@@ -53,76 +36,153 @@ std::optional<geocoder::Point> CandidatePoint(const geocoder::Locator& locator,
   return geocoder::Point{real.x, real.y};
 }
 
-// The outcome of the find: the codes, the predicates, the reason and the
-// typed reading, as geofind find's JSON names them.
-void AddOutcome(const geocoder::FindResult& r, Json& json) {
-  json["found"] = r.found;
-  json["code"] = r.code;
-  json["nameResult"] = r.nameResult;
-  json["locationResult"] = r.locationResult;
-  json["regionResult"] = r.regionResult;
-  json["exact"] = r.exact;
-  json["normalized"] = r.normalized;
-  json["numberOutOfRange"] = r.numberOutOfRange;
-  json["noIntersection"] = r.noIntersection;
-  json["ambiguous"] = r.ambiguous;
-  json["reason"] = r.reason;
-  const std::string_view precision = geocoder::NameOf(r.precision);
-  json["precision"] = precision.empty() ? Json(nullptr) : Json(std::string(precision));
-  // What the typed front end read and corrected; absent with --literal.
-  if (r.typed) {
-    json["guess"] = r.guess;
-    json["typed"] = geocoder::TypedJson(*r.typed);
-    Json corrections = Json::array();
-    for (const geocoder::Correction& c : r.corrections) {
-      corrections.push_back(Json{{"kind", std::string(geocoder::NameOf(c.kind))},
-                                 {"before", c.before},
-                                 {"after", c.after}});
-    }
-    json["corrections"] = std::move(corrections);
+void WriteField(JsonWriter& json, const geocoder::FieldValue& value) {
+  if (const auto* integer = std::get_if<int64_t>(&value)) {
+    json.Integer(*integer);
+  } else if (const auto* real = std::get_if<double>(&value)) {
+    json.Real(*real);
+  } else if (const auto* text = std::get_if<std::string>(&value)) {
+    json.String(*text);
+  } else {
+    json.Null();
   }
 }
 
-Json ResultFeature(const geocoder::Locator& locator, const geocoder::FindResult& r,
-                   const std::string& label) {
-  Json properties;
-  properties["role"] = "result";
-  properties["label"] = label;
-  properties["name"] = RowName(locator, *r.row);
-  properties["x"] = Coordinate(r.point, true);
-  properties["y"] = Coordinate(r.point, false);
-  properties["lon"] = Coordinate(r.lonlat, true);
-  properties["lat"] = Coordinate(r.lonlat, false);
-  properties["fid"] = r.row->fid;
-  AddOutcome(r, properties);
-  properties["fields"] = FieldsOf(r.row);
-  Json feature;
-  feature["type"] = "Feature";
-  feature["geometry"] = PointGeometry(r.lonlat);
-  feature["properties"] = std::move(properties);
-  return feature;
+void WriteCoordinate(JsonWriter& json, const std::optional<geocoder::Point>& point, bool x) {
+  if (!point) {
+    json.Null();
+  } else {
+    json.Real(x ? point->x : point->y);
+  }
 }
 
-Json CandidateFeature(const geocoder::Candidate& candidate, int rank,
-                      const std::optional<geocoder::Point>& point,
-                      const std::optional<geocoder::Point>& lonlat, const std::string& label) {
-  Json properties;
-  properties["role"] = "candidate";
-  properties["label"] = label;
-  properties["name"] = candidate.name;
-  properties["rank"] = rank;
-  properties["score"] = candidate.score;
-  properties["x"] = Coordinate(point, true);
-  properties["y"] = Coordinate(point, false);
-  properties["lon"] = Coordinate(lonlat, true);
-  properties["lat"] = Coordinate(lonlat, false);
-  properties["fid"] = candidate.row ? Json(candidate.row->fid) : Json(nullptr);
-  properties["fields"] = FieldsOf(candidate.row);
-  Json feature;
-  feature["type"] = "Feature";
-  feature["geometry"] = PointGeometry(lonlat);
-  feature["properties"] = std::move(properties);
-  return feature;
+// The outcome of the find: the codes, the predicates, the reason and the
+// typed reading, as geofind find's JSON names them.
+void WriteOutcome(JsonWriter& json, const geocoder::FindResult& r) {
+  json.Key("found").Bool(r.found);
+  json.Key("code").Integer(r.code);
+  json.Key("nameResult").Integer(r.nameResult);
+  json.Key("locationResult").Integer(r.locationResult);
+  json.Key("regionResult").Integer(r.regionResult);
+  json.Key("exact").Bool(r.exact);
+  json.Key("normalized").Bool(r.normalized);
+  json.Key("numberOutOfRange").Bool(r.numberOutOfRange);
+  json.Key("noIntersection").Bool(r.noIntersection);
+  json.Key("ambiguous").Bool(r.ambiguous);
+  json.Key("reason").String(r.reason);
+  const std::string_view precision = geocoder::NameOf(r.precision);
+  json.Key("precision");
+  if (precision.empty()) {
+    json.Null();
+  } else {
+    json.String(precision);
+  }
+  // What the typed front end read and corrected; absent with --literal.
+  if (r.typed) {
+    const geocoder::TypedReading& typed = *r.typed;
+    json.Key("guess").Bool(r.guess);
+    json.Key("typed").BeginObject();
+    json.Key("text").String(typed.text);
+    json.Key("number");
+    if (typed.number) {
+      json.Integer(*typed.number);
+    } else {
+      json.Null();
+    }
+    json.Key("numberText").String(typed.numberText);
+    json.Key("place").String(typed.place);
+    json.Key("postcode").String(typed.postcode);
+    json.Key("state").String(typed.state);
+    json.Key("unit").String(typed.unit);
+    json.EndObject();
+    json.Key("corrections").BeginArray();
+    for (const geocoder::Correction& c : r.corrections) {
+      json.BeginObject();
+      json.Key("kind").String(geocoder::NameOf(c.kind));
+      json.Key("before").String(c.before);
+      json.Key("after").String(c.after);
+      json.EndObject();
+    }
+    json.EndArray();
+  }
+}
+
+void WriteFocusDistance(JsonWriter& json, const SearchQuery& query,
+                        const std::optional<GeoPoint>& at) {
+  if (query.area.focus && at) {
+    json.Key("focusDistance").Real(GroundDistanceMetres(*query.area.focus, *at));
+  }
+}
+
+void WriteResultFeature(JsonWriter& json, const geocoder::FindResult& r, const std::string& name,
+                        const std::string& label, const SearchQuery& query,
+                        const std::optional<GeoPoint>& at) {
+  json.BeginObject();
+  json.Key("type").String("Feature");
+  json.Key("geometry");
+  WritePointGeometry(json, r.lonlat);
+  json.Key("properties").BeginObject();
+  json.Key("role").String("result");
+  json.Key("label").String(label);
+  json.Key("name").String(name);
+  json.Key("x");
+  WriteCoordinate(json, r.point, true);
+  json.Key("y");
+  WriteCoordinate(json, r.point, false);
+  json.Key("lon");
+  WriteCoordinate(json, r.lonlat, true);
+  json.Key("lat");
+  WriteCoordinate(json, r.lonlat, false);
+  json.Key("fid").Integer(r.row->fid);
+  WriteOutcome(json, r);
+  json.Key("fields");
+  WriteRowFields(json, r.row);
+  WriteFocusDistance(json, query, at);
+  json.EndObject();
+  json.EndObject();
+}
+
+// A candidate to give, found before any is written (the boundary and the
+// focus decide which and in what order).
+struct ShownCandidate {
+  const geocoder::Candidate* candidate;
+  int rank;
+  std::optional<geocoder::Point> point, lonlat;
+};
+
+void WriteCandidateFeature(JsonWriter& json, const ShownCandidate& shown,
+                           const std::string& label, const SearchQuery& query,
+                           const std::optional<GeoPoint>& at) {
+  const geocoder::Candidate& candidate = *shown.candidate;
+  json.BeginObject();
+  json.Key("type").String("Feature");
+  json.Key("geometry");
+  WritePointGeometry(json, shown.lonlat);
+  json.Key("properties").BeginObject();
+  json.Key("role").String("candidate");
+  json.Key("label").String(label);
+  json.Key("name").String(candidate.name);
+  json.Key("rank").Integer(shown.rank);
+  json.Key("score").Integer(candidate.score);
+  json.Key("x");
+  WriteCoordinate(json, shown.point, true);
+  json.Key("y");
+  WriteCoordinate(json, shown.point, false);
+  json.Key("lon");
+  WriteCoordinate(json, shown.lonlat, true);
+  json.Key("lat");
+  WriteCoordinate(json, shown.lonlat, false);
+  json.Key("fid");
+  if (candidate.row) {
+    json.Integer(candidate.row->fid);
+  } else {
+    json.Null();
+  }
+  json.Key("fields");
+  WriteRowFields(json, candidate.row);
+  WriteFocusDistance(json, query, at);
+  json.EndObject();
+  json.EndObject();
 }
 
 std::string FieldText(const geocoder::FieldValue& value) {
@@ -141,30 +201,73 @@ std::string Folded(std::string text) {
   return text;
 }
 
-Json QueryJson(const SearchQuery& query) {
-  Json json;
-  json["text"] = query.text;
-  json["region"] = query.region ? Json(*query.region) : Json(nullptr);
-  json["size"] = query.size;
+void WriteQuery(JsonWriter& json, const SearchQuery& query) {
+  json.BeginObject();
+  json.Key("text").String(query.text);
+  json.Key("region");
+  if (query.region) {
+    json.String(*query.region);
+  } else {
+    json.Null();
+  }
+  json.Key("size").Integer(query.size);
   if (const auto& focus = query.area.focus) {
-    json["focus.point.lat"] = focus->lat;
-    json["focus.point.lon"] = focus->lon;
+    json.Key("focus.point.lat").Real(focus->lat);
+    json.Key("focus.point.lon").Real(focus->lon);
   }
   if (const auto& rect = query.area.rect) {
-    json["boundary.rect.min_lon"] = rect->minLon;
-    json["boundary.rect.min_lat"] = rect->minLat;
-    json["boundary.rect.max_lon"] = rect->maxLon;
-    json["boundary.rect.max_lat"] = rect->maxLat;
+    json.Key("boundary.rect.min_lon").Real(rect->minLon);
+    json.Key("boundary.rect.min_lat").Real(rect->minLat);
+    json.Key("boundary.rect.max_lon").Real(rect->maxLon);
+    json.Key("boundary.rect.max_lat").Real(rect->maxLat);
   }
   if (const auto& circle = query.area.circle) {
-    json["boundary.circle.lat"] = circle->centre.lat;
-    json["boundary.circle.lon"] = circle->centre.lon;
-    json["boundary.circle.radius"] = circle->radiusKm;
+    json.Key("boundary.circle.lat").Real(circle->centre.lat);
+    json.Key("boundary.circle.lon").Real(circle->centre.lon);
+    json.Key("boundary.circle.radius").Real(circle->radiusKm);
   }
-  return json;
+  json.EndObject();
 }
 
 }  // namespace
+
+void WritePointGeometry(JsonWriter& json, const std::optional<geocoder::Point>& lonlat) {
+  if (!lonlat) {
+    json.Null();
+    return;
+  }
+  json.BeginObject();
+  json.Key("type").String("Point");
+  json.Key("coordinates").BeginArray();
+  json.Real(lonlat->x);
+  json.Real(lonlat->y);
+  json.EndArray();
+  json.EndObject();
+}
+
+void WriteRowFields(JsonWriter& json, const std::optional<geocoder::RowData>& row) {
+  if (!row) {
+    json.Null();
+    return;
+  }
+  const auto& fields = row->fields;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      if (fields[i].first == fields[j].first) {
+        // Two fields of one name: the document keeps the first place and
+        // the last value, as RowJson gives them.
+        json.Document(geocoder::RowJson(*row)["fields"]);
+        return;
+      }
+    }
+  }
+  json.BeginObject();
+  for (const auto& [name, value] : fields) {
+    json.Key(name);
+    WriteField(json, value);
+  }
+  json.EndObject();
+}
 
 std::string RowName(const geocoder::Locator& locator, const geocoder::RowData& row) {
   const uint32_t column = locator.nameColumn();
@@ -194,42 +297,30 @@ std::string TypedNumber(const geocoder::FindResult& result, const std::string& t
   return "";
 }
 
-Json GeocodingCollection(Json geocoding, Json features) {
-  Json collection;
-  collection["type"] = "FeatureCollection";
-  collection["geocoding"] = std::move(geocoding);
-  collection["features"] = std::move(features);
-  return collection;
-}
-
-Json SearchCollection(const geocoder::Locator& locator, const SearchQuery& query,
-                      const geocoder::FindResult& result, SearchPurpose purpose) {
+void WriteSearchCollection(std::string& out, const geocoder::Locator& locator,
+                           const SearchQuery& query, const geocoder::FindResult& result,
+                           SearchPurpose purpose) {
   const bool numberAfterName = locator.settings().numberAfterName;
   const std::string number = TypedNumber(result, query.text);
-  Json warnings = Json::array();
-  Json features = Json::array();
+  // What to give is settled first: the warnings and the close names stand
+  // before the features.
+  bool resultShown = false, resultOutside = false;
+  std::string resultName;
+  std::optional<GeoPoint> resultAt;
   std::set<int64_t> rows;
   std::set<std::string> names;
   if (result.found && result.row) {
-    const std::string name = RowName(locator, *result.row);
+    resultName = RowName(locator, *result.row);
     rows.insert(result.row->fid);
-    names.insert(Folded(name));
-    const std::optional<GeoPoint> at = GeoOf(result.lonlat);
-    if (query.area.Bounded() && at && !InsideArea(query.area, *at)) {
-      warnings.push_back("the answer lies outside the boundary asked for, so it is left out");
-    } else {
-      features.push_back(
-          ResultFeature(locator, result, AddressLabel(name, number, numberAfterName)));
-      if (query.area.focus && at) {
-        features.back()["properties"]["focusDistance"] =
-            GroundDistanceMetres(*query.area.focus, *at);
-      }
-    }
+    names.insert(Folded(resultName));
+    resultAt = GeoOf(result.lonlat);
+    resultOutside = query.area.Bounded() && resultAt && !InsideArea(query.area, *resultAt);
+    resultShown = !resultOutside;
   }
   // The candidates to give: each row once, and for suggestions each name.
-  std::vector<Json> candidates;
+  std::vector<ShownCandidate> candidates;
   std::vector<std::optional<GeoPoint>> places;
-  Json closeNames = Json::array();
+  std::vector<const geocoder::Candidate*> closeNames;
   int rank = 0;
   for (const geocoder::Candidate& candidate : result.candidates) {
     ++rank;
@@ -238,9 +329,7 @@ Json SearchCollection(const geocoder::Locator& locator, const SearchQuery& query
     // but what its reason offers instead, and a suggestion while typing.
     if (!candidate.row && purpose == SearchPurpose::kSearch) {
       if (closeNames.size() < static_cast<std::size_t>(query.size)) {
-        closeNames.push_back(Json{{"name", candidate.name},
-                                  {"label", AddressLabel(candidate.name, number, numberAfterName)},
-                                  {"score", candidate.score}});
+        closeNames.push_back(&candidate);
       }
       continue;
     }
@@ -250,24 +339,48 @@ Json SearchCollection(const geocoder::Locator& locator, const SearchQuery& query
     const std::optional<geocoder::Point> point = CandidatePoint(locator, candidate);
     const std::optional<geocoder::Point> lonlat =
         point ? locator.LonLatOf(*point) : std::optional<geocoder::Point>();
-    candidates.push_back(CandidateFeature(candidate, rank, point, lonlat,
-                                          AddressLabel(candidate.name, number, numberAfterName)));
+    candidates.push_back(ShownCandidate{&candidate, rank, point, lonlat});
     places.push_back(GeoOf(lonlat));
   }
-  for (const std::size_t i : ArrangeInArea(places, query.area)) {
-    if (features.size() >= static_cast<std::size_t>(query.size)) break;
-    if (query.area.focus && places[i]) {
-      candidates[i]["properties"]["focusDistance"] =
-          GroundDistanceMetres(*query.area.focus, *places[i]);
+
+  JsonWriter json(out);
+  json.BeginObject();
+  json.Key("type").String("FeatureCollection");
+  json.Key("geocoding").BeginObject();
+  json.Key("query");
+  WriteQuery(json, query);
+  json.Key("warnings").BeginArray();
+  if (resultOutside) json.String("the answer lies outside the boundary asked for, so it is left out");
+  json.EndArray();
+  WriteOutcome(json, result);
+  if (purpose == SearchPurpose::kSearch) {
+    json.Key("closeNames").BeginArray();
+    for (const geocoder::Candidate* candidate : closeNames) {
+      json.BeginObject();
+      json.Key("name").String(candidate->name);
+      json.Key("label").String(AddressLabel(candidate->name, number, numberAfterName));
+      json.Key("score").Integer(candidate->score);
+      json.EndObject();
     }
-    features.push_back(std::move(candidates[i]));
+    json.EndArray();
   }
-  Json geocoding;
-  geocoding["query"] = QueryJson(query);
-  geocoding["warnings"] = std::move(warnings);
-  AddOutcome(result, geocoding);
-  if (purpose == SearchPurpose::kSearch) geocoding["closeNames"] = std::move(closeNames);
-  return GeocodingCollection(std::move(geocoding), std::move(features));
+  json.EndObject();
+  json.Key("features").BeginArray();
+  std::size_t features = 0;
+  if (resultShown) {
+    WriteResultFeature(json, result, resultName,
+                       AddressLabel(resultName, number, numberAfterName), query, resultAt);
+    ++features;
+  }
+  for (const std::size_t i : ArrangeInArea(places, query.area)) {
+    if (features >= static_cast<std::size_t>(query.size)) break;
+    WriteCandidateFeature(json, candidates[i],
+                          AddressLabel(candidates[i].candidate->name, number, numberAfterName),
+                          query, places[i]);
+    ++features;
+  }
+  json.EndArray();
+  json.EndObject();
 }
 
 }  // namespace geofind::web

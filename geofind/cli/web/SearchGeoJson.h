@@ -21,6 +21,7 @@
 
 #include "geofind/session/Locator.h"
 #include "geofind/cli/web/GeocodeQuery.h"
+#include "geofind/cli/web/JsonWriter.h"
 
 namespace geofind::web {
 
@@ -29,8 +30,16 @@ enum class SearchPurpose {
   kAutocomplete,  // each name once: what to offer while typing
 };
 
-nlohmann::ordered_json SearchCollection(const geocoder::Locator& locator, const SearchQuery& query,
-                                        const geocoder::FindResult& result, SearchPurpose purpose);
+// Appends the collection's JSON text to `out`, written as it is made.
+void WriteSearchCollection(std::string& out, const geocoder::Locator& locator,
+                           const SearchQuery& query, const geocoder::FindResult& result,
+                           SearchPurpose purpose);
+
+// A GeoJSON Point at `lonlat`, null when unset.
+void WritePointGeometry(JsonWriter& json, const std::optional<geocoder::Point>& lonlat);
+// The row's fields as an object in column order (RowJson's "fields"); null
+// when unset.
+void WriteRowFields(JsonWriter& json, const std::optional<geocoder::RowData>& row);
 
 // The text of the name column in a row (as batch writes its "name").
 std::string RowName(const geocoder::Locator& locator, const geocoder::RowData& row);
@@ -43,9 +52,5 @@ std::string AddressLabel(const std::string& name, const std::string& number, boo
 // The house number a search text carries, as typed: the typed front end's
 // reading, else a leading or trailing number; empty for a crossing.
 std::string TypedNumber(const geocoder::FindResult& result, const std::string& text);
-
-// {"type": "FeatureCollection", "geocoding": geocoding, "features": features}.
-nlohmann::ordered_json GeocodingCollection(nlohmann::ordered_json geocoding,
-                                           nlohmann::ordered_json features);
 
 }  // namespace geofind::web

@@ -57,7 +57,10 @@ void Answer(const RouteContext& context, const Request& request, Response& respo
   if (query.area.Any()) count = context.config.maxLimit;
   CollectCandidates(lease, std::min(count, context.config.maxLimit + 1));
   const geocoder::FindResult result = RunFind(*lease, query);
-  SetJson(response, SearchCollection(*lease, query, result, purpose), "application/geo+json");
+  std::string body;
+  body.reserve(4096);
+  WriteSearchCollection(body, *lease, query, result, purpose);
+  response.SetContent(std::move(body), "application/geo+json");
 }
 
 }  // namespace
