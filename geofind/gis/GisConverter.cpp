@@ -2,7 +2,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <array>
+#include <functional>
 #include <mutex>
+#include <thread>
+#include <utility>
 #include <string>
 #include <unordered_map>
 
@@ -45,51 +49,109 @@ struct GisConverter::Geodesic {
 
 // PROJ transformations into this CRS from others (by CRS hash) and from this
 // CRS to WGS 84. PROJ objects are not safe to share between threads, so one
-// mutex guards the context and every transformation.
+// mutex guards the context and the inward transformations. The way to and
+// from WGS 84 serves every answer of every thread (a web server converts
+// each feature it sends): a few slots each hold a context and that
+// transformation of their own, made alike, so that threads convert side by
+// side; a thread tries the slot of its id first, then the others, and waits
+// only when every one is busy.
 struct GisConverter::Transforms {
+  // Each with its own context and CRS object; the transformation is made
+  // on the slot's first use.
+  struct LonLatSlot {
+    std::mutex mutex;
+    PJ_CONTEXT* context = nullptr;
+    PJ* own = nullptr;
+    PJ* toLonLat = nullptr;
+    bool tried = false;
+
+    ~LonLatSlot() {
+      proj_destroy(toLonLat);
+      proj_destroy(own);
+      proj_context_destroy(context);
+    }
+  };
+  static constexpr std::size_t kLonLatSlots = 8;
+
   std::mutex mutex;
   PJ_CONTEXT* context = nullptr;
   PJ* own = nullptr;                          // this CRS
   std::unordered_map<uint64_t, PJ*> inward;   // writer's hash -> transformation (null: none)
-  PJ* toLonLat = nullptr;
-  bool toLonLatTried = false;
+  std::array<LonLatSlot, kLonLatSlots> lonLat;
 
   ~Transforms() {
     for (auto& entry : inward) proj_destroy(entry.second);
-    proj_destroy(toLonLat);
     proj_destroy(own);
     proj_context_destroy(context);
+  }
+
+  static PJ_CONTEXT* NewContext() {
+    PJ_CONTEXT* made = proj_context_create();
+    if (made != nullptr) {
+      proj_log_level(made, PJ_LOG_NONE);
+      proj_context_set_enable_network(made, 0);
+    }
+    return made;
+  }
+
+  static PJ* CreateCrs(PJ_CONTEXT* in, const GisCrs& crs) {
+    PJ* made = proj_create(in, crs.definition.c_str());
+    if (made == nullptr && crs.epsg != 0) {
+      made = proj_create(in, ("EPSG:" + std::to_string(crs.epsg)).c_str());
+    }
+    return made;
   }
 
   // The context and this CRS's PJ; false when PROJ cannot read it.
   bool Ready(const GisCrs& crs) {
     if (context == nullptr) {
-      context = proj_context_create();
+      context = NewContext();
       if (context == nullptr) return false;
-      proj_log_level(context, PJ_LOG_NONE);
-      proj_context_set_enable_network(context, 0);
     }
-    if (own == nullptr) own = CreateCrs(crs);
+    if (own == nullptr) own = CreateCrs(context, crs);
     return own != nullptr;
   }
 
-  PJ* CreateCrs(const GisCrs& crs) {
-    PJ* made = proj_create(context, crs.definition.c_str());
-    if (made == nullptr && crs.epsg != 0) {
-      made = proj_create(context, ("EPSG:" + std::to_string(crs.epsg)).c_str());
-    }
-    return made;
-  }
+  PJ* CreateCrs(const GisCrs& crs) { return CreateCrs(context, crs); }
 
   // A transformation from `source` to `target` taking and giving x as
   // easting or longitude, or null.
-  PJ* Between(PJ* source, PJ* target) {
+  static PJ* Between(PJ_CONTEXT* in, PJ* source, PJ* target) {
     if (source == nullptr || target == nullptr) return nullptr;
-    PJ* raw = proj_create_crs_to_crs_from_pj(context, source, target, nullptr, nullptr);
+    PJ* raw = proj_create_crs_to_crs_from_pj(in, source, target, nullptr, nullptr);
     if (raw == nullptr) return nullptr;
-    PJ* normalized = proj_normalize_for_visualization(context, raw);
+    PJ* normalized = proj_normalize_for_visualization(in, raw);
     proj_destroy(raw);
     return normalized;
+  }
+  PJ* Between(PJ* source, PJ* target) { return Between(context, source, target); }
+
+  // A slot, locked, with its transformation to WGS 84 (null when PROJ has
+  // none).
+  std::pair<std::unique_lock<std::mutex>, PJ*> LonLat(const GisCrs& crs) {
+    const std::size_t first = std::hash<std::thread::id>()(std::this_thread::get_id()) % kLonLatSlots;
+    std::size_t chosen = first;
+    std::unique_lock<std::mutex> lock(lonLat[first].mutex, std::try_to_lock);
+    for (std::size_t step = 1; !lock.owns_lock() && step < kLonLatSlots; ++step) {
+      chosen = (first + step) % kLonLatSlots;
+      lock = std::unique_lock<std::mutex>(lonLat[chosen].mutex, std::try_to_lock);
+    }
+    if (!lock.owns_lock()) {
+      chosen = first;
+      lock = std::unique_lock<std::mutex>(lonLat[first].mutex);
+    }
+    LonLatSlot& slot = lonLat[chosen];
+    if (!slot.tried) {
+      slot.tried = true;
+      slot.context = NewContext();
+      if (slot.context != nullptr) slot.own = CreateCrs(slot.context, crs);
+      if (slot.own != nullptr) {
+        PJ* wgs84 = proj_create(slot.context, "EPSG:4326");
+        slot.toLonLat = Between(slot.context, slot.own, wgs84);
+        proj_destroy(wgs84);
+      }
+    }
+    return {std::move(lock), slot.toLonLat};
   }
 
   static bool Apply(PJ* transform, const DPOINT& in, DPOINT* out) {
@@ -256,22 +318,9 @@ double GisConverter::GetDistance(const LPOINT* a, const LPOINT* b, int unit, int
   return RealDistance(ra, rb) / UnitToMetres(unit);
 }
 
-PJ* GisConverter::LonLatTransform() {
-  if (!transforms_->toLonLatTried) {
-    transforms_->toLonLatTried = true;
-    if (transforms_->Ready(crs_)) {
-      PJ* wgs84 = proj_create(transforms_->context, "EPSG:4326");
-      transforms_->toLonLat = transforms_->Between(transforms_->own, wgs84);
-      proj_destroy(wgs84);
-    }
-  }
-  return transforms_->toLonLat;
-}
-
 bool GisConverter::RealToLonLat(const DPOINT& real, double* lon, double* lat) {
   if (lon == nullptr || lat == nullptr || !Finite(real)) return false;
-  std::lock_guard<std::mutex> lock(transforms_->mutex);
-  PJ* transform = LonLatTransform();
+  const auto [lock, transform] = transforms_->LonLat(crs_);
   DPOINT out;
   if (transform == nullptr || !Transforms::Apply(transform, real, &out)) return false;
   *lon = out.x;
@@ -281,8 +330,7 @@ bool GisConverter::RealToLonLat(const DPOINT& real, double* lon, double* lat) {
 
 bool GisConverter::LonLatToReal(double lon, double lat, DPOINT* real) {
   if (real == nullptr || !std::isfinite(lon) || !std::isfinite(lat)) return false;
-  std::lock_guard<std::mutex> lock(transforms_->mutex);
-  PJ* transform = LonLatTransform();
+  const auto [lock, transform] = transforms_->LonLat(crs_);
   if (transform == nullptr) return false;
   PJ_COORD r = proj_trans(transform, PJ_INV, proj_coord(lon, lat, 0.0, HUGE_VAL));
   if (!std::isfinite(r.xy.x) || !std::isfinite(r.xy.y)) return false;

@@ -22,7 +22,6 @@
 #include "host/VnTable.h"
 #include "memhost/CartesianConverter.h"
 
-struct PJconsts;  // PROJ's transformation object
 
 namespace gis {
 
@@ -73,9 +72,6 @@ class GisConverter final : public CoordConverter {
   // `location` written in the system of `record` into this CRS's real
   // coordinates; false when it cannot be.
   bool TransformIn(const CoordInfoRecord& record, const DPOINT& location, DPOINT* real);
-  // The transformation into WGS 84, made on first use; null when PROJ has
-  // none. REQUIRES: transforms_->mutex held.
-  ::PJconsts* LonLatTransform();
 
   GisCrs crs_;
   CartesianFrame frame_;
