@@ -6,6 +6,7 @@
 //
 //   geofind-web-load HOST PORT PATHS_FILE REQUESTS CLIENTS
 #include <httplib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU seconds of this process so far, every thread's, user and system.
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + 1e-6 * double(t.tv_usec); };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 bool IsExact(const httplib::Result& result) {
   return result && result->status == 200 &&
@@ -59,6 +68,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> latencies(clients);
   std::atomic<long> failures{0};
   const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
   std::vector<std::thread> threads;
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
@@ -79,6 +89,7 @@ int main(int argc, char** argv) {
   }
   for (std::thread& thread : threads) thread.join();
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu = CpuSeconds() - cpuStart;
   std::vector<double> merged;
   for (const auto& mine : latencies) merged.insert(merged.end(), mine.begin(), mine.end());
   std::sort(merged.begin(), merged.end());
@@ -89,6 +100,8 @@ int main(int argc, char** argv) {
               double(merged.size()) / seconds);
   std::printf("latency median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms\n", at(0.5), at(0.9),
               at(0.99), merged.back());
+  // A client near its cores' limit measures itself, not the server.
+  std::printf("client cpu %.2f s (%.1f cores busy)\n", cpu, cpu / seconds);
   std::printf("failed or not exact: %ld\n", failures.load());
   return failures.load() == 0 ? 0 : 1;
 }

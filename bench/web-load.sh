@@ -61,4 +61,13 @@ done
 port=$(grep -o 'http://127.0.0.1:[0-9]*' "$work/server.log" | head -1 | sed 's/.*://')
 [ -n "$port" ] || { cat "$work/server.log" >&2; exit 1; }
 echo "web-load: server on cpus $server_cpus with $finders finders, client on cpus $client_cpus" >&2
-taskset -c "$client_cpus" "$load" 127.0.0.1 "$port" "$work/paths.txt" "$requests" "$clients"
+# The server's CPU time over the run (utime + stime of /proc/PID/stat, in
+# clock ticks), to tell a saturated server from a load that does not reach it.
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$server/stat"; }
+ticks_before=$(cpu_ticks)
+status=0
+taskset -c "$client_cpus" "$load" 127.0.0.1 "$port" "$work/paths.txt" "$requests" "$clients" || status=$?
+ticks_after=$(cpu_ticks)
+awk -v t=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" \
+  'BEGIN { printf "server cpu %.2f s (the first pass included)\n", t / hz }'
+exit $status
