@@ -81,24 +81,52 @@ CellView KeyView(const AllType* key, std::string* text) {
 
 // ---- CursorColumns
 
+void CursorColumns::Plan() const {
+  const MemTableStore& store = table_->store();
+  plan_.resize(columns_.size());  // no allocation after the first plan
+  for (std::size_t i = 0; i < columns_.size(); ++i) plan_[i] = store.CellsOf(columns_[i]);
+  planGeneration_ = store.generation();
+}
+
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void CursorColumns::FillSlowly(std::size_t i, uint32_t row, AllType* entry) const {
+  const CellView cell = table_->store().Cell(row, columns_[i]);
+  if (VnValue* value = ExactCast<VnValue>(entry)) {
+    SetValue(cell, value);
+    return;
+  }
+  // A value of another library takes its own copy through Assign.
+  VnValue scratch;
+  SetValue(cell, &scratch);
+  entry->Assign(&scratch);
+}
+
 void CursorColumns::Fill(uint32_t row) const {
   const MemTableStore& store = table_->store();
+  // A plan that cannot be made (no memory on the first one) leaves every
+  // entry to the slow way.
+  if (planGeneration_ != store.generation()) {
+    try {
+      Plan();
+    } catch (...) {
+      planGeneration_ = 0;
+      for (std::size_t i = 0; i < columns_.size() && i < values_->size(); ++i) {
+        if ((*values_)[i] != nullptr) FillSlowly(i, row, (*values_)[i]);
+      }
+      return;
+    }
+  }
   // Neither list changes while the row is read.
   const std::size_t count = std::min(columns_.size(), values_->size());
   AllType* const* entries = values_->data();
-  const uint32_t* columns = columns_.data();
+  const MemTableStore::ColumnCells* plan = plan_.data();
   for (std::size_t i = 0; i < count; ++i) {
     AllType* entry = entries[i];
     if (entry == nullptr) continue;
-    if (VnValue* value = ExactCast<VnValue>(entry)) {
-      if (!store.ReadInto(row, columns[i], value)) SetValue(store.Cell(row, columns[i]), value);
-    } else {
-      const CellView cell = store.Cell(row, columns[i]);
-      // A value of another library takes its own copy through Assign.
-      VnValue scratch;
-      SetValue(cell, &scratch);
-      entry->Assign(&scratch);
-    }
+    VnValue* value = ExactCast<VnValue>(entry);
+    if (value == nullptr || !store.ReadInto(plan[i], row, value)) FillSlowly(i, row, entry);
   }
 }
 

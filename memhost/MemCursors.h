@@ -7,6 +7,7 @@
 
 #include "host/Memory.h"
 #include "host/VnTable.h"
+#include "memhost/MemTableStore.h"
 
 class MemTable;
 struct KeyIndex;
@@ -18,9 +19,10 @@ class CursorColumns {
   CursorColumns(MemTable* table, AllTypeList* values, std::vector<uint32_t> columns)
       : table_(table), values_(values), columns_(std::move(columns)) {}
 
-  // Copies the listed columns of `row` into the row values. Text is copied;
-  // a geometry is only lent (eOwnBorrow): it stays the table's and is valid
-  // while the table's cell is unchanged.
+  // Writes the listed columns of `row` into the row values. Text and
+  // geometry are only lent (LendText, eOwnBorrow): a text stays valid while
+  // the table lives (its pool never moves a text), a geometry while the
+  // table's cell is unchanged. A value of another library gets copies.
   void Fill(uint32_t row) const;
   // Makes every row value empty.
   void Clear() const;
@@ -34,9 +36,21 @@ class CursorColumns {
   const std::vector<uint32_t>& columns() const { return columns_; }
 
  private:
+  // Looks up where the listed columns' cells are, for the table's current
+  // generation.
+  void Plan() const;
+  // Fill of entry `i` when it is no VnValue, or its cell is not in its
+  // column's vector.
+  void FillSlowly(std::size_t i, uint32_t row, AllType* entry) const;
+
   MemTable* table_;
   AllTypeList* values_;
   std::vector<uint32_t> columns_;
+  // Where the cells of columns_ are, valid while the table's generation is
+  // planGeneration_ (0: not yet looked up). A cursor is used by one thread
+  // at a time, so the plan is simply refreshed in place.
+  mutable std::vector<MemTableStore::ColumnCells> plan_;
+  mutable uint64_t planGeneration_ = 0;
 };
 
 // Walks the rows in the key order of one column (or in row order when it

@@ -26,8 +26,11 @@ void MemRowRef::Assign(const RowRef* other) {
 }
 
 MemRowStore* MemRowStore::Create() noexcept {
-  void* block = std::malloc(sizeof(MemRowStore));
-  return block != nullptr ? new (block) MemRowStore : nullptr;
+  try {
+    return new MemRowStore;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 MemRowStore::~MemRowStore() {
@@ -37,8 +40,7 @@ MemRowStore::~MemRowStore() {
 void MemRowStore::Release() noexcept {
   // The last holder sees every write the others made to the rows.
   if (holders_.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  this->~MemRowStore();
-  std::free(this);
+  delete this;
 }
 
 bool MemRowStore::Add(uint32_t row) noexcept {

@@ -34,13 +34,13 @@ class MemRowRef final : public RowRef, public FallocObject {
 };
 
 // The rows of a row list, shared with the list's iterators: each holds a
-// count on it and the last to let go frees it. One malloc block holds the
-// count and room for the first rows, where a shared vector took two (its
-// control block and its storage) and a count of its own; longer lists grow
-// into malloc blocks beside it. Like the vector's, this memory is not
-// taken through falloc_, so the blocks the tests count are the list's and
-// the iterators' as before.
-class MemRowStore {
+// count on it and the last to let go frees it. One block holds the count
+// and room for the first rows, where a shared vector took two (its control
+// block and its storage) and a count of its own; longer lists grow into
+// malloc blocks beside it. The block comes from falloc_ (whose free lists
+// hand it out again without a call to malloc, a list being made at every
+// find); a leaked list thus shows as two live blocks.
+class MemRowStore : public FallocObject {
  public:
   // A store holding no rows, with one count (the caller's); null when memory
   // cannot be had.

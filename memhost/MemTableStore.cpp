@@ -82,6 +82,13 @@ uint16_t HashTag(uint64_t hash) { return static_cast<uint16_t>(hash >> 48); }
 }  // namespace
 
 uint64_t TextPrefix(const char* text, std::size_t length) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // A word at a time: the first byte read is the lowest, so the swap makes
+  // it the most significant.
+  uint64_t word = 0;
+  std::memcpy(&word, text, length < 8 ? length : 8);
+  return __builtin_bswap64(UpperWord(word));
+#else
   uint64_t prefix = 0;
   for (std::size_t i = 0; i < 8; ++i) {
     unsigned byte = i < length ? static_cast<unsigned char>(text[i]) : 0u;
@@ -89,6 +96,7 @@ uint64_t TextPrefix(const char* text, std::size_t length) {
     prefix = (prefix << 8) | byte;
   }
   return prefix;
+#endif
 }
 
 int CompareCells(const CellView& a, const CellView& b) {
@@ -208,6 +216,33 @@ void MemTableStore::Reserve(std::size_t rows) {
     column.present.reserve((rows + 63) / 64);
   }
   if (!fids_.empty()) fids_.reserve(rows);
+  ++generation_;  // the vectors may have moved
+}
+
+MemTableStore::ColumnCells MemTableStore::CellsOf(uint32_t column) const {
+  const StoredColumn& c = columns_[column];
+  ColumnCells cells;
+  cells.storage = c.storage;
+  cells.type = c.type;
+  cells.present = c.present.data();
+  switch (c.storage) {
+    case eStoreText:
+      cells.cells = c.texts.data();
+      break;
+    case eStoreInt32:
+      cells.cells = c.int32s.data();
+      break;
+    case eStoreInt64:
+      cells.cells = c.int64s.data();
+      break;
+    case eStoreDouble:
+      cells.cells = c.doubles.data();
+      break;
+    case eStoreGeometry:
+      cells.cells = c.geometries.data();
+      break;
+  }
+  return cells;
 }
 
 uint32_t MemTableStore::AppendRow() {
@@ -632,9 +667,9 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
   if (order.texts.empty() && rowCount_ > 0) return false;
   uint32_t first = 0;
   uint32_t end = 0;
-  if (IsLarge() && FindExactText(order, text, length, &first, &end)) {
+  if (FindExactText(order, text, length, &first, &end)) {
     *position = first;
-    if (warmCount > 0) WarmRows(order, first, end, true, warm, warmCount);
+    if (warmCount > 0 && IsLarge()) WarmRows(order, first, end, true, warm, warmCount);
     return true;
   }
   // Empty cells sort before every text; the distinct texts stand in key

@@ -67,6 +67,9 @@ uint64_t TextPrefix(const char* text, std::size_t length);
 
 class MemTableStore {
  public:
+  // How a column keeps its cells.
+  enum Storage : uint8_t { eStoreText, eStoreInt32, eStoreInt64, eStoreDouble, eStoreGeometry };
+
   MemTableStore() = default;
   ~MemTableStore();
   MemTableStore(const MemTableStore&) = delete;
@@ -92,18 +95,31 @@ class MemTableStore {
   // cursor step reads each listed column through it.
   inline CellView Cell(uint32_t row, uint32_t column) const;
 
-  // Writes the cell into `value` as a cursor step does: text copied,
-  // integers with their column's type code, geometry lent (eOwnBorrow). A
-  // value that already holds the cell's text is left alone. False, writing
-  // nothing, for a cell its column's vector does not hold (empty or of
-  // another kind): the caller goes through Cell for those. REQUIRES: as
-  // Cell.
+  // Where the cells of one column are, for a cursor step to read them
+  // without looking the column up each time: valid while generation() is
+  // unchanged (every change of cells, rows or columns moves it, and so does
+  // Reserve, which may move the vectors).
+  struct ColumnCells {
+    uint8_t storage = 0;                 // the column's Storage
+    ALLTYPE_TYPE type = ALLTYPE_STRING;  // the column's type code
+    const void* cells = nullptr;         // its primary vector's data
+    const uint64_t* present = nullptr;   // bit per row: the primary vector holds the cell
+  };
+  // REQUIRES: column < ColumnCount().
+  ColumnCells CellsOf(uint32_t column) const;
+
+  // Writes the cell of `row` in the column `cells` describes into `value`
+  // as a cursor step does: text and geometry lent (LendText, eOwnBorrow),
+  // integers with their column's type code. False, writing nothing, for a
+  // cell its column's vector does not hold (empty or of another kind): the
+  // caller goes through Cell for those. REQUIRES: row < RowCount(), `cells`
+  // CellsOf a column at the current generation.
   // Forced inline: compilers keep it out of line for its size, and the call
   // then costs as much as the cell.
 #if defined(__GNUC__)
   __attribute__((always_inline))
 #endif
-  inline bool ReadInto(uint32_t row, uint32_t column, VnValue* value) const;
+  inline bool ReadInto(const ColumnCells& cells, uint32_t row, VnValue* value) const;
 
   const std::string& ColumnName(uint32_t column) const { return columns_[column].name; }
   ALLTYPE_TYPE ColumnType(uint32_t column) const { return columns_[column].type; }
@@ -140,9 +156,8 @@ class MemTableStore {
   // std::bad_alloc.
   void PrepareSharedReading(const std::vector<uint32_t>& keyColumns, bool regionIndexes);
 
-  // Seeks take the exact-text index and warm the rows they find from this
-  // many rows on (kLargeFromRows unless changed: tests use them on small
-  // tables).
+  // Seeks warm the rows they find from this many rows on (kLargeFromRows
+  // unless changed: tests use it on small tables).
   void SetLargeFromRows(uint32_t rows) { largeFromRows_ = rows; }
 
   // Rises with every change of cells, rows or columns.
@@ -153,7 +168,6 @@ class MemTableStore {
   std::size_t BytesUsed() const;
 
  private:
-  enum Storage : uint8_t { eStoreText, eStoreInt32, eStoreInt64, eStoreDouble, eStoreGeometry };
 
   // A cell whose kind differs from its column's storage.
   struct OddCell {
@@ -217,11 +231,11 @@ class MemTableStore {
   // vertices.
   void WarmRows(const KeyIndex& order, uint32_t first, uint32_t end, bool rowAfter,
                 const uint32_t* warm, std::size_t warmCount) const;
-  // Whether seeks take the exact-text index and warm the rows they find:
-  // only in a table too large to stay in cache. In a smaller one the
-  // sampled search runs in cache and the probe and the warming only add
-  // (a table of 100k street segments, some 20 MB, ran about 10 % slower
-  // with them, one of 1M 10-25 % faster).
+  // Whether seeks warm the rows they find: only in a table too large to
+  // stay in cache (a table of 100k street segments, some 20 MB, ran about
+  // 10 % slower with the warming, one of 1M 10-25 % faster). The exact-text
+  // probe serves seeks at every size: a probe or two cost fewer
+  // instructions than the sampled search even in cache.
   static constexpr uint32_t kLargeFromRows = 1u << 18;
   bool IsLarge() const { return rowCount_ >= largeFromRows_; }
   void BuildRegionIndex(uint32_t column, RegionIndex* index) const;
@@ -276,34 +290,33 @@ CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
   return view;
 }
 
-bool MemTableStore::ReadInto(uint32_t row, uint32_t column, VnValue* value) const {
-  const StoredColumn& c = columns_[column];
-  if (!IsPresent(c, row)) return false;
+bool MemTableStore::ReadInto(const ColumnCells& c, uint32_t row, VnValue* value) const {
+  if (!((c.present[row >> 6] >> (row & 63)) & 1u)) return false;
   switch (c.storage) {
     case eStoreText: {
-      const uint32_t id = c.texts[row];
-      const char* text = texts_.Text(id);
-      const std::size_t length = texts_.Length(id);
-      // Steps over the rows of one street meet the same name again and again.
-      if (!value->HoldsText(text, length)) value->SetText(text, length);
+      const uint32_t id = static_cast<const uint32_t*>(c.cells)[row];
+      // Lent: the pool keeps every text's bytes in place for as long as it lives.
+      value->LendText(texts_.Text(id), texts_.Length(id));
       return true;
     }
     case eStoreInt32:
-      value->ReplaceInteger(c.type, c.int32s[row]);
+      value->ReplaceInteger(c.type, static_cast<const int32_t*>(c.cells)[row]);
       return true;
     case eStoreInt64:
-      value->ReplaceInteger(ALLTYPE_INT64, c.int64s[row]);
+      value->ReplaceInteger(ALLTYPE_INT64, static_cast<const int64_t*>(c.cells)[row]);
       return true;
     case eStoreDouble:
-      value->SetDouble(c.doubles[row]);
+      value->SetDouble(static_cast<const double*>(c.cells)[row]);
       return true;
-    case eStoreGeometry:
-      if (c.geometries[row] == nullptr) {
+    case eStoreGeometry: {
+      const VnGeometry* geometry = static_cast<const VnGeometry* const*>(c.cells)[row];
+      if (geometry == nullptr) {
         value->SetEmpty();  // as SetGeometry with null
       } else {
-        value->ReplaceBorrowedGeometry(c.geometries[row]);
+        value->ReplaceBorrowedGeometry(geometry);
       }
       return true;
+    }
   }
   return false;
 }

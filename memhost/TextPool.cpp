@@ -41,8 +41,18 @@ uint32_t TextPool::Intern(const char* text, std::size_t length) {
   // Reserve first so that a failure leaves the pool as it was; the appends
   // below then cannot throw.
   std::size_t needed = bytes_.size() + length + 1;
-  if (bytes_.capacity() < needed)
-    bytes_.reserve(needed > bytes_.capacity() * 2 ? needed : bytes_.capacity() * 2);
+  if (bytes_.capacity() < needed) {
+    // The bytes move to a larger block; the old one stays, as lent texts
+    // may point into it.
+    std::vector<char> larger;
+    larger.reserve(needed > bytes_.capacity() * 2 ? needed : bytes_.capacity() * 2);
+    larger.assign(bytes_.begin(), bytes_.end());
+    if (bytes_.capacity() > 0) {
+      outgrown_.reserve(outgrown_.size() + 1);
+      outgrown_.push_back(std::move(bytes_));
+    }
+    bytes_ = std::move(larger);
+  }
   if (offsets_.capacity() < offsets_.size() + 1) offsets_.reserve(offsets_.capacity() * 2);
   bytes_.insert(bytes_.end(), text, text + length);
   bytes_.push_back('\0');
@@ -53,6 +63,8 @@ uint32_t TextPool::Intern(const char* text, std::size_t length) {
 }
 
 std::size_t TextPool::BytesUsed() const {
-  return bytes_.capacity() + offsets_.capacity() * sizeof(uint32_t) +
+  std::size_t outgrown = outgrown_.capacity() * sizeof(std::vector<char>);
+  for (const std::vector<char>& block : outgrown_) outgrown += block.capacity();
+  return bytes_.capacity() + outgrown + offsets_.capacity() * sizeof(uint32_t) +
          slots_.capacity() * sizeof(uint32_t);
 }

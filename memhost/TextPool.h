@@ -1,5 +1,9 @@
 // A pool of texts in which equal texts (byte for byte) share one number, so
-// a name repeated over thousands of street segments is stored once.
+// a name repeated over thousands of street segments is stored once. A
+// text's bytes stay where they are for as long as the pool lives, so that
+// cursor steps can lend them to row values instead of copying them: when
+// the bytes outgrow their block, the texts are copied into a larger one and
+// the old block is kept (the kept blocks add up to less than the last one).
 #pragma once
 
 #include <cstddef>
@@ -16,7 +20,7 @@ class TextPool {
   uint32_t Intern(const char* text, std::size_t length);
 
   // The NUL-terminated text of number `id` and its length in bytes.
-  // REQUIRES: id < Count(). The pointer is valid until the next Intern.
+  // REQUIRES: id < Count(). The pointer is valid while the pool lives.
   const char* Text(uint32_t id) const { return bytes_.data() + offsets_[id]; }
   std::size_t Length(uint32_t id) const { return offsets_[id + 1] - offsets_[id] - 1; }
 
@@ -41,6 +45,7 @@ class TextPool {
   void Grow();
 
   std::vector<char> bytes_;           // every text followed by a NUL
+  std::vector<std::vector<char>> outgrown_;  // former bytes_, still lent out
   std::vector<uint32_t> offsets_{0};  // text id starts at offsets_[id]
   std::vector<uint32_t> slots_;       // open addressing: id + 1, 0 free
 };

@@ -1,4 +1,5 @@
-// The platform value. Kinds: empty; text (type 1, in text_); integer (any
+// The platform value. Kinds: empty; text (type 1, at text_: owned_'s bytes
+// or lent ones); integer (any
 // integer code or bool, in integer_); real (type 5, in real_); geometry
 // (geometry_, deleted by the value when ownsGeometry_). Dates parse into
 // text and floats into doubles, so those two codes never stand in type_.
@@ -231,30 +232,27 @@ void VnValue::SetEmpty() {
   type_ = ALLTYPE_NONE;
   integer_ = 0;
   real_ = 0.0;
-  text_.clear();
+  owned_.clear();
+  text_ = "";
+  length_ = 0;
 }
 
 void VnValue::SetText(const char* text, std::size_t length) {
-  if (type_ == ALLTYPE_STRING) {
-    // Already text: no geometry, zero numbers; only the bytes change.
-    try {
-      if (text != nullptr) {
-        text_.assign(text, length);
-      } else {
-        text_.clear();
-      }
-    } catch (...) {
-      SetEmpty();  // no memory for the text: the value stays empty
+  // Already text: no geometry, zero numbers; only the bytes change.
+  if (type_ != ALLTYPE_STRING) SetEmpty();
+  try {
+    if (text != nullptr) {
+      owned_.assign(text, length);  // std::string copies from its own bytes too
+    } else {
+      owned_.clear();
     }
+  } catch (...) {
+    SetEmpty();  // no memory for the text: the value stays empty
     return;
   }
-  SetEmpty();
-  try {
-    if (text != nullptr) text_.assign(text, length);
-    type_ = ALLTYPE_STRING;
-  } catch (...) {
-    text_.clear();  // no memory for the text: the value stays empty
-  }
+  type_ = ALLTYPE_STRING;
+  text_ = owned_.data();
+  length_ = owned_.size();
 }
 
 void VnValue::SetInteger(ALLTYPE_TYPE type, int64_t value) {
@@ -299,50 +297,61 @@ void VnValue::SetGeometry(const GeoObject* geometry, ALLTYPE_OWNERSHIP ownership
   ownsGeometry_ = owns;
 }
 
-void VnValue::Assign(const AllType* other) {
-  if (other == this) return;
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void VnValue::AssignForeign(const AllType* other) {
   if (other == nullptr) {
     SetEmpty();
     return;
   }
-  const VnValue* value = ExactCast<const VnValue>(other);
-  if (value == nullptr) {
-    // Another library's value: take its geometry, else its text form.
-    const GeoObject* geometry = nullptr;
-    if (other->GetGeoObject(&geometry, false) && geometry != nullptr) {
-      SetGeometry(geometry, eOwnCopy);
-      return;
-    }
-    char text[256];
-    other->ToString(text, sizeof text, -1, false);
-    if (text[0] == '\0') {
-      SetEmpty();
-    } else {
-      SetText(text, std::strlen(text));
-    }
+  // Another library's value: take its geometry, else its text form.
+  const GeoObject* geometry = nullptr;
+  if (other->GetGeoObject(&geometry, false) && geometry != nullptr) {
+    SetGeometry(geometry, eOwnCopy);
     return;
   }
-  switch (KindOf(value->type_)) {
-    case eKindText:
-      // A scratch value read again and again from the rows of one street
-      // already holds the name.
-      if (!HoldsText(value->text_.data(), value->text_.size())) {
-        SetText(value->text_.data(), value->text_.size());
+  char text[256];
+  other->ToString(text, sizeof text, -1, false);
+  if (text[0] == '\0') {
+    SetEmpty();
+  } else {
+    SetText(text, std::strlen(text));
+  }
+}
+
+void VnValue::Assign(const AllType* other) {
+  // The slow cases out of line, so that the common copies of a row value
+  // into a scratch value cost little more than the fields they copy.
+  const VnValue* value = ExactCast<const VnValue>(other);
+  if (value == nullptr) {
+    AssignForeign(other);
+    return;
+  }
+  if (value == this) return;
+  switch (value->type_) {
+    case ALLTYPE_STRING:
+      // A lent text stays lent, as a borrowed geometry stays borrowed.
+      if (value->LendsText()) {
+        LendText(value->text_, value->length_);
+      } else if (!HoldsText(value->text_, value->length_) || LendsText()) {
+        SetText(value->text_, value->length_);
       }
-      break;
-    case eKindInteger:
-      ReplaceInteger(value->type_, value->integer_);
-      break;
-    case eKindReal:
+      return;
+    case ALLTYPE_NONE:
+      SetEmpty();
+      return;
+    case ALLTYPE_DOUBLE:
       SetDouble(value->real_);
-      break;
-    case eKindGeometry:
+      return;
+    case ALLTYPE_GEOMETRY:
       // A copy of an owned geometry is owned; a borrowed one stays borrowed.
       SetGeometry(value->geometry_, value->ownsGeometry_ ? eOwnCopy : eOwnBorrow);
-      break;
+      return;
     default:
-      SetEmpty();
-      break;
+      // Only integer codes remain: dates and floats never stand in type_.
+      ReplaceInteger(value->type_, value->integer_);
+      return;
   }
 }
 
@@ -356,10 +365,10 @@ char* VnValue::ToString(char* buffer, int size, int length, bool quoted) const {
   char number[64];
   switch (KindOf(type_)) {
     case eKindText: {
-      std::size_t textLength = text_.size();
+      std::size_t textLength = length_;
       if (length >= 0 && static_cast<std::size_t>(length) < textLength) textLength = length;
       if (!quoted) {
-        WriteCut(buffer, size, text_.data(), textLength);
+        WriteCut(buffer, size, text_, textLength);
         return buffer;
       }
       // "text" with inner quotes doubled; cut as a whole.
@@ -398,6 +407,11 @@ char* VnValue::ToString(char* buffer, int size, int length, bool quoted) const {
 
 bool VnValue::GetLong(int32_t* out, bool strict) const {
   if (out == nullptr) return false;
+  // A range cell, the common call, before the switch.
+  if (type_ == ALLTYPE_LONG) {
+    *out = Saturate32(integer_);
+    return true;
+  }
   *out = 0;
   switch (KindOf(type_)) {
     case eKindEmpty:
@@ -412,8 +426,8 @@ bool VnValue::GetLong(int32_t* out, bool strict) const {
     case eKindText: {
       // Strict: the whole text is an integer. Otherwise its leading integer
       // counts, as for "12A" or "12.5".
-      const char* at = text_.data();
-      const char* end = at + text_.size();
+      const char* at = text_;
+      const char* end = at + length_;
       int64_t value = 0;
       bool overflow = false;
       const char* stop = ReadInteger(SkipSpace(at, end), end, &value, &overflow);
@@ -440,11 +454,19 @@ bool VnValue::GetGeoObject(const GeoObject** out, bool /*copy*/) const {
 ALLTYPE_CMP VnValue::Compare(const AllType* other) const {
   const VnValue* value = ExactCast<const VnValue>(other);
   if (value == nullptr) return eCmpNone;
+  // Two texts, the common call (a key against a row's name), before the kinds.
+  if (type_ == ALLTYPE_STRING && value->type_ == ALLTYPE_STRING) {
+    if (length_ == value->length_ &&
+        (text_ == value->text_ || std::memcmp(text_, value->text_, length_) == 0)) {
+      return eCmpEqual;
+    }
+    return FromThreeWay(CompareTextNoCase(text_, length_, value->text_, value->length_));
+  }
   Kind mine = KindOf(type_);
   Kind theirs = KindOf(value->type_);
   if (mine == eKindText && theirs == eKindText) {
     return FromThreeWay(
-        CompareTextNoCase(text_.data(), text_.size(), value->text_.data(), value->text_.size()));
+        CompareTextNoCase(text_, length_, value->text_, value->length_));
   }
   if (mine == eKindInteger && theirs == eKindInteger) {
     return FromThreeWay(integer_ < value->integer_ ? -1 : (integer_ > value->integer_ ? 1 : 0));

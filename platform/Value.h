@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/AllType.h"
 #include "host/Memory.h"
@@ -24,7 +25,22 @@ class VnValue final : public AllType, public FallocObject {
 
   // Direct setters for hosts. Each drops what the value held before.
   void SetEmpty();
+  // Keeps its own copy of the text.
   void SetText(const char* text, std::size_t length);
+  // Only points at the text (`length` bytes at `text`, not null), as
+  // eOwnBorrow does for a geometry: the lender keeps the bytes unchanged and
+  // alive for as long as the value, or a copy of it, holds them (Assign and
+  // CreateAllType lend a lent text on, as they do a borrowed geometry).
+  // Inline where the value already holds text: a cursor step writes a
+  // table's text into its row value this way.
+  void LendText(const char* text, std::size_t length) {
+    if (type_ != ALLTYPE_STRING) {
+      SetEmpty();
+      type_ = ALLTYPE_STRING;
+    }
+    text_ = text;
+    length_ = length;
+  }
   void SetInteger(ALLTYPE_TYPE type, int64_t value);  // an integer type code
   void SetDouble(double value);
   // ownership as for CreateAllType(geometry, csys, ownership).
@@ -53,21 +69,30 @@ class VnValue final : public AllType, public FallocObject {
   // True when the value is the text `text` of `length` bytes, so that
   // SetText with it would change nothing.
   bool HoldsText(const char* text, std::size_t length) const {
-    return type_ == ALLTYPE_STRING && text_.size() == length &&
-           (length == 0 || std::memcmp(text_.data(), text, length) == 0);
+    return type_ == ALLTYPE_STRING && length_ == length &&
+           (text_ == text || length == 0 || std::memcmp(text_, text, length) == 0);
   }
 
   ALLTYPE_TYPE type() const { return type_; }
-  const std::string& text() const { return text_; }
+  // The text's bytes; valid until the value changes (and, when lent, while
+  // the lender keeps them).
+  std::string_view text() const { return std::string_view(text_, length_); }
+  bool LendsText() const { return type_ == ALLTYPE_STRING && text_ != owned_.data(); }
   int64_t integer() const { return integer_; }
   double real() const { return real_; }
   const GeoObject* geometry() const { return geometry_; }
 
  private:
+  // Assign from another library's value, or from null.
+  void AssignForeign(const AllType* other);
+
   ALLTYPE_TYPE type_ = ALLTYPE_NONE;
   int64_t integer_ = 0;
   double real_ = 0.0;
-  std::string text_;
+  // A text value's bytes: owned_'s, or lent (LendText). Empty ("") otherwise.
+  const char* text_ = "";
+  std::size_t length_ = 0;
+  std::string owned_;
   const GeoObject* geometry_ = nullptr;
   bool ownsGeometry_ = false;
 };

@@ -33,7 +33,7 @@ class CursorRig {
   std::string Text(std::size_t i) const {
     if (value(i)->type() != ALLTYPE_STRING)
       return "<type " + std::to_string(value(i)->type()) + ">";
-    return value(i)->text();
+    return std::string(value(i)->text());
   }
 
   ExprList exprs;

@@ -318,6 +318,32 @@ TEST(KeyCursorOrder, FollowsRowsAddedWhileOpen) {
   EXPECT_EQ(key.Current(), 0);
 }
 
+// Steps lend the table's texts to the row values: what a step wrote, and
+// copies of it, read the same while the table grows (its text pool
+// outgrowing its block again and again) and while the row's cell changes;
+// the next step reads the new cell.
+TEST(KeyCursorSteps, LentTextsOutliveGrowthAndChangesOfTheTable) {
+  FixtureTable streets = MixedCaseStreets();
+  KeyRig key(&streets);
+  std::unique_ptr<VnValue> ash = Text("ASH AVE");
+  ASSERT_TRUE(key.cursor->SeekKey(ash.get()));
+  ASSERT_EQ(key.Current(), 3);
+  ASSERT_TRUE(key.rig.value(1)->LendsText());
+  VnValue copy;
+  copy.Assign(key.rig.value(1));
+  for (int i = 0; i < 2000; ++i) {
+    const std::string name = "STREET " + std::to_string(i) + " OF A GROWING TOWN";
+    streets.Add(StreetRow(name.c_str(), Line{{0, 50 + i}, {10, 50 + i}}, 1, 9, 2, 10));
+  }
+  ASSERT_TRUE(streets->SetText(3, kNameColumn, "ASPEN WAY"));
+  EXPECT_EQ(key.rig.Text(1), "ASH AVE");
+  EXPECT_EQ(copy.text(), "ASH AVE");
+  std::unique_ptr<RowRef> row = streets.Row(3);
+  ASSERT_TRUE(key.cursor->GotoRow(row.get()));
+  EXPECT_EQ(key.rig.Text(1), "ASPEN WAY");
+  EXPECT_EQ(copy.text(), "ASH AVE");
+}
+
 TEST(KeyCursorOrder, WithoutAnOrderWalksRowOrderAndRefusesSeeks) {
   FixtureTable streets = MixedCaseStreets();
   const KeyOrder none[1] = {{0, 0}};

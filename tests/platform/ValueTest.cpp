@@ -239,6 +239,9 @@ TEST(ValueGeometryOwnership, ReplacingOrAssigningReleasesAnOwnedGeometry) {
   EXPECT_EQ(blocks.Leaked(), 0);
 }
 
+// The bytes a lent text points at (a table's text pool, say).
+const char kLentElm[] = "Elmwood";
+
 // A value overwritten by an Assign or a setter holds exactly the new
 // content, whatever it held before: no text, number or kind of the old one
 // shows through (the same-kind overwrites skip work).
@@ -253,6 +256,8 @@ TEST(ValueOverwrite, AssignAndSettersLeaveOnlyTheNewContent) {
       {"text Elmwood", [](VnValue* v) { v->SetText("Elmwood", 7); }},
       {"text ELM", [](VnValue* v) { v->SetText("ELM", 3); }},
       {"empty text", [](VnValue* v) { v->SetText("", 0); }},
+      {"lent Elm", [](VnValue* v) { v->LendText(kLentElm, 3); }},
+      {"lent Elmwood", [](VnValue* v) { v->LendText(kLentElm, 7); }},
       {"long 7", [](VnValue* v) { v->SetInteger(ALLTYPE_LONG, 7); }},
       {"short 7", [](VnValue* v) { v->SetInteger(ALLTYPE_SHORT, 7); }},
       {"int64 big", [](VnValue* v) { v->SetInteger(ALLTYPE_INT64, int64_t{1} << 40); }},
@@ -263,6 +268,7 @@ TEST(ValueOverwrite, AssignAndSettersLeaveOnlyTheNewContent) {
   auto expectSame = [](const VnValue& got, const VnValue& want, const std::string& what) {
     EXPECT_EQ(got.type(), want.type()) << what;
     EXPECT_EQ(got.text(), want.text()) << what;
+    EXPECT_EQ(got.LendsText(), want.LendsText()) << what;
     EXPECT_EQ(got.integer(), want.integer()) << what;
     EXPECT_EQ(got.real(), want.real()) << what;
     EXPECT_EQ(got.geometry() == nullptr, want.geometry() == nullptr) << what;
@@ -283,6 +289,47 @@ TEST(ValueOverwrite, AssignAndSettersLeaveOnlyTheNewContent) {
       expectSame(byAssign, want, what + " (assign)");
     }
   }
+  EXPECT_EQ(blocks.Leaked(), 0);
+}
+
+// A lent text is read where the lender keeps it, and copies lend it on as
+// copies of a borrowed geometry borrow it; an owned text is copied.
+TEST(ValueLentText, CopiesLendOnAndOwnedTextIsCopied) {
+  LiveBlockCheck blocks;
+  std::string lender = "Maple Avenue North";
+  VnValue lent;
+  lent.LendText(lender.data(), lender.size());
+  EXPECT_TRUE(lent.LendsText());
+  EXPECT_EQ(lent.text().data(), lender.data());
+  char text[64];
+  EXPECT_STREQ(lent.ToString(text, sizeof text, -1, false), "Maple Avenue North");
+
+  VnValue copy;
+  copy.SetInteger(ALLTYPE_LONG, 3);
+  copy.Assign(&lent);
+  EXPECT_EQ(copy.text().data(), lender.data());
+  AllType* made = CreateAllType(&lent);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(static_cast<VnValue*>(made)->text().data(), lender.data());
+  delete made;
+
+  VnValue owned;
+  owned.SetText("maple avenue north", 18);
+  EXPECT_EQ(lent.Compare(&owned), eCmpEqual);
+  copy.Assign(&owned);  // over a lent text: its own copy
+  EXPECT_FALSE(copy.LendsText());
+  EXPECT_NE(copy.text().data(), owned.text().data());
+  EXPECT_EQ(copy.text(), "maple avenue north");
+
+  // Taking its own copy of the bytes it lends, a value no longer needs the lender.
+  lent.SetText(lent.text().data(), lent.text().size());
+  lender.assign(lender.size(), 'x');
+  EXPECT_FALSE(lent.LendsText());
+  EXPECT_EQ(lent.text(), "Maple Avenue North");
+  int32_t number = 0;
+  lent.LendText("12B", 3);
+  EXPECT_TRUE(lent.GetLong(&number, false));
+  EXPECT_EQ(number, 12);
   EXPECT_EQ(blocks.Leaked(), 0);
 }
 
