@@ -1,6 +1,8 @@
 #include "geofind/gis/ShortGeodesic.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace gis {
 
@@ -26,7 +28,50 @@ struct ShortGeodesic::Frame {
 ShortGeodesic::ShortGeodesic(double a, double f)
     : a_(a), e2_(f * (2.0 - f)), ep2_(e2_ / ((1.0 - f) * (1.0 - f))), b_(a * (1.0 - f)) {}
 
+namespace {
+
+// The bits of a double: a key that tells -0 from 0 (whose sines differ in
+// sign) and matches a NaN with nothing but itself.
+uint64_t Bits(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+}  // namespace
+
 ShortGeodesic::Frame ShortGeodesic::At(double lat, double lon) const {
+  // A find asks for the frames of a few points again and again: a
+  // segment's ends for its length, for the moves from them and for the
+  // corner between them, a move's first point for its azimuth and again for
+  // the move itself. The last few frames of this thread are kept, keyed by
+  // the exact bits of the point and the ellipsoid, so a repeated frame is
+  // the very one computed before.
+  struct Kept {
+    uint64_t lat = 0, lon = 0, a = 0, e2 = 0;
+    bool used = false;
+    Frame frame;
+  };
+  constexpr unsigned kKept = 4;
+  thread_local Kept kept[kKept];
+  thread_local unsigned nextKept = 0;
+  const uint64_t latBits = Bits(lat), lonBits = Bits(lon), aBits = Bits(a_), e2Bits = Bits(e2_);
+  for (const Kept& k : kept) {
+    if (k.used && k.lat == latBits && k.lon == lonBits && k.a == aBits && k.e2 == e2Bits) {
+      return k.frame;
+    }
+  }
+  Kept& slot = kept[nextKept++ % kKept];
+  slot.frame = Compute(lat, lon);
+  slot.lat = latBits;
+  slot.lon = lonBits;
+  slot.a = aBits;
+  slot.e2 = e2Bits;
+  slot.used = true;
+  return slot.frame;
+}
+
+ShortGeodesic::Frame ShortGeodesic::Compute(double lat, double lon) const {
   const double phi = lat * kRadians, lambda = lon * kRadians;
   const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
   const double sinLambda = std::sin(lambda), cosLambda = std::cos(lambda);
@@ -43,7 +88,10 @@ ShortGeodesic::Frame ShortGeodesic::At(double lat, double lon) const {
 }
 
 double ShortGeodesic::SectionRadius(const Frame& frame, double azimuth) const {
-  const double c = std::cos(azimuth), s = std::sin(azimuth);
+  return SectionRadius(frame, std::cos(azimuth), std::sin(azimuth));
+}
+
+double ShortGeodesic::SectionRadius(const Frame& frame, double c, double s) const {
   return 1.0 / (c * c / frame.meridianRadius + s * s / frame.primeRadius);
 }
 
@@ -67,11 +115,11 @@ bool ShortGeodesic::Direct(double lat1, double lon1, double azimuth, double metr
   if (!(std::fabs(metres) <= kShortGeodesicMetres)) return false;
   const Frame one = At(lat1, lon1);
   const double alpha = azimuth * kRadians;
-  const double radius = SectionRadius(one, alpha);
+  const double sinAlpha = std::sin(alpha), cosAlpha = std::cos(alpha);  // once, for both uses
+  const double radius = SectionRadius(one, cosAlpha, sinAlpha);
   const double theta = metres / radius;
   const double along = radius * std::sin(theta);
   const double down = 2.0 * radius * std::sin(theta / 2.0) * std::sin(theta / 2.0);  // R(1-cos)
-  const double sinAlpha = std::sin(alpha), cosAlpha = std::cos(alpha);
   const Vector& p = one.position;
   const Vector point = {
       p.x + along * (sinAlpha * one.east.x + cosAlpha * one.north.x) - down * one.up.x,

@@ -37,9 +37,13 @@ class ShortGeodesic {
 
  private:
   struct Frame;  // a point's Earth-centred position and its local axes
+  // The frame at a point, kept for its next use (per thread).
   Frame At(double lat, double lon) const;
+  Frame Compute(double lat, double lon) const;
   // The radius of curvature of the normal section along `azimuth` (radians).
   double SectionRadius(const Frame& frame, double azimuth) const;
+  // The same from the azimuth's cosine and sine.
+  double SectionRadius(const Frame& frame, double cosAzimuth, double sinAzimuth) const;
 
   double a_, e2_, ep2_, b_;
 };
