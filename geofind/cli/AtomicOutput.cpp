@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "geofind/session/Locator.h"
 #include "geofind/cli/PathParts.h"
-#include "geofind/cli/ScratchCleanup.h"
+#include "geofind/gis/PendingOutput.h"
 
 namespace geofind {
 
@@ -89,21 +91,18 @@ AtomicOutput::AtomicOutput(const std::string& given, Side side, bool append, uin
       if (ftruncate(fd_, static_cast<off_t>(keep)) != 0) Fail("cannot be written", errno);
       size_ = keep;
     }
+    pending_ = std::make_unique<gis::PendingOutput>(target, gis::PendingOutput::Form::kFile,
+                                                    gis::PendingOutput::Leftover::kKept, path_);
   } else {
-    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    fd_ = mkostemp(name.data(), O_CLOEXEC);
-    if (fd_ < 0) {
+    try {
+      pending_ = std::make_unique<gis::PendingOutput>(target, gis::PendingOutput::Form::kHiddenFile,
+                                                      gis::PendingOutput::Leftover::kRemoved);
+    } catch (const std::system_error& error) {
       path_ = target;
-      Fail("cannot be written", errno);
+      Fail("cannot be written", error.code().value());
     }
-    path_ = name.data();
-    scratchSlot_ = NoteScratchFile(path_);
-    // mkstemp makes the file private; give it the mode a new file gets.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd_, 0666 & ~mask);
+    path_ = pending_->path();
+    fd_ = pending_->TakeDescriptor();
   }
   // Replacing a file keeps its permissions.
   if (targetExists) fchmod(fd_, status.st_mode & 07777);
@@ -115,8 +114,7 @@ AtomicOutput::~AtomicOutput() {
     if (side_ == Side::kPartial) FlushQuietly();
     close(fd_);
   }
-  if (!direct_ && side_ == Side::kScratch) unlink(path_.c_str());
-  ForgetScratchFile(scratchSlot_);
+  // pending_ then removes a scratch file and keeps a partial one.
 }
 
 void AtomicOutput::FlushQuietly() noexcept {
@@ -176,12 +174,14 @@ void AtomicOutput::Commit() {
     committed_ = side_ != Side::kScratch;  // keep a partial file, drop a scratch one
     Fail("cannot be written", errno);
   }
-  if (!direct_ && rename(path_.c_str(), target_.c_str()) != 0) {
-    const int error = errno;
-    committed_ = side_ != Side::kScratch;
-    Fail("cannot take the place of " + target_, error);
+  if (pending_) {
+    try {
+      pending_->Commit();
+    } catch (const std::filesystem::filesystem_error& error) {
+      committed_ = side_ != Side::kScratch;
+      Fail("cannot take the place of " + target_, error.code().value());
+    }
   }
-  ForgetScratchFile(scratchSlot_);
   committed_ = true;
 }
 
@@ -194,8 +194,7 @@ void AtomicOutput::Abandon(uint64_t size) {
     close(fd_);
   }
   fd_ = -1;
-  if (!direct_ && side_ == Side::kScratch) unlink(path_.c_str());
-  ForgetScratchFile(scratchSlot_);
+  if (pending_) pending_->Abort();
   committed_ = true;  // nothing left for the destructor
 }
 

@@ -18,9 +18,12 @@
 
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <streambuf>
 #include <string>
 #include <string_view>
+
+#include "geofind/gis/PendingOutput.h"
 
 namespace geofind {
 
@@ -73,7 +76,8 @@ class AtomicOutput {
   bool direct_ = false;
   bool committed_ = false;
   int fd_ = -1;
-  int scratchSlot_ = -1;  // noted for removal on a signal
+  // The side file and its rename (none when written directly).
+  std::unique_ptr<gis::PendingOutput> pending_;
   std::string buffer_;
   uint64_t size_ = 0;
 };

@@ -12,7 +12,7 @@
 #include "geofind/cli/CommonOptions.h"
 #include "geofind/cli/AtomicOutput.h"
 #include "geofind/cli/PathGuard.h"
-#include "geofind/cli/ScratchCleanup.h"
+#include "geofind/gis/ScratchCleanup.h"
 
 namespace geofind {
 
@@ -35,21 +35,21 @@ class PrepareScratch {
   explicit PrepareScratch(const prepare::PrepareOptions& options) {
     const std::string table = prepare::PartialTablePath(options.output);
     for (const std::string& path : {table, table + "-journal", table + "-wal", table + "-shm"}) {
-      slots_.push_back(NoteScratchFile(path));
+      slots_.push_back(gis::NoteScratchFile(path));
     }
     if (!options.report.empty()) {
-      slots_.push_back(NoteScratchFile(prepare::PartialReportPath(options.report)));
+      slots_.push_back(gis::NoteScratchFile(prepare::PartialReportPath(options.report)));
     }
     // The run makes the node locations file and refuses one that is there:
     // one that is there now is no scratch file of this run.
     const std::string& locations = options.sources.osmium.nodeLocationsFile;
     struct stat status;
     if (!locations.empty() && lstat(locations.c_str(), &status) != 0) {
-      slots_.push_back(NoteScratchFile(locations));
+      slots_.push_back(gis::NoteScratchFile(locations));
     }
   }
   ~PrepareScratch() {
-    for (const int slot : slots_) ForgetScratchFile(slot);
+    for (const int slot : slots_) gis::ForgetScratchFile(slot);
   }
   PrepareScratch(const PrepareScratch&) = delete;
   PrepareScratch& operator=(const PrepareScratch&) = delete;

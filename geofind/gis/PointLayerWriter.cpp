@@ -4,7 +4,6 @@
 #include <gdal.h>
 #include <ogr_api.h>
 #include <ogr_srs_api.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -12,6 +11,7 @@
 #include <filesystem>
 
 #include "geofind/gis/GdalSession.h"
+#include "geofind/gis/PendingOutput.h"
 
 namespace gis {
 
@@ -20,10 +20,6 @@ namespace {
 // Features per transaction: GeoPackage writes slowly without one, and one
 // per file would hold the whole journal.
 constexpr std::size_t kFeaturesPerTransaction = 20000;
-
-// The files that go with a Shapefile (and like formats) of the same stem.
-constexpr const char* kSideFileExtensions[] = {".shx", ".dbf", ".prj", ".cpg", ".qix",
-                                               ".sbn", ".sbx", ".qpj", ".shp.xml"};
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -151,15 +147,13 @@ PointLayerWriter::PointLayerWriter(const PointWriterOptions& options,
   // the target's name: a format of several files (a Shapefile's .shp, .shx,
   // .dbf, .prj and .cpg) writes them all there, and Commit moves them all.
   const std::filesystem::path target(target_);
-  folder_ = (target.parent_path() /
-             ("." + target.filename().string() + ".partial-" + std::to_string(getpid())))
-                .string();
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-  std::error_code made;
-  std::filesystem::create_directory(folder_, made);
-  if (made) throw WriteError(target_, "cannot be created", made.message());
-  partial_ = (std::filesystem::path(folder_) / target.filename()).string();
+  try {
+    pending_ = std::make_unique<PendingOutput>(target_, PendingOutput::Form::kFolder,
+                                               PendingOutput::Leftover::kRemoved);
+  } catch (const std::system_error& made) {
+    throw WriteError(target_, "cannot be created", made.code().message());
+  }
+  partial_ = pending_->path();
   gdal_->dataset = GDALCreate(driver, partial_.c_str(), 0, 0, 0, GDT_Unknown, nullptr);
   if (gdal_->dataset == nullptr) {
     throw WriteError(target_, "cannot be created", quiet.LastMessage());
@@ -207,9 +201,7 @@ PointLayerWriter::~PointLayerWriter() {
     GDALDatasetRollbackTransaction(gdal_->dataset);
   }
   gdal_->Close();
-  if (folder_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
+  // pending_ then removes the folder.
 }
 
 void PointLayerWriter::Add(const std::vector<FieldCell>& cells,
@@ -260,37 +252,14 @@ void PointLayerWriter::Commit() {
   QuietGdalErrors quiet;
   Flush();
   if (!gdal_->Close()) throw WriteError(target_, "cannot be written", quiet.LastMessage());
-  // The files the driver wrote, the target's own name last: a reader that
-  // finds the .shp finds its .dbf and .shx beside it.
-  const std::filesystem::path target(target_);
-  const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-  std::vector<std::filesystem::path> written;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder_, error)) {
-    written.push_back(entry.path().filename());
+  try {
+    pending_->Commit();
+  } catch (const std::filesystem::filesystem_error& error) {
+    const std::string name = error.path1().string();
+    throw WriteError(target_, name.empty() ? "cannot take its place"
+                                           : "cannot take its place (" + name + ")",
+                     error.code().message());
   }
-  if (error) throw WriteError(target_, "cannot take its place", error.message());
-  std::stable_partition(written.begin(), written.end(),
-                        [&target](const std::filesystem::path& name) {
-                          return name != target.filename();
-                        });
-  // Side files an earlier file of that name left (an index, a .prj the new
-  // one has not) would be read with the new one: they go.
-  if (written.size() > 1) {
-    for (const char* extension : kSideFileExtensions) {
-      std::filesystem::path side = target;
-      side.replace_extension(extension);
-      if (std::find(written.begin(), written.end(), side.filename()) != written.end()) continue;
-      std::filesystem::remove(side, error);
-    }
-  }
-  for (const std::filesystem::path& name : written) {
-    std::filesystem::rename(std::filesystem::path(folder_) / name, folder / name, error);
-    if (error) {
-      throw WriteError(target_, "cannot take its place (" + name.string() + ")", error.message());
-    }
-  }
-  std::filesystem::remove_all(folder_, error);
   committed_ = true;
 }
 

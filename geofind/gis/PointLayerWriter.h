@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "geofind/gis/LayerLoader.h"
+#include "geofind/gis/PendingOutput.h"
 
 namespace gis {
 
@@ -82,8 +83,9 @@ class PointLayerWriter {
   struct Gdal;
   void Flush();
 
+  std::unique_ptr<PendingOutput> pending_;  // before gdal_: the file closes first
   std::unique_ptr<Gdal> gdal_;
-  std::string target_, folder_, partial_;
+  std::string target_, partial_;
   std::size_t fieldCount_ = 0;
   std::size_t inTransaction_ = 0;
   bool committed_ = false;

@@ -6,36 +6,9 @@
 #include <memory>
 
 #include "geofind/gis/GeoPackageWriter.h"
+#include "geofind/gis/PendingOutput.h"
 
 namespace prepare {
-
-namespace {
-
-// Removes the half-written file unless it was handed over.
-class PendingFile {
- public:
-  explicit PendingFile(std::string path) : path_(std::move(path)) {}
-  ~PendingFile() {
-    if (!path_.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove(path_, ignored);
-    }
-  }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
-  const std::string& path() const { return path_; }
-  void Commit(const std::string& final) {
-    std::error_code error;
-    std::filesystem::rename(path_, final, error);
-    if (error) throw WriteError(final + ": cannot be written (" + error.message() + ")");
-    path_.clear();
-  }
-
- private:
-  std::string path_;
-};
-
-}  // namespace
 
 std::string PartialTablePath(const std::string& path) {
   const std::filesystem::path target(path);
@@ -48,7 +21,8 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
                 const std::vector<AddressPoint>& points, const std::vector<RegionShape>& regions) {
   using Shape = gis::GeoPackageWriter::Shape;
   using gis::FieldKind;
-  PendingFile pending(PartialTablePath(path));
+  gis::PendingOutput pending(path, gis::PendingOutput::Form::kFile,
+                            gis::PendingOutput::Leftover::kRemoved, PartialTablePath(path));
   gis::GeoPackageWriter writer(pending.path(), path, crsWkt);
   const int streets = writer.AddLayer("streets", Shape::kLineString,
                                       {{"NAME", FieldKind::kText},
@@ -105,14 +79,19 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
     }
   }
   writer.Finish();
-  pending.Commit(path);
+  try {
+    pending.Commit();
+  } catch (const std::filesystem::filesystem_error& e) {
+    throw WriteError(path + ": cannot be written (" + e.code().message() + ")");
+  }
 }
 
 void WriteReport(const std::string& path, const PreparedTable& table,
                  const std::vector<AddressPoint>& points) {
-  const std::string partial = PartialReportPath(path);
+  gis::PendingOutput pending(path, gis::PendingOutput::Form::kFile,
+                             gis::PendingOutput::Leftover::kRemoved, PartialReportPath(path));
   {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    std::ofstream out(pending.path(), std::ios::binary | std::ios::trunc);
     if (!out) throw WriteError(path + ": cannot be written");
     auto csv = [](const std::string& text) {
       if (text.find_first_of(",\"\n\r") == std::string::npos) return text;
@@ -132,13 +111,11 @@ void WriteReport(const std::string& path, const PreparedTable& table,
           << (o.side == 0 ? std::string() : std::string(1, o.side)) << '\n';
     }
     out.flush();
-    if (!out) {
-      std::remove(partial.c_str());
-      throw WriteError(path + ": writing failed");
-    }
+    if (!out) throw WriteError(path + ": writing failed");
   }
-  if (std::rename(partial.c_str(), path.c_str()) != 0) {
-    std::remove(partial.c_str());
+  try {
+    pending.Commit();
+  } catch (const std::filesystem::filesystem_error&) {
     throw WriteError(path + ": cannot be written");
   }
 }

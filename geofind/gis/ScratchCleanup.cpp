@@ -1,4 +1,4 @@
-#include "geofind/cli/ScratchCleanup.h"
+#include "geofind/gis/ScratchCleanup.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <csignal>
 #include <cstring>
 
-namespace geofind {
+namespace gis {
 
 namespace {
 
@@ -65,4 +65,4 @@ void ForgetScratchFile(int slot) {
   if (slot >= 0 && slot < kSlots) used[slot].store(false);
 }
 
-}  // namespace geofind
+}  // namespace gis

@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace geofind {
+namespace gis {
 
 // Notes `path` to be removed on such a signal; returns its slot, or -1 when
 // every slot is taken (the file is then only removed on a normal end).
@@ -15,4 +15,4 @@ int NoteScratchFile(const std::string& path);
 // The file of `slot` took its place or is gone: no longer to be removed.
 void ForgetScratchFile(int slot);
 
-}  // namespace geofind
+}  // namespace gis
