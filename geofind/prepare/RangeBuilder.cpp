@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "geofind/session/typed/CanonicalName.h"
 #include "geofind/prepare/HouseNumber.h"
 #include "geofind/prepare/NumberingSchemes.h"
+#include "geofind/prepare/ParallelChunks.h"
 #include "geofind/prepare/PlaceChains.h"
 #include "geofind/prepare/Polyline.h"
 #include "geofind/prepare/SegmentIndex.h"
@@ -35,6 +37,8 @@ constexpr int64_t kLargestNumber = 999999999;
 constexpr int64_t kEndStepsAtLeast = 3;
 // Points closer together along a segment than this give no slope.
 constexpr double kMinSpreadMetres = 5.0;
+// Fewer points than this a thread are not worth starting it for.
+constexpr std::size_t kPointsPerChunk = 20000;
 
 // A matched point on a piece of street.
 struct Hit {
@@ -152,8 +156,8 @@ int64_t FloorToParity(double value, int parity) {
 
 class Builder {
  public:
-  Builder(const RegionLookup* regions, Scale scale, const RangeRules& rules)
-      : regions_(regions), scale_(scale), rules_(rules) {}
+  Builder(const RegionLookup* regions, Scale scale, const RangeRules& rules, unsigned threads)
+      : regions_(regions), scale_(scale), rules_(rules), threads_(threads) {}
 
   PreparedTable Run(const std::vector<StreetLine>& streets,
                     const std::vector<AddressPoint>& points);
@@ -175,6 +179,7 @@ class Builder {
   std::vector<double> rightOffsets_, leftOffsets_;  // metres of each matched point from its street
   Scale scale_;
   RangeRules rules_;
+  unsigned threads_;
   PreparedTable out_;
   std::unordered_map<std::string, uint32_t> nameIds_;
   std::vector<std::string> names_;  // display name per id: the first seen
@@ -281,37 +286,64 @@ void Builder::MatchPoints(const std::vector<AddressPoint>& points) {
     index.Add(pieces_[i].nameId, i, pieces_[i].vertices);
     lines.push_back(pieces_[i].vertices);
   }
+  // Each point's street is found on its chunk's thread; the hits are then
+  // handed to their pieces in point order, as one thread would.
+  struct Match {
+    uint32_t segment = 0;
+    int32_t number = 0;
+    double measure = 0.0, distance = 0.0;
+    bool right = false, plain = false;
+  };
   out_.outcomes.resize(points.size());
+  std::vector<Match> matches(points.size());
+  const std::vector<std::size_t> bounds =
+      ChunkBounds(points.size(), PrepareThreads(threads_), kPointsPerChunk);
+  std::vector<RangeCounts> chunkCounts(bounds.size());
+  RunChunks(bounds, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+    RangeCounts& counts = chunkCounts[chunk];
+    for (std::size_t p = begin; p < end; ++p) {
+      const AddressPoint& point = points[p];
+      PointOutcome& outcome = out_.outcomes[p];
+      const std::optional<HouseNumber> number = ParseHouseNumber(point.number);
+      if (!number) {
+        outcome.status = kStatusNoNumber;
+        ++counts.noNumber;
+        continue;
+      }
+      const std::string& street = point.street.empty() ? point.place : point.street;
+      const auto name = nameIds_.find(geocoder::CanonicalName(street));
+      if (name == nameIds_.end()) {
+        outcome.status = kStatusNoStreet;
+        ++counts.noStreetOfName;
+        continue;
+      }
+      SegmentIndex::Hit hit;
+      if (!index.Nearest(name->second, point.at, rules_.maxDistance, lines, &hit)) {
+        outcome.status = kStatusTooFar;
+        ++counts.tooFar;
+        continue;
+      }
+      outcome.status = kStatusMatched;
+      outcome.side = hit.projection.right ? 'R' : 'L';
+      ++counts.matched;
+      matches[p] = Match{hit.segment,          number->value,         hit.projection.measure,
+                         hit.projection.distance, hit.projection.right, number->suffix.empty()};
+    }
+  });
+  out_.counts.points += points.size();
+  for (const RangeCounts& counts : chunkCounts) {
+    out_.counts.noNumber += counts.noNumber;
+    out_.counts.noStreetOfName += counts.noStreetOfName;
+    out_.counts.tooFar += counts.tooFar;
+    out_.counts.matched += counts.matched;
+  }
   for (uint32_t p = 0; p < points.size(); ++p) {
-    const AddressPoint& point = points[p];
-    PointOutcome& outcome = out_.outcomes[p];
-    ++out_.counts.points;
-    const std::optional<HouseNumber> number = ParseHouseNumber(point.number);
-    if (!number) {
-      outcome.status = kStatusNoNumber;
-      ++out_.counts.noNumber;
-      continue;
-    }
-    const std::string& street = point.street.empty() ? point.place : point.street;
-    const auto name = nameIds_.find(geocoder::CanonicalName(street));
-    if (name == nameIds_.end()) {
-      outcome.status = kStatusNoStreet;
-      ++out_.counts.noStreetOfName;
-      continue;
-    }
-    SegmentIndex::Hit hit;
-    if (!index.Nearest(name->second, point.at, rules_.maxDistance, lines, &hit)) {
-      outcome.status = kStatusTooFar;
-      ++out_.counts.tooFar;
-      continue;
-    }
-    outcome.status = kStatusMatched;
-    outcome.side = hit.projection.right ? 'R' : 'L';
-    ++out_.counts.matched;
-    StreetPiece& piece = pieces_[hit.segment];
-    (hit.projection.right ? piece.right : piece.left)
-        .push_back(Hit{p, number->value, hit.projection.measure, number->suffix.empty()});
-    (hit.projection.right ? rightOffsets_ : leftOffsets_).push_back(hit.projection.distance);
+    if (out_.outcomes[p].side == 0) continue;
+    const Match& match = matches[p];
+    StreetPiece& piece = pieces_[match.segment];
+    (match.right ? piece.right : piece.left)
+        .push_back(Hit{p, match.number, match.measure, match.plain});
+    (match.right ? rightOffsets_ : leftOffsets_).push_back(match.distance);
   }
 }
 
@@ -736,8 +768,8 @@ PreparedTable Builder::Run(const std::vector<StreetLine>& streets,
 
 PreparedTable BuildRanges(const std::vector<StreetLine>& streets,
                           const std::vector<AddressPoint>& points, const RegionLookup* regions,
-                          Scale scale, const RangeRules& rules) {
-  return Builder(regions, scale, rules).Run(streets, points);
+                          Scale scale, const RangeRules& rules, unsigned threads) {
+  return Builder(regions, scale, rules, threads).Run(streets, points);
 }
 
 }  // namespace prepare

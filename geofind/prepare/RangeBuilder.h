@@ -105,9 +105,11 @@ struct PreparedTable {
 };
 
 // `regions` may be null (no region table: every segment's region is empty).
+// The work is shared by `threads` threads (0: every usable core); the table
+// is the same whatever their number.
 PreparedTable BuildRanges(const std::vector<StreetLine>& streets,
                           const std::vector<AddressPoint>& points, const RegionLookup* regions,
-                          Scale scale, const RangeRules& rules);
+                          Scale scale, const RangeRules& rules, unsigned threads = 0);
 
 // The status texts of unmatched points.
 extern const char* const kStatusMatched;
