@@ -16,23 +16,45 @@ std::optional<CorrectionKind> SplitCorrectionKind(TypedSplit split) {
   return std::nullopt;
 }
 
-std::size_t ChooseReading(const std::vector<TypedReadingProposal>& proposals,
-                          const TableKnowledge& table) {
+namespace {
+
+// Nothing left over that the table does not know: the moved words were
+// its place, or only a postcode, state or country.
+bool PlaceKnown(const TypedAddress& a, const TableKnowledge& table) {
+  return a.place.empty() ? !a.postcode.empty() || !a.state.empty()
+                         : table.knowsPlace(a.place) ||
+                               (!a.postcode.empty() && table.knowsPlace(a.postcode));
+}
+
+}  // namespace
+
+ReadingChosen ChooseReading(const std::vector<TypedReadingProposal>& proposals,
+                            const TableKnowledge& table) {
   const TypedAddress& typed = proposals.front().address;
-  if (proposals.size() == 1 || typed.street.empty() || table.knowsStreet(typed.street)) return 0;
+  if (proposals.size() == 1 || typed.street.empty() || table.knowsStreet(typed.street)) return {};
   std::size_t firstKnown = 0;
   for (std::size_t i = 1; i < proposals.size(); ++i) {
     const TypedAddress& a = proposals[i].address;
     if (a.street.empty() || !table.knowsStreet(a.street)) continue;
-    // Nothing left over that the table does not know: the moved words were
-    // its place, or only a postcode, state or country.
-    const bool placeKnown = a.place.empty() ? !a.postcode.empty() || !a.state.empty()
-                                            : table.knowsPlace(a.place) ||
-                                                  (!a.postcode.empty() && table.knowsPlace(a.postcode));
-    if (placeKnown) return i;
+    if (PlaceKnown(a, table)) return {i, false, true};
     if (firstKnown == 0) firstKnown = i;
   }
-  return firstKnown;
+  if (firstKnown != 0 || !table.closeStreet) return {firstKnown, false, false};
+  // No street known exactly: a misspelt one, where all else is known, and
+  // closer than the typed reading's street ("alte landstrase" stays whole
+  // rather than lose its first word as a label).
+  std::size_t closest = 0;
+  int best = table.closeStreet(typed.street);
+  for (std::size_t i = 1; i < proposals.size(); ++i) {
+    const TypedAddress& a = proposals[i].address;
+    if (a.street.empty() || !PlaceKnown(a, table)) continue;
+    const int score = table.closeStreet(a.street);
+    if (score > best) {
+      best = score;
+      closest = i;
+    }
+  }
+  return {closest, closest != 0, closest != 0};
 }
 
 }  // namespace geocoder

@@ -189,14 +189,16 @@ struct NumberSpan {
 };
 
 // The number at the start of the street part: "12 Main", "12a Main",
-// "12 - 14 Main", "12 1/2 Main". Something must follow it.
+// "12 - 14 Main", "12 1/2 Main", "4 ter rue de Rivoli" (a suffix word; a
+// single letter there may begin the street: "12 B Street"). Something
+// must follow it.
 std::optional<NumberSpan> LeadingNumber(const Tokens& t) {
   if (t.size() < 2) return std::nullopt;
   const std::optional<int> n = HouseNumberOf(t[0]);
   if (!n) return std::nullopt;
   std::size_t end = 1;
   if (t.size() >= 4 && t[1] == "-" && HouseNumberOf(t[2])) end = 3;
-  else if (t.size() >= 3 && IsFraction(t[1])) end = 2;
+  else if (t.size() >= 3 && (IsFraction(t[1]) || (IsPlainNumber(t[0]) && IsSuffixWord(t[1])))) end = 2;
   return NumberSpan{0, end, *n};
 }
 
@@ -528,6 +530,29 @@ TypedAddress ReadTypedAddress(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// The readings of `base` with its street's last words as the place,
+// longest street first, each proposed as `kind`; `moved` names what the
+// split moved (unset: those last words).
+void AppendPlaceAfterStreet(const TypedAddress& base, TypedSplit kind, const std::string* moved,
+                            std::vector<TypedReadingProposal>& proposals) {
+  const Tokens words = SplitBlanks(base.street);
+  for (std::size_t keep = words.size() - (words.empty() ? 0 : 1); keep >= 1 && keep < words.size();
+       --keep) {
+    TypedAddress split = base;
+    split.street = Join(words, 0, keep);
+    split.place.clear();
+    const std::string place =
+        ReadPlacePart(Tokens(words.begin() + static_cast<std::ptrdiff_t>(keep), words.end()), split);
+    split.place = IsCountryWord(place) ? std::string() : place;
+    if (split.place.empty()) split.place = base.place;
+    proposals.push_back({std::move(split), kind, moved ? *moved : Join(words, keep, words.size())});
+  }
+}
+
+}  // namespace
+
 std::vector<TypedReadingProposal> ProposeReadings(std::string_view text) {
   std::vector<TypedReadingProposal> proposals;
   proposals.push_back({ReadTypedAddress(text), TypedSplit::kAsRead, ""});
@@ -536,16 +561,39 @@ std::vector<TypedReadingProposal> ProposeReadings(std::string_view text) {
   // The street part's last words as the place, postcode or state, longest
   // street first: "52 Ten Eyck St Brooklyn NY", "2120 east fairmount avenue
   // baltimore", "4 Cité du Cardinal Lemoine 75005 Paris".
-  const Tokens words = SplitBlanks(first.street);
-  for (std::size_t keep = words.size() - (words.empty() ? 0 : 1); keep >= 1 && keep < words.size();
-       --keep) {
-    TypedAddress split = first;
-    split.street = Join(words, 0, keep);
-    split.place.clear();
-    const std::string place = ReadPlacePart(Tokens(words.begin() + static_cast<std::ptrdiff_t>(keep), words.end()), split);
-    split.place = IsCountryWord(place) ? std::string() : place;
-    if (split.place.empty()) split.place = first.place;
-    proposals.push_back({std::move(split), TypedSplit::kPlaceAfterStreet, Join(words, keep, words.size())});
+  AppendPlaceAfterStreet(first, TypedSplit::kPlaceAfterStreet, nullptr, proposals);
+  // The first words as the place (with its postcode) before the address,
+  // or, when the address that follows has a place, a venue; no comma:
+  // "vaduz landstrasse 12", "9492 eschen dr. josef hoop-strasse 22d",
+  // "kaschk bar linienstraße 40 10119 berlin". Longest street first.
+  const std::vector<std::string> commaParts = SplitCommas(TrimQuotes(text));
+  const Tokens lead = commaParts.empty() ? Tokens() : SplitBlanks(commaParts[0]);
+  for (std::size_t drop = 1; drop < lead.size(); ++drop) {
+    std::string rest = Join(lead, drop, lead.size());
+    for (std::size_t i = 1; i < commaParts.size(); ++i) rest += ", " + commaParts[i];
+    TypedAddress later = ReadTypedAddress(rest);
+    if ((!later.number && !later.noNumber) || later.street.empty() || later.intersection) continue;
+    const Tokens moved(lead.begin(), lead.begin() + static_cast<std::ptrdiff_t>(drop));
+    TypedAddress place;
+    const std::string placeText = ReadPlacePart(moved, place);
+    // Words that begin with a number are a postcode or none of this: the
+    // house number would be lost ("26 REAR-A 2nd Avenue, 10003").
+    if (moved.front()[0] >= '0' && moved.front()[0] <= '9' && place.postcode.empty()) continue;
+    const bool placeFirst = later.place.empty();
+    if (placeFirst) {
+      later.place = placeText;
+      if (IsCountryWord(later.place)) later.place.clear();
+      if (later.postcode.empty()) later.postcode = place.postcode;
+      if (later.state.empty()) later.state = place.state;
+      // Nothing but a number before the address is not a place of it.
+      if (later.place.empty() && later.postcode.empty()) continue;
+    }
+    const std::string movedText = Join(moved, 0, drop);
+    // A venue before the street and the place after it: "cafe bar 85
+    // orchard street new york".
+    if (placeFirst) AppendPlaceAfterStreet(later, TypedSplit::kLeadingLabel, &movedText, proposals);
+    proposals.push_back({std::move(later), placeFirst ? TypedSplit::kPlaceBeforeStreet
+                                                      : TypedSplit::kLeadingLabel, movedText});
   }
   // The first part as a place or a venue before the address: "Kolín,
   // Pražská 3", "Kaschk Bar, Linienstraße 40 10119 Berlin".

@@ -52,8 +52,9 @@ struct TypedReadingProposal {
 
 // The ways to read `text`: ReadTypedAddress's reading first, then the
 // splits the table may confirm (the street part's last words as the place,
-// longest street first; the first comma part as a place or a label). The
-// caller keeps the one whose parts the table knows.
+// longest street first; its first words as the place or a label, longest
+// street first; the first comma part as a place or a label). The caller
+// keeps the one whose parts the table knows.
 std::vector<TypedReadingProposal> ProposeReadings(std::string_view text);
 
 // Blank runs (spaces, tabs, line breaks) become one space; none at the ends.

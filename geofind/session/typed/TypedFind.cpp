@@ -124,25 +124,51 @@ FindResult Locator::FindTyped(const FindRequest& request) {
            (shared.pointPlaces != nullptr && !shared.pointPlaces->Equal(canonical).empty()) ||
            shared.postcodePlaces.count(place) > 0;
   };
+  knowledge.closeStreet = [&shared](const std::string& street) {
+    const std::vector<NameIndex::Match> close =
+        shared.streetNames->Close(CanonicalName(street), find_rules::kBestMatchScore, 1, street);
+    return close.empty() ? 0 : close.front().score;
+  };
   // The typed reading first; the splits are read only when its street is
   // not found (the finds that succeed as typed pay nothing for them).
   std::vector<TypedReadingProposal> proposals;
   proposals.push_back({ReadTypedAddress(*request.text), TypedSplit::kAsRead, ""});
-  std::size_t taken = 0;
+  ReadingChosen taken;
   std::optional<FindResult> asRead;
   if (!proposals.front().address.intersection && !proposals.front().address.street.empty()) {
     asRead = FindReading(request, proposals.front().address, {});
     if (!asRead->found && !NameFound(*asRead)) {
       proposals = ProposeReadings(*request.text);
       taken = ChooseReading(proposals, knowledge);
+    } else if (asRead->found && asRead->nameResult == eNameBestMatch) {
+      // A close match of the whole street part ("triesen dorfstrasse" as
+      // Freiendorfstrasse) yields to a split moving a place the table
+      // knows off a street it knows as typed (Dorfstrasse in Triesen),
+      // when that places the address in the place without a guess. (Words
+      // before the street moved as a label may be the street's own:
+      // "mälsnur dorf" is Mälsner Dorf, not Dorf.)
+      std::vector<TypedReadingProposal> splits = ProposeReadings(*request.text);
+      const ReadingChosen split = ChooseReading(splits, knowledge);
+      if (split.index != 0 && !split.close && split.placeKnown &&
+          splits[split.index].split != TypedSplit::kLeadingLabel) {
+        const TypedReadingProposal& p = splits[split.index];
+        std::vector<Correction> named;
+        if (const std::optional<CorrectionKind> kind = SplitCorrectionKind(p.split)) {
+          named.push_back({*kind, p.moved, p.address.street});
+        }
+        FindResult r = FindReading(request, p.address, named);
+        if (r.found && !r.guess) return r;
+        return FindReading(request, proposals.front().address, {});  // the state of the close match's run
+      }
     }
   }
-  const TypedReadingProposal& chosen = proposals[taken];
+  const TypedReadingProposal& chosen = proposals[taken.index];
   std::vector<Correction> splits;
   if (const std::optional<CorrectionKind> kind = SplitCorrectionKind(chosen.split)) {
     splits.push_back({*kind, chosen.moved, chosen.address.street});
   }
-  FindResult r = asRead && taken == 0 ? std::move(*asRead) : FindReading(request, chosen.address, splits);
+  FindResult r = asRead && taken.index == 0 ? std::move(*asRead)
+                                            : FindReading(request, chosen.address, splits);
   if (!r.found && chosen.address.secondNumber && chosen.address.number) {
     TypedAddress second = chosen.address;
     second.number = chosen.address.secondNumber;
@@ -155,6 +181,9 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     // Find object holds its state.
     r = other.found ? std::move(other) : FindReading(request, chosen.address, splits);
   }
+  // A split taken for a close match of its street that places nothing is
+  // no reading: the answer for the text as read (run again for the state).
+  if (!r.found && taken.close) r = FindReading(request, proposals.front().address, {});
   return r;
 }
 

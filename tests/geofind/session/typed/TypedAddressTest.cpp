@@ -46,6 +46,8 @@ const std::vector<Reading> kReadings = {
     {"315 W Main St #4", "W Main St", 315, "315", true, "", "", "", "#4"},
     {"315 W Main St, Suite 200, USA", "W Main St", 315, "315", true, "", "", "", "Suite 200"},
     {"12 1/2 Oak Ave", "Oak Ave", 12, "12 1/2", true, "", "", "", ""},
+    {"4 ter rue de Rivoli", "rue de Rivoli", 4, "4 ter", true, "", "", "", ""},
+    {"4bis rue de Rivoli", "rue de Rivoli", 4, "4bis", true, "", "", "", ""},
     {"US Hwy 89", "US Hwy", 89, "89", false, "", "", "", ""},  // the caller retries it whole
     // Glued, quoted, labelled and punctuated as people type them.
     {"Landstrasse12, Vaduz", "Landstrasse", 12, "12", false, "Vaduz", "", "", ""},
