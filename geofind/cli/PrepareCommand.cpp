@@ -94,7 +94,7 @@ int RunPrepare(PrepareArguments& arguments) {
   }
   if (!arguments.quiet) {
     for (const std::string& line : summary.Lines()) std::cout << line << '\n';
-    std::cout << "wrote " << options.output << " (layers streets, addresses, regions, measured)";
+    std::cout << "wrote " << options.output << " (layers streets, addresses, regions, places, place_names, measured)";
     if (!options.report.empty()) std::cout << " and " << options.report;
     std::cout << std::endl;
   }

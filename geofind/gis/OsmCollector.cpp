@@ -48,6 +48,18 @@ bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point,
     return false;
   }
   point->postcode = tags.postcode;
+  point->city = tags.city;
+  using PlaceKind = gis::PlaceKind;
+  const std::pair<std::string_view, PlaceKind> localities[] = {
+      {tags.suburb, PlaceKind::kSuburb},
+      {tags.district, PlaceKind::kDistrict},
+      {tags.hamlet, PlaceKind::kHamlet}};
+  for (const auto& [name, kind] : localities) {
+    if (name.empty()) continue;
+    point->locality = name;
+    point->localityKind = kind;
+    break;
+  }
   return true;
 }
 
@@ -98,8 +110,11 @@ void OsmCollector::Area(const OsmAddressTags* address, const OsmBoundaryTags* bo
       country = boundary->iso2.empty() ? boundary->iso : boundary->iso2;
     }
     RegionShape region;
+    region.kind = gis::PlaceKind::kAdministrative;
+    region.aliases = boundary->aliases;
     if (IsLevel(boundary->level) &&
         MakeRegion(geometry, std::string(boundary->name), &region)) {
+      region.level = std::stoi(std::string(boundary->level));
       (closedWay ? wayLevels_ : byLevel_)[std::stoi(std::string(boundary->level))].push_back(
           std::move(region));
     }
@@ -160,24 +175,22 @@ void OsmCollector::Finish(const std::string& path, SourceData* data) {
     }
   }
   if (!regions_) return;
-  const int wanted = options_.adminLevel > 0 ? options_.adminLevel : DefaultAdminLevel(country_);
-  int level = wanted;
-  if (byLevel_[level].empty() && options_.adminLevel <= 0) {
-    for (const int fallback : {8, 7, 9, 6, 10}) {
-      if (!byLevel_[fallback].empty()) {
-        level = fallback;
-        break;
-      }
-    }
+  // The level searched is chosen with the address points, which may come
+  // from another source (geofind/prepare/PlaceTable.h).
+  uint64_t boundaries = 0;
+  std::string levels;
+  for (auto& [level, regions] : byLevel_) {
+    if (regions.empty()) continue;
+    boundaries += regions.size();
+    levels += (levels.empty() ? "" : ", ") + std::to_string(level);
+    std::move(regions.begin(), regions.end(), std::back_inserter(data->boundaries));
   }
-  data->regions = std::move(byLevel_[level]);
-  data->notes.push_back(path + ": " + std::to_string(data->regions.size()) +
-                        " administrative boundaries at admin_level " + std::to_string(level) +
-                        (options_.adminLevel > 0
-                             ? std::string(" (chosen)")
-                             : " (default for " +
-                                   (country_.empty() ? std::string("an unknown country") : country_) +
-                                   ")"));
+  if (data->country.empty()) data->country = country_;
+  data->notes.push_back(path + ": " + std::to_string(boundaries) +
+                        " administrative boundaries" +
+                        (levels.empty() ? std::string() : " (admin_level " + levels + ")") +
+                        " in " +
+                        (country_.empty() ? std::string("an unknown country") : country_));
 }
 
 }  // namespace gis

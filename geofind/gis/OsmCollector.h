@@ -21,11 +21,13 @@ namespace gis {
 // The address tags of one OSM object.
 struct OsmAddressTags {
   std::string_view number, street, place, city, postcode;
+  std::string_view suburb, district, hamlet;  // the smaller place, the first of these given
 };
 
 // The tags of an area that make it a boundary.
 struct OsmBoundaryTags {
   std::string_view level, name, iso2, iso;
+  std::vector<std::string> aliases;  // geofind/gis/PlaceAliases.h
 };
 
 class OsmCollector {
@@ -67,7 +69,7 @@ class OsmCollector {
   void Area(const OsmAddressTags* address, const OsmBoundaryTags* boundary,
             std::string sourceId, OGRGeometry* geometry, bool closedWay = false);
 
-  // The streets and points into `data`, the regions of the chosen level, and
+  // The streets and points into `data`, the boundaries of every level, and
   // one note for each of them.
   void Finish(const std::string& path, SourceData* data);
 

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geofind/gis/PlaceAliases.h"
 
 namespace gis {
 
@@ -76,11 +77,24 @@ OsmAddressTags AddressTags(const osmium::TagList& tags) {
                              : rest == "place"     ? &address.place
                              : rest == "city"      ? &address.city
                              : rest == "postcode"  ? &address.postcode
+                             : rest == "suburb"    ? &address.suburb
+                             : rest == "district"  ? &address.district
+                             : rest == "hamlet"    ? &address.hamlet
                                                    : nullptr;
     // The first of a key counts, as a look-up by key finds it.
     if (slot != nullptr && slot->data() == nullptr) *slot = tag.value();
   }
   return address;
+}
+
+// The other names of a boundary (geofind/gis/PlaceAliases.h), in the
+// order of its tags.
+std::vector<std::string> AliasesOf(const osmium::TagList& tags, const std::string& name) {
+  std::vector<std::string> aliases;
+  for (const osmium::Tag& tag : tags) {
+    if (IsAliasKey(tag.key())) AddAliases(tag.value(), name, &aliases);
+  }
+  return aliases;
 }
 
 // A way's or node's coordinates as GDAL's driver gives them: locations in
@@ -130,7 +144,8 @@ std::unique_ptr<OGRMultiPolygon> AreaOf(const std::vector<Location>& ring) {
 // A multipolygon or boundary relation kept from the first pass.
 struct WantedRelation {
   std::string id;
-  std::string number, street, place, city, postcode;
+  std::string number, street, place, city, postcode, suburb, district, hamlet;
+  std::vector<std::string> aliases;
   bool boundary = false;
   std::string level, name, iso2, iso;
   std::vector<osmium::object_id_type> ways;  // its way members, in order
@@ -167,11 +182,15 @@ class RelationPass : public osmium::handler::Handler {
     wanted.place = Tag(tags, "addr:place");
     wanted.city = Tag(tags, "addr:city");
     wanted.postcode = Tag(tags, "addr:postcode");
+    wanted.suburb = Tag(tags, "addr:suburb");
+    wanted.district = Tag(tags, "addr:district");
+    wanted.hamlet = Tag(tags, "addr:hamlet");
     wanted.boundary = boundary;
     wanted.level = Tag(tags, "admin_level");
     wanted.name = Tag(tags, "name");
     wanted.iso2 = Tag(tags, "ISO3166-1:alpha2");
     wanted.iso = Tag(tags, "ISO3166-1");
+    if (boundary) wanted.aliases = AliasesOf(tags, wanted.name);
     for (const osmium::RelationMember& member : relation.members()) {
       if (member.type() == osmium::item_type::way) wanted.ways.push_back(member.ref());
     }
@@ -232,8 +251,10 @@ class FeaturePass : public osmium::handler::Handler {
           collector_.wantsRegions() && Tag(tags, "boundary") == "administrative";
       if (!addressed && !boundary) return;
       if (!Locations(way, &locations_)) return;
-      const OsmBoundaryTags boundaryTags{Tag(tags, "admin_level"), Tag(tags, "name"),
-                                         Tag(tags, "ISO3166-1:alpha2"), Tag(tags, "ISO3166-1")};
+      const std::string_view name = Tag(tags, "name");
+      const OsmBoundaryTags boundaryTags{
+          Tag(tags, "admin_level"), name, Tag(tags, "ISO3166-1:alpha2"), Tag(tags, "ISO3166-1"),
+          boundary ? AliasesOf(tags, std::string(name)) : std::vector<std::string>()};
       std::unique_ptr<OGRMultiPolygon> area = AreaOf(locations_);
       collector_.Area(addressed ? &address : nullptr, boundary ? &boundaryTags : nullptr,
                       "w" + std::to_string(way.id()), area.get(), true);
@@ -388,9 +409,11 @@ void ReadWithOsmium(const std::string& path, const OsmiumOptions& options,
     for (const WantedRelation& relation : relations) {
       std::unique_ptr<OGRGeometry> area = RelationArea(relation, memberWays);
       if (!area) continue;
-      const OsmAddressTags address{relation.number, relation.street, relation.place,
-                                   relation.city, relation.postcode};
-      const OsmBoundaryTags boundary{relation.level, relation.name, relation.iso2, relation.iso};
+      const OsmAddressTags address{relation.number, relation.street,  relation.place,
+                                   relation.city,   relation.postcode, relation.suburb,
+                                   relation.district, relation.hamlet};
+      const OsmBoundaryTags boundary{relation.level, relation.name, relation.iso2, relation.iso,
+                                     relation.aliases};
       collector.Area(relation.number.empty() ? nullptr : &address,
                      relation.boundary ? &boundary : nullptr, "r" + relation.id, area.get());
     }

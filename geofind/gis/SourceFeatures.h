@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "geofind/gis/PlaceKind.h"
+
 namespace gis {
 
 struct XY {
@@ -29,6 +31,11 @@ struct AddressPoint {
   std::string postcode;
   std::string sourceId;
   XY at;
+  // The places the point names beside: its city (addr:city, CITY), a
+  // smaller place (addr:suburb, addr:district or addr:hamlet; DISTRICT) and
+  // a state (REGION of an address source).
+  std::string city{}, locality{}, state{};
+  PlaceKind localityKind = PlaceKind::kSuburb;
 };
 
 // One region polygon: its rings (outer and holes alike; a point is inside
@@ -37,6 +44,9 @@ struct RegionShape {
   std::string name;
   std::vector<std::vector<XY>> rings;
   std::vector<unsigned char> wkb;  // the polygon as read, for writing it out again
+  PlaceKind kind = PlaceKind::kRegion;
+  int level = 0;                       // admin_level; 0: none
+  std::vector<std::string> aliases{};  // other names it goes by (name:*, alt_name, ...)
 };
 
 // How the coordinates measure: metres per unit along x and y. A projected

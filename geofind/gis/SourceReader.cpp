@@ -17,6 +17,7 @@
 #include "geofind/gis/OgrShapes.h"
 #include "geofind/gis/OsmCollector.h"
 #include "geofind/gis/OsmTags.h"
+#include "geofind/gis/PlaceAliases.h"
 #include "geofind/gis/OsmiumExtract.h"
 
 namespace gis {
@@ -354,8 +355,11 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
     const OsmTags tags = ParseOtherTags(tagText);
     const std::string number = TagValue(tags, "addr:housenumber"),
                       street = TagValue(tags, "addr:street"), place = TagValue(tags, "addr:place"),
-                      city = TagValue(tags, "addr:city"), postcode = TagValue(tags, "addr:postcode");
-    const OsmAddressTags address{number, street, place, city, postcode};
+                      city = TagValue(tags, "addr:city"), postcode = TagValue(tags, "addr:postcode"),
+                      suburb = TagValue(tags, "addr:suburb"),
+                      district = TagValue(tags, "addr:district"),
+                      hamlet = TagValue(tags, "addr:hamlet");
+    const OsmAddressTags address{number, street, place, city, postcode, suburb, district, hamlet};
     if (!area) {
       const OGRGeometry* geometry = f.GetGeometryRef();
       if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint ||
@@ -369,7 +373,12 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
     const std::string level = Text(f, f.GetFieldIndex("admin_level")),
                       name = Text(f, f.GetFieldIndex("name")),
                       iso2 = TagValue(tags, "ISO3166-1:alpha2"), iso = TagValue(tags, "ISO3166-1");
-    const OsmBoundaryTags boundaryTags{level, name, iso2, iso};
+    OsmBoundaryTags boundaryTags{level, name, iso2, iso, {}};
+    if (boundary) {
+      for (const auto& [key, value] : tags) {
+        if (IsAliasKey(key)) AddAliases(value, name, &boundaryTags.aliases);
+      }
+    }
     const std::string way = Text(f, f.GetFieldIndex("osm_way_id"));
     collector.Area(addressed ? &address : nullptr, boundary ? &boundaryTags : nullptr,
                    way.empty() ? "r" + Text(f, f.GetFieldIndex("osm_id")) : "w" + way,
@@ -422,6 +431,8 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
   const int street = FieldIndex(*layer, {names.street});
   const int place = FieldIndex(*layer, {names.place, "PLACE"});
   const int postcode = FieldIndex(*layer, {names.postcode});
+  const int district = FieldIndex(*layer, {names.district});
+  const int state = FieldIndex(*layer, {names.region});
   if (number < 0) {
     throw SourceError(Label(choice, layer) + ": no field " + names.number +
                       " for the house numbers; choose one with --number-field (fields: " +
@@ -463,6 +474,10 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
     }
     point.number = Text(*feature, number);
     point.postcode = Text(*feature, postcode);
+    point.city = point.place;
+    point.locality = Text(*feature, district);
+    point.localityKind = gis::PlaceKind::kDistrict;
+    point.state = Text(*feature, state);
     point.sourceId = std::to_string(feature->GetFID());
     data_.points.push_back(std::move(point));
     ++read;

@@ -39,6 +39,8 @@ struct LayerChoice {
 struct AddressInputFields {
   std::string number = "NUMBER", street = "STREET", place = "CITY", postcode = "POSTCODE",
               lon = "LON", lat = "LAT";
+  // Smaller and larger places beside the city, when the source has them.
+  std::string district = "DISTRICT", region = "REGION";
 };
 
 // Which reader decodes an OpenStreetMap extract: libosmium (decoding on
@@ -85,7 +87,9 @@ int DefaultAdminLevel(const std::string& country);
 struct SourceData {
   std::vector<StreetLine> streets;
   std::vector<AddressPoint> points;
-  std::vector<RegionShape> regions;
+  std::vector<RegionShape> regions;     // a region layer's polygons
+  std::vector<RegionShape> boundaries;  // an extract's administrative boundaries, every level
+  std::string country;                  // the extract's (ISO 3166-1 alpha-2); empty: unknown
   std::string crsWkt;  // the output's coordinate system; empty: none
   Scale scale;
   std::vector<std::string> notes;  // what was read, one line each

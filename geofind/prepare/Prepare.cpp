@@ -82,7 +82,8 @@ std::vector<std::string> PrepareSummary::Lines() const {
   }
   lines.push_back("places without a street: " + Count(c.placesChained, "linked") + " with " +
                   Count(c.placeLinks, "segments through their points"));
-  lines.push_back("regions: " + std::to_string(regions));
+  lines.push_back("regions: " + std::to_string(regions) + " searched; places: " +
+                  std::to_string(places) + " written");
   return lines;
 }
 
@@ -100,19 +101,26 @@ PrepareSummary RunPrepare(const PrepareOptions& options) {
   gis::SourceOptions sources = options.sources;
   if (sources.osmium.threads == 0) sources.osmium.threads = geocoder::UsableCores();
   gis::SourceData data = gis::ReadSources(sources);
-  const RegionLookup lookup(data.regions);
+  PlaceOptions placeOptions;
+  placeOptions.adminLevel = options.sources.adminLevel;
+  placeOptions.country = data.country;
+  PlaceSet places = BuildPlaces(std::move(data.boundaries), std::move(data.regions), data.points,
+                                data.scale, placeOptions);
+  const RegionLookup lookup(places.regions);
   PreparedTable table =
-      BuildRanges(data.streets, data.points, data.regions.empty() ? nullptr : &lookup, data.scale,
-                  options.rules);
+      BuildRanges(data.streets, data.points, places.regions.empty() ? nullptr : &lookup,
+                  data.scale, options.rules);
   data.streets.clear();
   data.streets.shrink_to_fit();
-  WriteTable(options.output, data.crsWkt, table, data.points, data.regions);
+  WriteTable(options.output, data.crsWkt, table, data.points, places);
   if (!options.report.empty()) WriteReport(options.report, table, data.points);
   PrepareSummary summary;
   summary.counts = table.counts;
   summary.offsets = table.offsets;
   summary.notes = std::move(data.notes);
-  summary.regions = data.regions.size();
+  summary.notes.insert(summary.notes.end(), places.notes.begin(), places.notes.end());
+  summary.regions = places.regions.size();
+  summary.places = places.places.size();
   return summary;
 }
 

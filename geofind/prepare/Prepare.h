@@ -27,7 +27,8 @@ struct PrepareSummary {
   RangeCounts counts;
   PointOffsets offsets;
   std::vector<std::string> notes;  // what was read
-  uint64_t regions = 0;
+  uint64_t regions = 0;  // searched (the refining table's)
+  uint64_t places = 0;   // every place written
   // The summary as lines for a person to read.
   std::vector<std::string> Lines() const;
 };

@@ -92,18 +92,23 @@ bool RegionLookup::Holds(std::size_t region, XY p) const {
 }
 
 const std::string& RegionLookup::RegionOf(XY p) const {
+  const std::ptrdiff_t index = IndexOf(p);
+  return index < 0 ? none_ : regions_[static_cast<std::size_t>(index)].name;
+}
+
+std::ptrdiff_t RegionLookup::IndexOf(XY p) const {
   if (cells_.empty() || p.x < extent_.minX || p.x > extent_.maxX || p.y < extent_.minY ||
       p.y > extent_.maxY) {
-    return none_;
+    return -1;
   }
   const double w = std::max(extent_.maxX - extent_.minX, 1e-12) / columns_;
   const double h = std::max(extent_.maxY - extent_.minY, 1e-12) / rows_;
   const int column = std::clamp(static_cast<int>((p.x - extent_.minX) / w), 0, columns_ - 1);
   const int row = std::clamp(static_cast<int>((p.y - extent_.minY) / h), 0, rows_ - 1);
   for (const uint32_t region : cells_[static_cast<std::size_t>(row) * columns_ + column]) {
-    if (Holds(region, p)) return regions_[region].name;
+    if (Holds(region, p)) return region;
   }
-  return none_;
+  return -1;
 }
 
 }  // namespace prepare

@@ -3,6 +3,7 @@
 // few ring tests per point.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class RegionLookup {
   // The name of the first region (in the given order) holding `point`;
   // empty when none does.
   const std::string& RegionOf(XY point) const;
+  // The index of that region; -1 when none holds `point`.
+  std::ptrdiff_t IndexOf(XY point) const;
 
  private:
   struct Box {

@@ -18,7 +18,7 @@ std::string PartialTablePath(const std::string& path) {
 std::string PartialReportPath(const std::string& path) { return path + ".part"; }
 
 void WriteTable(const std::string& path, const std::string& crsWkt, const PreparedTable& table,
-                const std::vector<AddressPoint>& points, const std::vector<RegionShape>& regions) {
+                const std::vector<AddressPoint>& points, const PlaceSet& places) {
   using Shape = gis::GeoPackageWriter::Shape;
   using gis::FieldKind;
   gis::PendingOutput pending(path, gis::PendingOutput::Form::kFile,
@@ -43,8 +43,20 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
                                          {"SEGMENT_FID", FieldKind::kInteger64},
                                          {"SIDE", FieldKind::kText},
                                          {"STATUS", FieldKind::kText}});
-  const int regionLayer =
-      writer.AddLayer("regions", Shape::kMultiPolygon, {{"NAME", FieldKind::kText}});
+  const int regionLayer = writer.AddLayer(
+      "regions", Shape::kMultiPolygon,
+      {{"NAME", FieldKind::kText}, {"LEVEL", FieldKind::kInteger}, {"KIND", FieldKind::kText}});
+  const int placeLayer = writer.AddLayer(gis::kPlacesLayer, Shape::kMultiPolygon,
+                                         {{"NAME", FieldKind::kText},
+                                          {"KIND", FieldKind::kText},
+                                          {"LEVEL", FieldKind::kInteger},
+                                          {"REGION", FieldKind::kText}});
+  const int placeNames = writer.AddLayer(gis::kPlaceNamesLayer, Shape::kNone,
+                                         {{"NAME", FieldKind::kText},
+                                          {"PLACE", FieldKind::kText},
+                                          {"KIND", FieldKind::kText},
+                                          {"LEVEL", FieldKind::kInteger},
+                                          {"REGION", FieldKind::kText}});
   const int measured = writer.AddLayer(geocoder::kMeasuredLayer, Shape::kNone,
                                        {{"KEY", FieldKind::kText}, {"VALUE", FieldKind::kReal}});
 
@@ -67,9 +79,28 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
                      int64_t{outcome.segment}, side.c_str(), outcome.status.c_str()},
                     p.at, "writing an address point");
   }
-  for (const RegionShape& region : regions) {
-    writer.AddMultiPolygon(regionLayer, {region.name.c_str()}, region.wkb, "writing a region");
+  for (const RegionShape& region : places.regions) {
+    const std::string kind(gis::NameOf(region.kind));
+    writer.AddMultiPolygon(regionLayer, {region.name.c_str(), int64_t{region.level}, kind.c_str()},
+                           region.wkb, "writing a region");
   }
+  for (const Place& place : places.places) {
+    const RegionShape& shape = places.ShapeOf(place);
+    const std::string kind(gis::NameOf(shape.kind));
+    writer.AddMultiPolygon(placeLayer,
+                           {shape.name.c_str(), kind.c_str(), int64_t{shape.level},
+                            place.region.c_str()},
+                           shape.wkb, "writing a place");
+    for (std::size_t n = 0; n <= shape.aliases.size(); ++n) {
+      const std::string& name = n == 0 ? shape.name : shape.aliases[n - 1];
+      if (name.empty()) continue;
+      writer.AddRow(placeNames,
+                    {name.c_str(), shape.name.c_str(), kind.c_str(), int64_t{shape.level},
+                     place.region.c_str()},
+                    "writing a place's name");
+    }
+  }
+
   if (table.offsets.points > 0) {
     const std::pair<const char*, double> rows[] = {{geocoder::kOffsetKey, table.offsets.all},
                                                    {geocoder::kRightOffsetKey, table.offsets.right},

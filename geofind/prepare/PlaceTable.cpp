@@ -1,0 +1,362 @@
+#include "geofind/prepare/PlaceTable.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <unordered_map>
+
+#include "geofind/prepare/RegionLookup.h"
+#include "geofind/gis/SourceReader.h"
+#include "geofind/session/typed/CanonicalName.h"
+
+namespace prepare {
+
+using gis::PlaceKind;
+
+namespace {
+
+// The look-ups of every point in every level's boundaries read at most
+// about this many points (evenly spread): enough to tell which level the
+// cities agree with, bounded on a country's tens of millions.
+constexpr std::size_t kSampledPoints = 1'000'000;
+// Levels whose agreement is within this share of the best are alike.
+constexpr double kAlike = 0.02;
+constexpr uint32_t kNone = UINT32_MAX;
+
+// Canonical names, each once, by id.
+class NameIds {
+ public:
+  uint32_t Of(const std::string& text) {
+    const auto found = ids_.emplace(geocoder::CanonicalName(text), ids_.size());
+    return found.first->second;
+  }
+
+ private:
+  std::unordered_map<std::string, uint32_t> ids_;
+};
+
+// A place the points name: its kind and name as first written, its
+// canonical name's id, how many points name it, where they lie.
+struct PointPlace {
+  PlaceKind kind = PlaceKind::kCity;
+  std::string name;
+  uint32_t canonical = 0;
+  uint64_t points = 0;
+  uint64_t sampled = 0, inPolygonOfName = 0;
+  std::map<std::ptrdiff_t, uint64_t> regions;  // searched region index (-1: none) -> points
+};
+
+// The places one point names, one slot per kind of name it carries.
+enum Slot { kCitySlot, kPlaceSlot, kLocalitySlot, kStateSlot, kPostcodeSlot, kSlots };
+using PointSlots = std::array<uint32_t, kSlots>;
+
+// The canonical ids of a region's names (its name and its aliases).
+std::vector<uint32_t> NamesOf(const RegionShape& region, NameIds& ids) {
+  std::vector<uint32_t> names = {ids.Of(region.name)};
+  for (const std::string& alias : region.aliases) names.push_back(ids.Of(alias));
+  return names;
+}
+
+bool Holds(const std::vector<uint32_t>& names, uint32_t id) {
+  return std::find(names.begin(), names.end(), id) != names.end();
+}
+
+// The region most of `votes` name, when more than half of them do; empty otherwise.
+std::string Majority(const std::map<std::ptrdiff_t, uint64_t>& votes,
+                     const std::vector<RegionShape>& searched) {
+  uint64_t all = 0, most = 0;
+  std::ptrdiff_t best = -1;
+  for (const auto& [index, n] : votes) {
+    all += n;
+    if (n > most) {
+      most = n;
+      best = index;
+    }
+  }
+  if (best < 0 || most * 2 <= all) return {};
+  return searched[static_cast<std::size_t>(best)].name;
+}
+
+std::string Percent(uint64_t part, uint64_t whole) {
+  return std::to_string(whole == 0 ? 0 : (part * 100 + whole / 2) / whole) + " %";
+}
+
+// A level's boundaries with their lookup and the canonical ids of their names.
+struct Level {
+  std::vector<RegionShape> shapes;
+  std::vector<std::vector<uint32_t>> names;
+};
+
+}  // namespace
+
+PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShape> given,
+                     const std::vector<AddressPoint>& points, Scale scale,
+                     const PlaceOptions& options) {
+  PlaceSet set;
+  NameIds ids;
+  set.counts.boundaries = boundaries.size();
+
+  // The places the points name.
+  std::vector<PointPlace> pointPlaces;
+  std::map<std::pair<PlaceKind, std::string>, uint32_t> byName;
+  std::vector<PointSlots> slots(points.size());
+  auto placeOf = [&](PlaceKind kind, const std::string& name) {
+    if (name.empty()) return kNone;
+    const auto found = byName.emplace(std::make_pair(kind, name), pointPlaces.size());
+    if (found.second) {
+      PointPlace place;
+      place.kind = kind;
+      place.name = name;
+      place.canonical = ids.Of(name);
+      pointPlaces.push_back(std::move(place));
+    }
+    ++pointPlaces[found.first->second].points;
+    return found.first->second;
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const AddressPoint& p = points[i];
+    PointSlots& s = slots[i];
+    s[kCitySlot] = placeOf(PlaceKind::kCity, p.city);
+    s[kPlaceSlot] = p.place != p.city ? placeOf(PlaceKind::kPlace, p.place) : kNone;
+    s[kLocalitySlot] = placeOf(p.localityKind, p.locality);
+    s[kStateSlot] = placeOf(PlaceKind::kState, p.state);
+    s[kPostcodeSlot] = placeOf(PlaceKind::kPostcode, p.postcode);
+  }
+  // The place a point's city agreement is read from: its city, else the
+  // place it names (an address source's one place field).
+  auto cityOf = [&](std::size_t i) {
+    const uint32_t city = slots[i][kCitySlot];
+    return city != kNone ? city : slots[i][kPlaceSlot];
+  };
+
+  std::map<int, Level> levels;
+  for (RegionShape& shape : boundaries) levels[shape.level].shapes.push_back(std::move(shape));
+  boundaries.clear();
+  std::vector<int> present;
+  for (auto& [number, level] : levels) {
+    present.push_back(number);
+    for (const RegionShape& shape : level.shapes) level.names.push_back(NamesOf(shape, ids));
+  }
+  std::map<int, RegionLookup> lookups;
+  for (auto& [number, level] : levels) lookups.emplace(number, RegionLookup(level.shapes));
+  const std::size_t stride = std::max<std::size_t>(1, points.size() / kSampledPoints);
+
+  // The searched level: the one whose names agree best with the cities.
+  std::string why;
+  int chosen = 0;
+  if (given.empty() && !levels.empty()) {
+    std::map<int, uint64_t> agree;
+    uint64_t withCity = 0;
+    for (std::size_t i = 0; i < points.size(); i += stride) {
+      const uint32_t city = cityOf(i);
+      if (city == kNone) continue;
+      ++withCity;
+      for (auto& [number, level] : levels) {
+        const std::ptrdiff_t r = lookups.at(number).IndexOf(points[i].at);
+        if (r >= 0 && Holds(level.names[static_cast<std::size_t>(r)],
+                            pointPlaces[city].canonical)) {
+          ++agree[number];
+        }
+      }
+    }
+    uint64_t best = 0;
+    for (const auto& [number, n] : agree) best = std::max(best, n);
+    const int fallback = gis::DefaultAdminLevel(options.country);
+    const std::string country =
+        options.country.empty() ? std::string("an unknown country") : options.country;
+    if (options.adminLevel > 0) {
+      chosen = options.adminLevel;
+      why = "chosen";
+    } else if (best > 0) {
+      std::vector<int> alike;
+      for (const auto& [number, n] : agree) {
+        if (static_cast<double>(n) >= static_cast<double>(best) * (1.0 - kAlike)) {
+          alike.push_back(number);
+        }
+      }
+      // Of levels agreeing alike, the country's municipal level, else the finer.
+      const bool byDefault = std::find(alike.begin(), alike.end(), fallback) != alike.end();
+      chosen = byDefault ? fallback : alike.back();
+      why = "chosen from the data: " + Percent(agree[chosen], withCity) +
+            " of the points with a city lie in a boundary of its name";
+      if (alike.size() > 1) {
+        why += byDefault ? " (levels alike: the default for " + country + ")"
+                         : std::string(" (of levels alike, the finer)");
+      }
+    } else {
+      chosen = fallback;
+      why = "default for " + country + (withCity > 0 ? ", no boundary is named like the points' cities"
+                                                      : "");
+      if (levels.count(chosen) == 0) {
+        for (const int other : {8, 7, 9, 6, 10}) {
+          if (levels.count(other) > 0) {
+            chosen = other;
+            break;
+          }
+        }
+      }
+    }
+  }
+
+  // The searched regions.
+  if (!given.empty()) {
+    set.regions = std::move(given);
+    for (RegionShape& shape : set.regions) shape.kind = PlaceKind::kRegion;
+  } else if (levels.count(chosen) > 0) {
+    set.regions = levels.at(chosen).shapes;
+    set.level = chosen;
+  }
+  const RegionLookup searched(set.regions);
+
+  // Which polygon names each point place, and where the points lie.
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const std::ptrdiff_t s = set.regions.empty() ? -1 : searched.IndexOf(points[i].at);
+    for (const uint32_t place : slots[i]) {
+      if (place != kNone) ++pointPlaces[place].regions[s];
+    }
+  }
+  // Per other level, each boundary's points by searched region.
+  std::map<std::pair<int, std::ptrdiff_t>, std::map<std::ptrdiff_t, uint64_t>> within;
+  for (std::size_t i = 0; i < points.size(); i += stride) {
+    const std::ptrdiff_t s = set.regions.empty() ? -1 : searched.IndexOf(points[i].at);
+    std::array<bool, kSlots> named{};
+    for (auto& [number, level] : levels) {
+      const std::ptrdiff_t r = lookups.at(number).IndexOf(points[i].at);
+      if (r < 0) continue;
+      if (number != set.level || set.regions.empty()) ++within[{number, r}][s];
+      for (int k = 0; k < kSlots; ++k) {
+        const uint32_t place = slots[i][k];
+        if (place != kNone &&
+            Holds(level.names[static_cast<std::size_t>(r)], pointPlaces[place].canonical)) {
+          named[k] = true;
+        }
+      }
+    }
+    for (int k = 0; k < kSlots; ++k) {
+      const uint32_t place = slots[i][k];
+      if (place == kNone) continue;
+      ++pointPlaces[place].sampled;
+      if (named[k]) ++pointPlaces[place].inPolygonOfName;
+    }
+  }
+
+  // Searched regions first, then the boundaries of the other levels.
+  for (uint32_t r = 0; r < set.regions.size(); ++r) {
+    set.places.push_back({true, r, set.regions[r].name});
+    set.counts.aliases += set.regions[r].aliases.size();
+  }
+  for (auto& [number, level] : levels) {
+    if (number == set.level && !set.regions.empty()) continue;
+    for (std::size_t r = 0; r < level.shapes.size(); ++r) {
+      const auto votes = within.find({number, static_cast<std::ptrdiff_t>(r)});
+      set.counts.aliases += level.shapes[r].aliases.size();
+      set.places.push_back({false, static_cast<uint32_t>(set.others.size()),
+                            votes == within.end() ? std::string() : Majority(votes->second, set.regions)});
+      set.others.push_back(std::move(level.shapes[r]));
+    }
+  }
+
+  // The point places no polygon names, with cells around their points, one
+  // grid per kind. Without any searched region, cities named by two or more
+  // are searched by their cells.
+  std::map<PlaceKind, uint64_t> areas;       // built, by kind
+  std::map<std::size_t, uint32_t> built;     // not searched: index in set.places -> point place
+  std::vector<uint32_t> unnamed;
+  for (uint32_t g = 0; g < pointPlaces.size(); ++g) {
+    const PointPlace& place = pointPlaces[g];
+    if (place.sampled > 0 && place.inPolygonOfName * 2 > place.sampled) {
+      ++set.counts.namedByPolygon;
+      continue;
+    }
+    unnamed.push_back(g);
+  }
+  uint64_t cities = 0;
+  for (const uint32_t g : unnamed) cities += pointPlaces[g].kind == PlaceKind::kCity;
+  const bool citiesSearched = set.regions.empty() && cities >= 2;
+  for (const gis::PlaceKindName& kindName : gis::kPlaceKindNames) {
+    std::vector<uint32_t> ofKind;  // place ids of this kind, by their index in the grid
+    std::vector<uint32_t> gridIndex(pointPlaces.size(), kNone);
+    for (const uint32_t g : unnamed) {
+      if (pointPlaces[g].kind != kindName.kind) continue;
+      gridIndex[g] = static_cast<uint32_t>(ofKind.size());
+      ofKind.push_back(g);
+    }
+    if (ofKind.empty()) continue;
+    std::vector<PlacedPoint> placed;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      for (const uint32_t place : slots[i]) {
+        if (place != kNone && gridIndex[place] != kNone) placed.push_back({gridIndex[place], points[i].at});
+      }
+    }
+    const auto cells = PlaceCells(placed, ofKind.size(), scale, options.areas);
+    const bool searchedKind = citiesSearched && kindName.kind == PlaceKind::kCity;
+    for (std::size_t k = 0; k < ofKind.size(); ++k) {
+      if (cells[k].empty()) continue;
+      const PointPlace& place = pointPlaces[ofKind[k]];
+      RegionShape shape;
+      shape.name = place.name;
+      shape.kind = place.kind;
+      shape.rings = cells[k];
+      shape.wkb = RingsWkb(shape.rings);
+      ++areas[place.kind];
+      ++set.counts.pointPlaces;
+      if (searchedKind) {
+        set.places.push_back({true, static_cast<uint32_t>(set.regions.size()), place.name});
+        set.regions.push_back(std::move(shape));
+      } else {
+        built[set.places.size()] = ofKind[k];
+        set.places.push_back({false, static_cast<uint32_t>(set.others.size()),
+                              Majority(place.regions, set.regions)});
+        set.others.push_back(std::move(shape));
+      }
+    }
+  }
+  // The cities searched: the other point places lie in them.
+  if (citiesSearched && !set.regions.empty()) {
+    const RegionLookup cities(set.regions);
+    for (PointPlace& place : pointPlaces) place.regions.clear();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const std::ptrdiff_t s = cities.IndexOf(points[i].at);
+      for (const uint32_t place : slots[i]) {
+        if (place != kNone) ++pointPlaces[place].regions[s];
+      }
+    }
+    for (const auto& [index, g] : built) {
+      set.places[index].region = Majority(pointPlaces[g].regions, set.regions);
+    }
+  }
+
+  // What was chosen, for the report.
+  if (!levels.empty()) {
+    std::string line = "places: " + std::to_string(set.counts.boundaries) +
+                       " administrative boundaries at admin_level ";
+    for (std::size_t i = 0; i < present.size(); ++i) {
+      line += (i ? ", " : "") + std::to_string(present[i]) + " (" +
+              std::to_string(levels.at(present[i]).names.size()) + ")";
+    }
+    if (set.level > 0) {
+      line += "; searched: admin_level " + std::to_string(set.level) + ", " + why;
+    } else if (chosen > 0) {
+      line += "; admin_level " + std::to_string(chosen) + " (" + why + ") holds none";
+    }
+    set.notes.push_back(line);
+  }
+  std::string line = "places from the address points: ";
+  bool first = true;
+  for (const gis::PlaceKindName& kindName : gis::kPlaceKindNames) {
+    const auto n = areas.find(kindName.kind);
+    if (n == areas.end()) continue;
+    line += (first ? "" : ", ") + std::to_string(n->second) + " " + std::string(kindName.name);
+    first = false;
+  }
+  if (first) line += "none";
+  line += " with areas of " + std::to_string(static_cast<int>(options.areas.cellMetres)) +
+          " m cells around their points; " + std::to_string(set.counts.namedByPolygon) +
+          " named by a boundary";
+  if (citiesSearched) line += "; no boundaries: the cities are searched";
+  set.notes.push_back(line);
+  set.notes.push_back("place aliases: " + std::to_string(set.counts.aliases));
+  return set;
+}
+
+}  // namespace prepare

@@ -1,0 +1,325 @@
+// The places prepare writes: the searched level chosen from the data, the
+// areas built from the points' places, and on a tiny extract (boundaries at
+// two levels, an alias, a village with no boundary, postcodes) what the
+// table holds.
+#include <gtest/gtest.h>
+#include <ogrsf_frmts.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geofind/prepare/PlaceAreas.h"
+#include "geofind/gis/PlaceAliases.h"
+#include "geofind/prepare/PlaceTable.h"
+#include "geofind/prepare/Prepare.h"
+#include "geofind/prepare/RegionLookup.h"
+#include "tests/fixtures/TestFiles.h"
+
+namespace prepare {
+namespace {
+
+using gis::AddAliases;
+using gis::IsAliasKey;
+using gis::PlaceKind;
+
+RegionShape Box(const std::string& name, int level, double x0, double x1, double y0 = 0,
+                double y1 = 1000) {
+  RegionShape shape;
+  shape.name = name;
+  shape.kind = PlaceKind::kAdministrative;
+  shape.level = level;
+  shape.rings = {{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}}};
+  return shape;
+}
+
+AddressPoint PointIn(const std::string& city, double x, double y = 500) {
+  AddressPoint point;
+  point.number = "1";
+  point.street = "Main Street";
+  point.place = point.city = city;
+  point.at = {x, y};
+  return point;
+}
+
+TEST(PlaceAreas, CellsCoverEachPlaceAndNeverOverlap) {
+  // Two villages 1 km apart, each of a row of points 20 m apart.
+  std::vector<PlacedPoint> points;
+  for (int i = 0; i < 10; ++i) {
+    points.push_back({0, {i * 20.0, 0.0}});
+    points.push_back({1, {1000.0 + i * 20.0, 0.0}});
+  }
+  const auto areas = PlaceCells(points, 3, {1.0, 1.0});
+  ASSERT_EQ(areas.size(), 3u);
+  EXPECT_TRUE(areas[2].empty());  // no point: no area
+  std::vector<RegionShape> shapes(2);
+  for (int p = 0; p < 2; ++p) {
+    shapes[p].name = std::to_string(p);
+    shapes[p].rings = areas[p];
+  }
+  const RegionLookup lookup(shapes);
+  for (const PlacedPoint& point : points) {
+    EXPECT_EQ(lookup.RegionOf(point.at), std::to_string(point.place));
+  }
+  // Reaching beyond the outermost points (a street beside the last house),
+  // not over the fields between the villages.
+  EXPECT_EQ(lookup.RegionOf({-120.0, 50.0}), "0");
+  EXPECT_EQ(lookup.RegionOf({500.0, 0.0}), "");
+  // The written polygon reads back as the same rings.
+  OGRGeometry* read = nullptr;
+  const std::vector<unsigned char> wkb = RingsWkb(areas[0]);
+  ASSERT_EQ(OGRGeometryFactory::createFromWkb(wkb.data(), nullptr, &read, wkb.size()), OGRERR_NONE);
+  std::unique_ptr<OGRGeometry> geometry(read);
+  OGRPoint inside(10.0, 0.5), outside(500.0, 0.5);
+  EXPECT_TRUE(geometry->Intersects(&inside));
+  EXPECT_FALSE(geometry->Intersects(&outside));
+}
+
+TEST(PlaceAliases, NamesNotOtherKeys) {
+  for (const char* key : {"alt_name", "official_name", "short_name", "name:de", "name:gsw",
+                          "name:zh-Hans", "alt_name:fr"}) {
+    EXPECT_TRUE(IsAliasKey(key)) << key;
+  }
+  for (const char* key : {"name", "name:prefix", "name:etymology:wikidata", "name:pronunciation",
+                          "old_name", "name_1", "name:"}) {
+    EXPECT_FALSE(IsAliasKey(key)) << key;
+  }
+  std::vector<std::string> aliases;
+  AddAliases("Vaduz; Städtle ;;Hauptort", "Vaduz", &aliases);
+  AddAliases("Städtle", "Vaduz", &aliases);
+  EXPECT_EQ(aliases, (std::vector<std::string>{"Städtle", "Hauptort"}));
+}
+
+// Which level is searched, for boundaries at levels 6, 7 and 8 over two
+// halves of the ground, named as the cases say.
+struct LevelCase {
+  const char* name;
+  std::map<int, std::vector<std::string>> levels;  // level: names of its west and east half
+  std::vector<std::string> cities;                 // of points at 250 and 750
+  std::string country;
+  int option;
+  int searched;
+};
+
+void PrintTo(const LevelCase& c, std::ostream* out) { *out << c.name; }
+
+class SearchedLevel : public testing::TestWithParam<LevelCase> {};
+
+TEST_P(SearchedLevel, IsTheOneTheCitiesAgreeWith) {
+  const LevelCase& c = GetParam();
+  std::vector<RegionShape> boundaries;
+  for (const auto& [level, names] : c.levels) {
+    if (names.size() == 1) {
+      boundaries.push_back(Box(names[0], level, 0, 1000));
+      continue;
+    }
+    boundaries.push_back(Box(names[0], level, 0, 500));
+    boundaries.push_back(Box(names[1], level, 500, 1000));
+  }
+  std::vector<AddressPoint> points;
+  for (std::size_t i = 0; i < c.cities.size(); ++i) {
+    for (int k = 0; k < 5; ++k) points.push_back(PointIn(c.cities[i], 200.0 + 500.0 * i + 20 * k));
+  }
+  PlaceOptions options;
+  options.country = c.country;
+  options.adminLevel = c.option;
+  const PlaceSet set = BuildPlaces(boundaries, {}, points, {1.0, 1.0}, options);
+  EXPECT_EQ(set.level, c.searched);
+  for (const RegionShape& region : set.regions) EXPECT_EQ(region.level, c.searched);
+  // Every boundary is a place, whichever level is searched.
+  uint64_t administrative = 0;
+  for (const Place& place : set.places) {
+    administrative += set.ShapeOf(place).kind == PlaceKind::kAdministrative;
+  }
+  EXPECT_EQ(administrative, boundaries.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchedLevel,
+    testing::Values(
+        // Andorra: its parishes are level 7, the country's default level 8
+        // holds other names.
+        LevelCase{"parishes_at_7_over_the_default_8",
+                  {{7, {"Canillo", "Encamp"}}, {8, {"Soldeu", "Pas de la Casa"}}},
+                  {"Canillo", "Encamp"}, "AD", 0, 7},
+        // A district named like its one town agrees as well: the default decides.
+        LevelCase{"alike_levels_the_default",
+                  {{6, {"Alpha", "Beta"}}, {8, {"Alpha", "Beta"}}},
+                  {"Alpha", "Beta"}, "DE", 0, 8},
+        LevelCase{"alike_levels_without_the_default_the_finer",
+                  {{6, {"Alpha", "Beta"}}, {7, {"Alpha", "Beta"}}},
+                  {"Alpha", "Beta"}, "DE", 0, 7},
+        LevelCase{"no_city_the_default", {{6, {"Nord"}}, {8, {"Alpha", "Beta"}}}, {"", ""}, "DE", 0, 8},
+        LevelCase{"no_city_a_country_of_level_7", {{7, {"Alpha", "Beta"}}, {8, {"Soldeu", "Pas"}}},
+                  {"", ""}, "SE", 0, 7},
+        LevelCase{"chosen_level_wins", {{6, {"Nord"}}, {8, {"Alpha", "Beta"}}}, {"Alpha", "Beta"},
+                  "DE", 6, 6}),
+    [](const testing::TestParamInfo<LevelCase>& info) { return std::string(info.param.name); });
+
+TEST(PointPlaces, WithoutBoundariesTwoCitiesAreSearchedOneIsNot) {
+  std::vector<AddressPoint> points;
+  for (int k = 0; k < 5; ++k) {
+    points.push_back(PointIn("Alpha", 100.0 + 20 * k));
+    points.push_back(PointIn("Beta", 2000.0 + 20 * k));
+  }
+  points[0].postcode = "1001";
+  points[0].locality = "Oberdorf";
+  const PlaceSet two = BuildPlaces({}, {}, points, {1.0, 1.0}, {});
+  ASSERT_EQ(two.regions.size(), 2u);
+  EXPECT_EQ(two.regions[0].kind, PlaceKind::kCity);
+  std::map<std::string, std::string> regionOf;
+  for (const Place& place : two.places) regionOf[two.ShapeOf(place).name] = place.region;
+  EXPECT_EQ(regionOf["Alpha"], "Alpha");
+  EXPECT_EQ(regionOf["1001"], "Alpha");
+  EXPECT_EQ(regionOf["Oberdorf"], "Alpha");
+
+  points.resize(1);
+  const PlaceSet one = BuildPlaces({}, {}, points, {1.0, 1.0}, {});
+  EXPECT_TRUE(one.regions.empty());  // one city narrows nothing
+  EXPECT_EQ(one.places.size(), 3u);  // Alpha, Oberdorf, 1001
+}
+
+TEST(PointPlaces, APlaceABoundaryNamesGetsNoAreaOfItsOwn) {
+  std::vector<AddressPoint> points;
+  for (int k = 0; k < 5; ++k) {
+    points.push_back(PointIn("Alpha", 100.0 + 20 * k));
+    points.push_back(PointIn("Gamma", 700.0 + 20 * k));  // a village of Beta
+  }
+  const PlaceSet set = BuildPlaces({Box("Alpha", 8, 0, 500), Box("Beta", 8, 500, 1000)}, {},
+                                   points, {1.0, 1.0}, {});
+  ASSERT_EQ(set.level, 8);
+  std::map<std::string, std::pair<PlaceKind, std::string>> places;
+  for (const Place& place : set.places) {
+    places[set.ShapeOf(place).name] = {set.ShapeOf(place).kind, place.region};
+  }
+  EXPECT_EQ(places.size(), 3u);
+  EXPECT_EQ(places["Alpha"].first, PlaceKind::kAdministrative);
+  EXPECT_EQ(places["Gamma"], std::make_pair(PlaceKind::kCity, std::string("Beta")));
+}
+
+// A tiny extract: municipalities Alpha and Beta (level 8) in the district
+// Nordkreis (level 6); a Hauptstrasse in each, the one in Beta in its
+// village Gamma, which has no boundary; postcodes 1001 and 1002; Alpha
+// also called Alphadorf.
+std::string TinyExtract() {
+  std::ostringstream osm;
+  osm.precision(9);
+  osm << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
+  int64_t id = 1;
+  auto node = [&](double lon, double lat, const std::map<std::string, std::string>& tags = {}) {
+    osm << "<node id='" << id << "' version='1' lat='" << lat << "' lon='" << lon << "'>";
+    for (const auto& [k, v] : tags) osm << "<tag k='" << k << "' v='" << v << "'/>";
+    osm << "</node>\n";
+    return id++;
+  };
+  std::vector<std::string> ways;
+  int64_t wayId = 1;
+  auto way = [&](const std::vector<int64_t>& nodes, const std::map<std::string, std::string>& tags) {
+    std::ostringstream w;
+    w << "<way id='" << wayId++ << "' version='1'>";
+    for (const int64_t n : nodes) w << "<nd ref='" << n << "'/>";
+    for (const auto& [k, v] : tags) w << "<tag k='" << k << "' v='" << v << "'/>";
+    w << "</way>\n";
+    ways.push_back(w.str());
+  };
+  auto box = [&](double lon0, double lon1, std::map<std::string, std::string> tags) {
+    const int64_t a = node(lon0, 47.000), b = node(lon1, 47.000), c = node(lon1, 47.010),
+                  d = node(lon0, 47.010);
+    tags["boundary"] = "administrative";
+    way({a, b, c, d, a}, tags);
+  };
+  box(9.999, 10.021, {{"name", "Testland"}, {"admin_level", "2"}, {"ISO3166-1:alpha2", "LI"}});
+  box(10.000, 10.020, {{"name", "Nordkreis"}, {"admin_level", "6"}});
+  box(10.000, 10.010,
+      {{"name", "Alpha"}, {"admin_level", "8"}, {"alt_name", "Alphadorf"}, {"name:fr", "Alphe"}});
+  box(10.010, 10.020, {{"name", "Beta"}, {"admin_level", "8"}});
+  for (const auto& [from, city, postcode] :
+       {std::make_tuple(10.002, "Alpha", "1001"), std::make_tuple(10.012, "Gamma", "1002")}) {
+    way({node(from, 47.005), node(from + 0.006, 47.005)},
+        {{"highway", "residential"}, {"name", "Hauptstrasse"}});
+    for (int n = 1; n <= 10; ++n) {
+      const double lon = from + 0.0005 + 0.0005 * ((n - 1) / 2);
+      node(lon, n % 2 ? 47.0052 : 47.0048,
+           {{"addr:housenumber", std::to_string(n)},
+            {"addr:street", "Hauptstrasse"},
+            {"addr:city", city},
+            {"addr:postcode", postcode},
+            {"addr:suburb", std::string(city) == "Alpha" ? "Oberdorf" : ""}});
+    }
+  }
+  for (const std::string& w : ways) osm << w;
+  osm << "</osm>\n";
+  std::string text = osm.str();
+  // An empty tag is no tag.
+  for (std::size_t at; (at = text.find("<tag k='addr:suburb' v=''/>")) != std::string::npos;) {
+    text.erase(at, std::string("<tag k='addr:suburb' v=''/>").size());
+  }
+  return text;
+}
+
+// The rows of a layer as NAME -> "KIND LEVEL REGION" (and PLACE when the
+// layer has it).
+std::map<std::string, std::string> Rows(GDALDataset& dataset, const char* layerName) {
+  std::map<std::string, std::string> rows;
+  OGRLayer* layer = dataset.GetLayerByName(layerName);
+  if (layer == nullptr) return rows;
+  for (auto& feature : *layer) {
+    // GDAL's texts live until the next call: each is copied at once.
+    auto text = [&](const char* field) -> std::string {
+      return feature->GetFieldIndex(field) >= 0 ? feature->GetFieldAsString(field) : "";
+    };
+    std::string row = text("KIND") + " " + text("LEVEL");
+    if (feature->GetFieldIndex("REGION") >= 0) row += " " + text("REGION");
+    if (feature->GetFieldIndex("PLACE") >= 0) row += " of " + text("PLACE");
+    rows[text("NAME")] = row;
+  }
+  return rows;
+}
+
+TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
+  fixture::TempFolder folder;
+  PrepareOptions options;
+  options.sources.streets.path = folder.Write("tiny.osm", TinyExtract());
+  options.output = folder.PathOf("tiny.gpkg");
+  const PrepareSummary summary = RunPrepare(options);
+  EXPECT_EQ(summary.regions, 2u);
+  EXPECT_EQ(summary.counts.matched, 20u);
+  GDALAllRegister();
+  GDALDatasetUniquePtr dataset(
+      GDALDataset::Open(options.output.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  ASSERT_TRUE(dataset);
+  EXPECT_EQ(Rows(*dataset, "regions"),
+            (std::map<std::string, std::string>{{"Alpha", "administrative 8"},
+                                                {"Beta", "administrative 8"}}));
+  EXPECT_EQ(Rows(*dataset, "place_names"),
+            (std::map<std::string, std::string>{
+                {"Testland", "administrative 2  of Testland"},
+                {"Nordkreis", "administrative 6  of Nordkreis"},
+                {"Alpha", "administrative 8 Alpha of Alpha"},
+                {"Alphadorf", "administrative 8 Alpha of Alpha"},
+                {"Alphe", "administrative 8 Alpha of Alpha"},
+                {"Beta", "administrative 8 Beta of Beta"},
+                {"Gamma", "city 0 Beta of Gamma"},
+                {"Oberdorf", "suburb 0 Alpha of Oberdorf"},
+                {"1001", "postcode 0 Alpha of 1001"},
+                {"1002", "postcode 0 Beta of 1002"}}));
+  // Gamma's area holds its points and not Alpha's.
+  OGRLayer* places = dataset->GetLayerByName("places");
+  ASSERT_NE(places, nullptr);
+  places->SetAttributeFilter("NAME = 'Gamma'");
+  OGRFeatureUniquePtr gamma(places->GetNextFeature());
+  ASSERT_TRUE(gamma);
+  OGRPoint house(10.0125, 47.0052), alpha(10.0025, 47.0052);
+  EXPECT_TRUE(gamma->GetGeometryRef()->Intersects(&house));
+  EXPECT_FALSE(gamma->GetGeometryRef()->Intersects(&alpha));
+  bool reported = false;
+  for (const std::string& line : summary.Lines()) {
+    reported = reported || line.find("1 city, 1 suburb, 2 postcode") != std::string::npos;
+  }
+  EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace prepare
