@@ -22,6 +22,9 @@ constexpr std::size_t kSampledPoints = 1'000'000;
 // Levels whose agreement is within this share of the best are alike.
 constexpr double kAlike = 0.02;
 constexpr uint32_t kNone = UINT32_MAX;
+// Cities without boundaries are searched only when each holds at least this
+// share of its points in its own cells.
+constexpr double kOwnCells = 0.9;
 
 // Canonical names, each once, by id.
 class NameIds {
@@ -257,8 +260,9 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
   }
 
   // The point places no polygon names, with cells around their points, one
-  // grid per kind. Without any searched region, cities named by two or more
-  // are searched by their cells.
+  // grid per kind. Without any searched region, the cities are searched by
+  // their cells when there are two or more, most points name one and each
+  // holds its own points.
   std::map<PlaceKind, uint64_t> areas;       // built, by kind
   std::map<std::size_t, uint32_t> built;     // not searched: index in set.places -> point place
   std::vector<uint32_t> unnamed;
@@ -272,7 +276,10 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
   }
   uint64_t cities = 0;
   for (const uint32_t g : unnamed) cities += pointPlaces[g].kind == PlaceKind::kCity;
-  const bool citiesSearched = set.regions.empty() && cities >= 2;
+  // (and most points name a city: a few points' cities are no partition)
+  uint64_t withCity = 0;
+  for (const PointSlots& s : slots) withCity += s[kCitySlot] != kNone;
+  bool citiesSearched = set.regions.empty() && cities >= 2 && withCity * 2 > points.size();
   for (const gis::PlaceKindName& kindName : gis::kPlaceKindNames) {
     std::vector<uint32_t> ofKind;  // place ids of this kind, by their index in the grid
     std::vector<uint32_t> gridIndex(pointPlaces.size(), kNone);
@@ -288,15 +295,45 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
         if (place != kNone && gridIndex[place] != kNone) placed.push_back({gridIndex[place], points[i].at});
       }
     }
-    const auto cells = PlaceCells(placed, ofKind.size(), scale, options.areas);
+    auto cells = PlaceCells(placed, ofKind.size(), scale, options.areas);
+    // A place whose every cell went to others (a second name of a town, used
+    // by a few of its points) keeps the cells of its own points beside them.
+    std::vector<std::vector<PlacedPoint>> swallowed(ofKind.size());
+    for (const PlacedPoint& p : placed) {
+      if (cells[p.place].empty()) swallowed[p.place].push_back({0, p.at});
+    }
+    for (std::size_t k = 0; k < ofKind.size(); ++k) {
+      if (swallowed[k].empty()) continue;
+      PlaceAreaRules own = options.areas;
+      own.reach = 0;
+      cells[k] = std::move(PlaceCells(swallowed[k], 1, scale, own)[0]);
+    }
+    std::vector<RegionShape> shapes(ofKind.size());
+    for (std::size_t k = 0; k < ofKind.size(); ++k) {
+      shapes[k].name = pointPlaces[ofKind[k]].name;
+      shapes[k].kind = kindName.kind;
+      shapes[k].rings = cells[k];
+    }
+    if (citiesSearched && kindName.kind == PlaceKind::kCity) {
+      // Cities whose points mingle (two names of one town, "New York" and
+      // "New York City") are one place under two names, not two regions.
+      const RegionLookup own(shapes);
+      std::vector<uint64_t> inOwn(ofKind.size()), all(ofKind.size());
+      for (const PlacedPoint& p : placed) {
+        ++all[p.place];
+        inOwn[p.place] += own.IndexOf(p.at) == static_cast<std::ptrdiff_t>(p.place);
+      }
+      for (std::size_t k = 0; k < ofKind.size(); ++k) {
+        if (static_cast<double>(inOwn[k]) < kOwnCells * static_cast<double>(all[k])) {
+          citiesSearched = false;
+        }
+      }
+    }
     const bool searchedKind = citiesSearched && kindName.kind == PlaceKind::kCity;
     for (std::size_t k = 0; k < ofKind.size(); ++k) {
       if (cells[k].empty()) continue;
       const PointPlace& place = pointPlaces[ofKind[k]];
-      RegionShape shape;
-      shape.name = place.name;
-      shape.kind = place.kind;
-      shape.rings = cells[k];
+      RegionShape shape = std::move(shapes[k]);
       shape.wkb = RingsWkb(shape.rings);
       ++areas[place.kind];
       ++set.counts.pointPlaces;

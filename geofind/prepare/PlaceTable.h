@@ -11,7 +11,9 @@
 // a city lying in a boundary of that name at that level), the country's
 // municipal level (DefaultAdminLevel) deciding between levels that agree
 // alike and when none agrees; else, without boundaries, the cities of the
-// points with their cells when they name two or more.
+// points with their cells when there are two or more, most points name one
+// and each city's cells hold nine in ten of its points (two names of one
+// town used side by side are no partition).
 #pragma once
 
 #include <cstdint>

@@ -175,6 +175,13 @@ TEST(PointPlaces, WithoutBoundariesTwoCitiesAreSearchedOneIsNot) {
   EXPECT_EQ(regionOf["1001"], "Alpha");
   EXPECT_EQ(regionOf["Oberdorf"], "Alpha");
 
+  // Two names of one town, their points mingled: neither is searched.
+  std::vector<AddressPoint> mingled;
+  for (int k = 0; k < 10; ++k) mingled.push_back(PointIn(k % 3 ? "New York" : "New York City", 20.0 * k));
+  const PlaceSet synonyms = BuildPlaces({}, {}, mingled, {1.0, 1.0}, {});
+  EXPECT_TRUE(synonyms.regions.empty());
+  EXPECT_EQ(synonyms.places.size(), 2u);
+
   points.resize(1);
   const PlaceSet one = BuildPlaces({}, {}, points, {1.0, 1.0}, {});
   EXPECT_TRUE(one.regions.empty());  // one city narrows nothing
