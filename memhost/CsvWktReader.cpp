@@ -8,95 +8,43 @@
 #include <sstream>
 
 #include "host/TextUtil.h"
+#include "memhost/CsvRecords.h"
 #include "memhost/WktParser.h"
 
 namespace {
 
 // ---- CSV records
 
-// Splits CSV text into records of fields. Lines are counted from 1; a
-// record's line is where it starts (a quoted field may span lines).
+// The records of a table's text (memhost/CsvRecords.h, the table dialect),
+// a problem put into words. Lines are counted from 1; a record's line is
+// where it starts (a quoted field may span lines).
 class CsvRecords {
  public:
-  explicit CsvRecords(const std::string& text) : text_(text) {
-    if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) at_ = 3;
-  }
+  explicit CsvRecords(const std::string& text) : text_(text, kTableDialect) {}
 
   // Reads the next record into `fields`; false at the end of the text. A
   // malformed record gives true with `error` set, and reading goes on at the
   // next line.
   bool Next(std::vector<std::string>* fields, long* line, std::string* error) {
-    fields->clear();
     error->clear();
-    // Blank lines separate nothing and are skipped.
-    while (at_ < text_.size() && (text_[at_] == '\n' || text_[at_] == '\r')) EndOfLine();
-    if (at_ >= text_.size()) return false;
-    *line = line_;
-    for (;;) {
-      fields->emplace_back();
-      std::string& field = fields->back();
-      if (at_ < text_.size() && text_[at_] == '"') {
-        ++at_;
-        for (;;) {
-          if (at_ >= text_.size()) {
-            *error = "quoted field not closed";
-            return true;
-          }
-          char c = text_[at_];
-          if (c == '"') {
-            if (at_ + 1 < text_.size() && text_[at_ + 1] == '"') {
-              field.push_back('"');
-              at_ += 2;
-              continue;
-            }
-            ++at_;
-            break;
-          }
-          if (c == '\n' || c == '\r') {
-            EndOfLine();
-            field.push_back('\n');
-            continue;
-          }
-          field.push_back(c);
-          ++at_;
-        }
-        if (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\n' && text_[at_] != '\r') {
-          *error = "unexpected character after a closing quote in field " +
-                   std::to_string(fields->size());
-          SkipLine();
-          return true;
-        }
-      } else {
-        while (at_ < text_.size() && text_[at_] != ',' && text_[at_] != '\n' &&
-               text_[at_] != '\r') {
-          field.push_back(text_[at_++]);
-        }
-      }
-      if (at_ < text_.size() && text_[at_] == ',') {
-        ++at_;
-        continue;
-      }
-      if (at_ < text_.size()) EndOfLine();
-      return true;
+    if (!text_.Next(fields)) return false;
+    *line = static_cast<long>(text_.line());
+    switch (text_.problem()) {
+      case CsvProblem::kNone:
+        break;
+      case CsvProblem::kQuoteNotClosed:
+        *error = "quoted field not closed";
+        break;
+      case CsvProblem::kTextAfterClosingQuote:
+        *error = "unexpected character after a closing quote in field " +
+                 std::to_string(text_.problemField());
+        break;
     }
+    return true;
   }
 
  private:
-  // Steps over one line end (CR LF, LF or CR).
-  void EndOfLine() {
-    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
-    ++at_;
-    ++line_;
-  }
-
-  void SkipLine() {
-    while (at_ < text_.size() && text_[at_] != '\n' && text_[at_] != '\r') ++at_;
-    if (at_ < text_.size()) EndOfLine();
-  }
-
-  const std::string& text_;
-  std::size_t at_ = 0;
-  long line_ = 1;
+  CsvText text_;
 };
 
 bool SameName(const std::string& a, const std::string& b) {

@@ -9,12 +9,6 @@ namespace {
 
 constexpr std::size_t kBlock = 64 * 1024;
 
-// Where the scan of a record stands. A quote opens a quoted stretch only at
-// the start of a field; inside one, a quote closes it unless another
-// follows (a doubled quote), which is why the quote is a state of its own:
-// the pair may fall across two blocks.
-enum class Scan { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
-
 }  // namespace
 
 CsvReader::CsvReader(std::istream& in, std::size_t maxRecordBytes, char delimiter)
@@ -63,46 +57,18 @@ bool CsvReader::Fill() {
 bool CsvReader::AppendRecord(CsvChunk* chunk) {
   const std::size_t begin = chunk->bytes.size();
   const uint64_t line = line_;
-  Scan scan = Scan::kFieldStart;
-  bool ended = false;
-  while (!ended && (pos_ < size_ || Fill())) {
+  ends_.Start(delimiter_);
+  while (!ends_.ended() && (pos_ < size_ || Fill())) {
+    if (chunk->bytes.size() == begin) ends_.Start(delimiter_);  // a sniffed delimiter
     const char* const from = buffer_.get() + pos_;
-    const char* const to = buffer_.get() + size_;
-    const char* p = from;
-    for (; p < to && !ended; ++p) {
-      const char c = *p;
-      if (c == '\n') ++line_;
-      switch (scan) {
-        case Scan::kQuoted:
-          if (c == '"') scan = Scan::kQuoteInQuoted;
-          break;
-        case Scan::kQuoteInQuoted:
-          if (c == '"') {
-            scan = Scan::kQuoted;
-            break;
-          }
-          [[fallthrough]];
-        case Scan::kUnquoted:
-        case Scan::kFieldStart:
-          if (c == '\n') {
-            ended = true;
-          } else if (c == delimiter_) {
-            scan = Scan::kFieldStart;
-          } else if (c == '"' && scan == Scan::kFieldStart) {
-            scan = Scan::kQuoted;
-          } else {
-            scan = Scan::kUnquoted;
-          }
-          break;
-      }
-    }
+    const char* const p = ends_.Scan(from, buffer_.get() + size_, &line_);
     chunk->bytes.append(from, p);
     pos_ += static_cast<std::size_t>(p - from);
     bytes_ += static_cast<uint64_t>(p - from);
     if (chunk->bytes.size() - begin > maxRecordBytes_) {
       throw std::runtime_error("line " + std::to_string(line) + ": a record of more than " +
                                std::to_string(maxRecordBytes_) + " bytes" +
-                               (scan == Scan::kQuoted ? " (a quote opened and never closed?)" : ""));
+                               (ends_.inQuotes() ? " (a quote opened and never closed?)" : ""));
     }
   }
   if (chunk->bytes.size() == begin) return false;

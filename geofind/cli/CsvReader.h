@@ -4,7 +4,8 @@
 // fields may span lines), lines ending in LF or CRLF, a UTF-8 byte order
 // mark at the start skipped. Records come out either parsed one at a time
 // (Next) or raw in chunks (ReadChunk), whose fields the batch workers parse
-// themselves with ParseCsvRecord; both follow the same rules.
+// themselves with ParseCsvRecord; both follow the rules of
+// memhost/CsvRecords.h.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "geofind/cli/CsvRecordParser.h"
+#include "memhost/CsvRecords.h"
 
 namespace geofind {
 
@@ -80,7 +82,8 @@ class CsvReader {
   uint64_t line_ = 1;
   uint64_t bytes_ = 0;
   char delimiter_;
-  CsvChunk one_;  // Next's record
+  CsvRecordEnds ends_;  // where the record being cut ends
+  CsvChunk one_;         // Next's record
 };
 
 // The delimiter of a CSV file by its first line (`head`, up to its line

@@ -1,8 +1,9 @@
-// The fields of one CSV record from its raw bytes, as CsvReader cut them:
-// fields separated by commas (or the delimiter given), quoted with double quotes (a doubled quote
-// inside stands for one, and quoted fields may span lines), the line ending
-// in LF or CRLF. Runs on the batch workers, so that the reading thread only
-// cuts the input into records.
+// The fields of one CSV record from its raw bytes, as CsvReader cut them,
+// by the rules of memhost/CsvRecords.h (its default dialect): fields
+// separated by commas (or the delimiter given), quoted with double quotes
+// (a doubled quote inside stands for one, and quoted fields may span
+// lines), the line ending in LF or CRLF. Runs on the batch workers, so that
+// the reading thread only cuts the input into records.
 #pragma once
 
 #include <cstdint>
