@@ -44,8 +44,10 @@ struct AddressPointMatch {
 struct ReverseResult {
   bool found = false;
   // "addressPoint": a real address point answered; "interpolated": the
-  // number comes from the segment's range; "street": the street has no
-  // number there.
+  // number lies between two address points (`between`) or comes from the
+  // segment's range; "nearestPoint": no range there, the number of the
+  // chosen street's nearest address point (`addressPoint` names it);
+  // "street": the street has no number there.
   std::string method;
   ReverseStreet best;  // meaningful only when found
   std::optional<std::string> region;  // the region holding the point, with a region table

@@ -63,7 +63,6 @@ StreetPoints::StreetPoints(const AddressPoints& points, const gis::LoadedLayer& 
                            uint32_t nameColumn,
                            const std::unordered_map<int64_t, std::string>& segmentRegions)
     : streets_(streets), ground_(streets) {
-  (void)nameColumn;
   for (const auto& [fid, region] : segmentRegions) {
     if (!region.empty()) segmentPlaces_[fid] = Intern(CanonicalName(region));
   }
@@ -77,6 +76,7 @@ StreetPoints::StreetPoints(const AddressPoints& points, const gis::LoadedLayer& 
     point.value = number->value;
     point.suffix = number->suffix;
     point.at = *at;
+    point.table = ground_.ToTable(*at);
     point.segmentFid = record.segmentFid;
     point.side = record.side.empty() ? 0 : record.side[0];
     const auto region = segmentPlaces_.find(record.segmentFid);
@@ -95,6 +95,65 @@ StreetPoints::StreetPoints(const AddressPoints& points, const gis::LoadedLayer& 
     if (found != segmentRows_.end()) found->second = row;
   }
   schemeColumn_ = table.FindColumn("SCHEME");
+  IndexStreets(nameColumn);
+}
+
+void StreetPoints::IndexStreets(uint32_t nameColumn) {
+  std::unordered_map<std::string_view, uint32_t> ids;
+  std::vector<BoxTree::Entry> entries;
+  for (const auto& [name, list] : byStreet_) {
+    const auto id = static_cast<uint32_t>(streetList_.size());
+    ids.emplace(name, id);
+    streetList_.push_back(&list);
+    for (uint32_t i = 0; i < list.size(); ++i) {
+      const DPOINT at = list[i].table;
+      const LPOINT p{static_cast<int32_t>(std::lround(at.x)), static_cast<int32_t>(std::lround(at.y))};
+      entries.push_back({LRECT{p.x, p.y, p.x, p.y}, static_cast<uint32_t>(located_.size())});
+      located_.push_back(NearPoint{id, i, 0.0});
+    }
+  }
+  tree_.Build(std::move(entries));
+  const MemTable& table = *streets_.table;
+  rowStreets_.assign(table.RowCount(), kNoStreet);
+  if (nameColumn >= table.ColumnCount()) return;
+  std::unordered_map<std::string, uint32_t> byName;  // as written, to fold each name once
+  for (uint32_t row = 0; row < table.RowCount(); ++row) {
+    const char* name = table.GetText(row, nameColumn);
+    if (name == nullptr || *name == '\0') continue;
+    auto [at, added] = byName.emplace(name, kNoStreet);
+    if (added) {
+      const auto found = ids.find(CanonicalName(name));
+      if (found != ids.end()) at->second = found->second;
+    }
+    rowStreets_[row] = at->second;
+  }
+  // A segment whose name no point bears takes the street of the points
+  // matched to it ("St. Georg-Strasse" on "Sankt Georg-Strasse").
+  for (uint32_t id = 0; id < streetList_.size(); ++id) {
+    for (const StreetPoint& p : *streetList_[id]) {
+      const auto found = segmentRows_.find(p.segmentFid);
+      if (found == segmentRows_.end() || found->second == kNoRow) continue;
+      uint32_t& street = rowStreets_[found->second];
+      if (street == kNoStreet) street = id;
+    }
+  }
+}
+
+uint32_t StreetPoints::StreetOfRow(uint32_t row) const {
+  return row < rowStreets_.size() ? rowStreets_[row] : kNoStreet;
+}
+
+
+void StreetPoints::Near(DPOINT point, double metres, BoxTree::Scratch* scratch,
+                        std::vector<NearPoint>* near) const {
+  const double limit2 = metres * metres;
+  tree_.Nearest(point, ground_.ScaleAt(point), limit2, scratch,
+                [&](uint32_t entry, double distance2) {
+                  NearPoint hit = located_[entry];
+                  hit.metres = std::sqrt(distance2);
+                  near->push_back(hit);
+                  return limit2;
+                });
 }
 
 uint32_t StreetPoints::Intern(const std::string& key) {

@@ -30,6 +30,7 @@ struct StreetPoint {
   int32_t value = 0;  // the leading number
   std::string suffix;  // folded: "a", "-14"; empty for a plain number
   DPOINT at{0.0, 0.0};  // real coordinates
+  DPOINT table{0.0, 0.0};  // the same in the street table's units
   int64_t segmentFid = 0;  // 0: matched to none
   char side = 0;           // 'R', 'L' or 0, as matched
   uint32_t place = 0;      // see PlaceOf
@@ -81,6 +82,7 @@ class StreetPoints {
     const StreetPoint* lower = nullptr;
     const StreetPoint* higher = nullptr;
     DPOINT at{0.0, 0.0};  // real coordinates
+  DPOINT table{0.0, 0.0};  // the same in the street table's units
   };
   // The place of a number between its two neighbouring points of the same
   // street, place and side (by the scheme); unset when the number lies
@@ -94,8 +96,29 @@ class StreetPoints {
   const TableGround& ground() const { return ground_; }
   const std::vector<StreetPoint>* PointsOf(std::string_view street) const;
 
+  // Streets numbered from 0 by the points they hold, for lookups that
+  // compare streets without their names.
+  static constexpr uint32_t kNoStreet = 0xffffffffu;
+  // The street whose name the street table's row `row` bears, else that
+  // of the points matched to it; kNoStreet when there is neither.
+  uint32_t StreetOfRow(uint32_t row) const;
+  // The points of street `id` (< kNoStreet), in number order.
+  const std::vector<StreetPoint>& Street(uint32_t id) const { return *streetList_[id]; }
+
+  struct NearPoint {
+    uint32_t street = 0;  // see Street()
+    uint32_t index = 0;   // into Street(street)
+    double metres = 0.0;  // from the point searched from
+  };
+  // Appends to `near` the points within `metres` of the table point
+  // `point`, in no order. Reuses `scratch`; safe from several threads.
+  void Near(DPOINT point, double metres, BoxTree::Scratch* scratch,
+            std::vector<NearPoint>* near) const;
+
  private:
   uint32_t Intern(const std::string& key);
+  // Numbers the streets, indexes the points and names each segment row's street.
+  void IndexStreets(uint32_t nameColumn);
   // The street's points of `query`'s place (chosen as the nearest one's
   // when the query names none).
   std::vector<const StreetPoint*> InPlace(const Query& query) const;
@@ -107,6 +130,10 @@ class StreetPoints {
   std::unordered_map<int64_t, uint32_t> segmentPlaces_;
   std::unordered_map<int64_t, uint32_t> segmentRows_;  // of segments with points
   int32_t schemeColumn_ = -1;
+  std::vector<const std::vector<StreetPoint>*> streetList_;  // by street id
+  std::vector<uint32_t> rowStreets_;  // by street table row
+  std::vector<NearPoint> located_;                            // by entry of tree_
+  BoxTree tree_;
 };
 
 }  // namespace geocoder

@@ -193,8 +193,10 @@ class ReverseResult:
     """The address at a point.
 
     ``method`` is ``"addressPoint"`` (a real address point answered),
-    ``"interpolated"`` (the number comes from the segment's range) or
-    ``"street"`` (the street carries no number there); None when nothing
+    ``"interpolated"`` (the number lies between two address points or comes
+    from the segment's range), ``"nearestPoint"`` (no range there: the
+    number of the street's nearest address point) or ``"street"`` (the
+    street carries no number there); None when nothing
     lies within the distance. ``address`` is the text in the table's custom
     (``"Landstrasse 39"`` with ``number_after_name``, else ``"39 Main St"``).
     ``side`` is ``"R"`` or ``"L"`` of the way the segment is drawn,

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <sstream>
+#include <utility>
 
 #include "geofind/session/RowReader.h"
 #include "geofind/session/reverse/RangeInverse.h"
@@ -41,6 +43,13 @@ constexpr double kBeyondEndPenalty = 0.4;
 // Per metre that the point's place along the segment lies outside the
 // stretch where the facing side's houses stand (see OutsideHouses).
 constexpr double kOutsideHousesPenalty = 0.2;
+// An address point this close (metres) to the point is the house there,
+// whatever street the segments and the points around suggest.
+constexpr double kOwnPointMetres = 2.0;
+// Two neighbouring points whose numbers lie farther apart than this leave
+// no proportion to read between them (a street numbered as its houses were
+// built: 12 beside 41): the street's nearest point is the better guess.
+constexpr int64_t kProportionalSpan = 16;
 // Address points farther than this (metres) from the point are no
 // neighbours to interpolate between.
 constexpr double kNeighbourMetres = 200.0;
@@ -184,10 +193,35 @@ double Weight(const ReverseTables& tables, const SegmentHit& hit) {
   return weight;
 }
 
+// The piece of the hit's segment it stands beside, table units.
+std::pair<DPOINT, DPOINT> PieceOf(const ReverseTables& tables, const SegmentHit& hit) {
+  const VnGeometry* geometry = tables.table->table->GetGeometry(hit.row, kGeometryColumn);
+  uint32_t part = 0;
+  for (const VertexList& section : geometry->sections()) {
+    if (section.empty()) continue;
+    if (part++ != hit.section) continue;
+    const LPOINT a = section[std::min<std::size_t>(hit.piece, section.size() - 1)];
+    const LPOINT b = section[std::min<std::size_t>(hit.piece + 1, section.size() - 1)];
+    return {DPOINT{double(a.x), double(a.y)}, DPOINT{double(b.x), double(b.y)}};
+  }
+  return {hit.foot, hit.foot};
+}
+
+// Where address points stand around the point, they rather than the
+// ranges tell the street: a hit's distance, beyond an end as Weight has
+// it, plus what its street's points lack there (PointsNearby).
+double PointsWeight(const ReverseTables& tables, const SegmentHit& hit, PointsNearby* nearby) {
+  double weight = hit.distance;
+  if (tables.segments->AtEnd(hit)) weight += kEndPenalty + kBeyondEndPenalty * hit.beyond;
+  const auto [from, to] = PieceOf(tables, hit);
+  return weight + nearby->Penalty(tables.streetPoints->StreetOfRow(hit.row), from, to);
+}
+
 // The hit the answer stands on: the placement of an address where the
 // point is one, else the street weighed best (equally weighed: the first
 // in table order).
 SegmentHit Choose(const ReverseTables& tables, DPOINT point, const std::vector<SegmentHit>& hits,
+                  const std::function<double(const SegmentHit&)>& weight,
                   std::vector<SegmentHit>* pieces) {
   if (!tables.addressColumns) return hits.front();
   if (std::optional<SegmentHit> placed = PlacedAddress(tables, point, hits, pieces)) {
@@ -196,7 +230,7 @@ SegmentHit Choose(const ReverseTables& tables, DPOINT point, const std::vector<S
   const SegmentHit* best = nullptr;
   double bestScore = std::numeric_limits<double>::infinity();
   for (const SegmentHit& hit : hits) {
-    const double score = Weight(tables, hit);
+    const double score = weight(hit);
     if (best == nullptr || score < bestScore || (score == bestScore && hit.row < best->row)) {
       bestScore = score;
       best = &hit;
@@ -218,8 +252,9 @@ struct PointsAround {
 std::optional<PointsAround> BetweenPoints(const ReverseTables& tables, const SegmentHit& hit,
                                           DPOINT point) {
   const StreetPoints& streetPoints = *tables.streetPoints;
-  const std::vector<StreetPoint>* all = streetPoints.PointsOf(NameOf(tables, hit.row));
-  if (all == nullptr) return std::nullopt;
+  const uint32_t street = streetPoints.StreetOfRow(hit.row);
+  if (street == StreetPoints::kNoStreet) return std::nullopt;
+  const std::vector<StreetPoint>* all = &streetPoints.Street(street);
   const MemTable& table = *tables.table->table;
   const int64_t fid = table.GetFid(hit.row);
   const uint32_t place = streetPoints.PlaceOfSegment(fid);
@@ -237,10 +272,9 @@ std::optional<PointsAround> BetweenPoints(const ReverseTables& tables, const Seg
   double after = std::numeric_limits<double>::infinity();
   for (const StreetPoint& p : *all) {
     if (!p.suffix.empty() || (place != 0 && p.place != 0 && p.place != place)) continue;
-    const DPOINT at = streetPoints.ground().ToTable(p.at);
-    if (std::hypot((at.x - point.x) * scale.x, (at.y - point.y) * scale.y) > kNeighbourMetres) {
-      continue;
-    }
+    const DPOINT at = p.table;
+    const double dx = (at.x - point.x) * scale.x, dy = (at.y - point.y) * scale.y;
+    if (dx * dx + dy * dy > kNeighbourMetres * kNeighbourMetres) continue;
     const LineFoot foot = FootOn(line, at, scale);
     if ((foot.offset < 0.0) != (asked.offset < 0.0)) continue;  // across the street
     // A point of another segment beside this one's stretch stands on
@@ -268,6 +302,70 @@ std::optional<PointsAround> BetweenPoints(const ReverseTables& tables, const Seg
   }
   around.number = std::clamp<int64_t>(number, std::min(a, b), std::max(a, b));
   return around;
+}
+
+// The answer of the address layer's point `hit`: its address as written.
+void AnswerWithPoint(const ReverseTables& tables, const AddressPoints::Hit& hit,
+                     const char* method, ReverseResult* result) {
+  const AddressRecord record = tables.addresses->Record(hit.row);
+  AddressPointMatch match;
+  match.fid = record.fid;
+  match.number = record.number;
+  match.street = record.street;
+  match.place = record.place;
+  match.postcode = record.postcode;
+  const std::optional<DPOINT> at = tables.addresses->PointOf(hit.row);
+  if (at) match.point = Point{at->x, at->y};
+  match.distance = hit.distance;
+  result->found = true;
+  result->method = method;
+  if (!record.street.empty()) result->best.street = record.street;
+  result->best.number = record.number;
+  result->best.houseNumber.reset();
+  char* end = nullptr;
+  const long long n = std::strtoll(record.number.c_str(), &end, 10);
+  if (!record.number.empty() && end != nullptr && *end == '\0') result->best.houseNumber = n;
+  result->best.address =
+      AddressText(result->best.street, result->best.number, tables.settings.numberAfterName);
+  result->addressPoint = std::move(match);
+}
+
+// The number on the chosen street from its points, where none stands at
+// the point itself: between its two neighbours on the point's side when
+// their numbers lie close enough for a proportion to mean something; else
+// the street's nearest point within the address distance; else between
+// those neighbours all the same; else the segment's range; else the
+// street's nearest point around.
+void AnswerFromStreetPoints(const ReverseTables& tables, const SegmentHit& chosen, DPOINT point,
+                            double pointDistance, const PointsNearby& nearby,
+                            ReverseResult* result) {
+  const std::optional<PointsAround> around = BetweenPoints(tables, chosen, point);
+  const std::optional<PointsNearby::House> house =
+      nearby.NearestOf(tables.streetPoints->StreetOfRow(chosen.row));
+  const bool proportional =
+      around && std::llabs(int64_t{around->before->value} - around->after->value) <= kProportionalSpan;
+  if (!proportional && house && house->metres <= pointDistance) {
+    AnswerWithPoint(tables, AddressPoints::Hit{house->point->row, house->metres}, "addressPoint",
+                    result);
+    return;
+  }
+  if (around) {
+    result->method = "interpolated";
+    result->best.houseNumber = around->number;
+    // The address as its neighbours write the street ("St. Georg-Strasse"
+    // beside "Sankt Georg-Strasse").
+    result->best.street = tables.addresses->Record(around->before->row).street;
+    result->best.number = std::to_string(around->number);
+    result->best.address =
+        AddressText(result->best.street, result->best.number, tables.settings.numberAfterName);
+    result->between = std::make_pair(tables.addresses->Record(around->before->row).number,
+                                     tables.addresses->Record(around->after->row).number);
+    return;
+  }
+  if (result->best.number.empty() && house) {
+    AnswerWithPoint(tables, AddressPoints::Hit{house->point->row, house->metres}, "nearestPoint",
+                    result);
+  }
 }
 
 std::string Upper(std::string text) {
@@ -369,8 +467,14 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
       std::max<std::size_t>(kStreetsWeighed, static_cast<std::size_t>(request.candidates) * 4);
   // Without a list of candidates, only the segments that may weigh less
   // than the best one are wanted, and those where a placement may stand.
-  const std::function<double(const SegmentHit&)> weight = [&tables](const SegmentHit& hit) {
-    return Weight(tables, hit);
+  // The address points around weigh the streets where there are any.
+  PointsNearby* nearby = nullptr;
+  if (tables.streetPoints != nullptr) {
+    scratch->nearby.Gather(*tables.streetPoints, point, &scratch->tree);
+    if (!scratch->nearby.empty() && tables.addressColumns) nearby = &scratch->nearby;
+  }
+  const std::function<double(const SegmentHit&)> weight = [&tables, nearby](const SegmentHit& hit) {
+    return nearby != nullptr ? PointsWeight(tables, hit, nearby) : Weight(tables, hit);
   };
   if (request.candidates == 0) {
     search.weight = &weight;
@@ -381,7 +485,7 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
 
   std::optional<SegmentHit> chosen;
   if (!hits.empty()) {
-    chosen = Choose(tables, point, hits, &scratch->pieces);
+    chosen = Choose(tables, point, hits, weight, &scratch->pieces);
     result.found = true;
     result.best = StreetAt(tables, *chosen);
     result.method = result.best.number.empty() ? "street" : "interpolated";
@@ -390,44 +494,14 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
     std::optional<DPOINT> there = TransferPoint(*tables.table, real, tables.addresses->layer());
     std::optional<AddressPoints::Hit> hit;
     if (there) hit = tables.addresses->Nearest(*there, pointDistance, &scratch->tree);
-    if (hit) {
-      const AddressRecord record = tables.addresses->Record(hit->row);
-      AddressPointMatch match;
-      match.fid = record.fid;
-      match.number = record.number;
-      match.street = record.street;
-      match.place = record.place;
-      match.postcode = record.postcode;
-      const std::optional<DPOINT> at = tables.addresses->PointOf(hit->row);
-      if (at) match.point = Point{at->x, at->y};
-      match.distance = hit->distance;
-      result.found = true;
-      result.method = "addressPoint";
-      if (!record.street.empty()) result.best.street = record.street;
-      result.best.number = record.number;
-      result.best.houseNumber.reset();
-      char* end = nullptr;
-      const long long n = std::strtoll(record.number.c_str(), &end, 10);
-      if (!record.number.empty() && end != nullptr && *end == '\0') result.best.houseNumber = n;
-      result.best.address = AddressText(result.best.street, result.best.number,
-                                        tables.settings.numberAfterName);
-      result.addressPoint = std::move(match);
+    // The point there answers for its house; a point farther off only
+    // as one of the chosen street's houses (AnswerFromStreetPoints).
+    if (hit && (nearby == nullptr || !chosen || hit->distance <= kOwnPointMetres)) {
+      AnswerWithPoint(tables, *hit, "addressPoint", &result);
+    } else if (chosen && tables.streetPoints != nullptr) {
+      AnswerFromStreetPoints(tables, *chosen, point, pointDistance, scratch->nearby, &result);
     }
   }
-  // No address point there: the number between the points on either hand,
-  // before the segment's range.
-  if (chosen && !result.addressPoint && tables.streetPoints != nullptr) {
-    if (const std::optional<PointsAround> around = BetweenPoints(tables, *chosen, point)) {
-      result.method = "interpolated";
-      result.best.houseNumber = around->number;
-      result.best.number = std::to_string(around->number);
-      result.best.address =
-          AddressText(result.best.street, result.best.number, tables.settings.numberAfterName);
-      result.between = std::make_pair(tables.addresses->Record(around->before->row).number,
-                                      tables.addresses->Record(around->after->row).number);
-    }
-  }
-
   if (request.candidates > 0) {
     std::vector<std::string> seen;
     for (const SegmentHit& hit : hits) {

@@ -10,6 +10,7 @@
 #include "geofind/session/AddressPoints.h"
 #include "geofind/session/ReverseTypes.h"
 #include "geofind/session/StreetPoints.h"
+#include "geofind/session/reverse/PointsNearby.h"
 #include "geofind/session/reverse/StreetSegments.h"
 
 namespace geocoder {
@@ -32,6 +33,7 @@ struct ReverseScratch {
   BoxTree::Scratch tree;
   std::vector<SegmentHit> hits;
   std::vector<SegmentHit> pieces;
+  PointsNearby nearby;
 };
 
 // Throws Error (kUsage) for a point that is not finite, out of its system's

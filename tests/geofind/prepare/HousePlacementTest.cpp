@@ -304,6 +304,80 @@ TEST(HousePlacement, ReverseAtEveryPointGivesItsOwnAddressAndBetweenThemTheirNei
   }
 }
 
+// Two eastward streets 55.6 m apart: Main Street's houses north of it and
+// south, Back Lane's (written "Back Ln" by its points) south of its western
+// segment, every house 16.7 m off its street.
+const std::string kTwoStreets =
+    "\"Main Street\",\"LINESTRING (10.0 47.0, 10.002 47.0)\"\n"
+    "\"Back Lane\",\"LINESTRING (10.0 47.0005, 10.0015 47.0005)\"\n"
+    "\"Back Lane\",\"LINESTRING (10.0015 47.0005, 10.003 47.0005)\"\n";
+const std::vector<House> kTwoStreetsHouses = {
+    {10.0006, 47.00015, "1", "Main Street"}, {10.0010, 47.00015, "5", "Main Street"},
+    {10.0012, 47.00015, "9", "Main Street"}, {10.0016, 47.00015, "11", "Main Street"},
+    {10.0006, 46.99985, "2", "Main Street"}, {10.0010, 46.99985, "4", "Main Street"},
+    {10.0014, 46.99985, "8", "Main Street"}, {10.0018, 46.99985, "40", "Main Street"},
+    {10.0009, 47.00035, "6", "Back Ln"},     {10.0011, 47.00035, "8", "Back Ln"},
+    {10.0013, 47.00035, "10", "Back Ln"}};
+
+TEST(HousePlacement, ReverseAnswersWithTheStreetWhoseHousesSurroundThePoint) {
+  const Prepared table(kTwoStreets, kTwoStreetsHouses);
+  geocoder::Settings settings;
+  settings.numberAfterName = false;
+  geocoder::Locator locator = table.Open(true, settings);
+  struct Case {
+    const char* what;
+    double lon, lat;
+    const char* street;
+    const char* number;
+    const char* method;
+    const char* lower;  // `between`; null: none
+    const char* higher;
+  };
+  const Case cases[] = {
+      // 12.6 m from Main Street 5 and 9, halfway, 12.2 m from Back Lane 8;
+      // 26.7 m from Main Street, 28.9 m from Back Lane. Main Street weighs
+      // 26.7 + 12.6 (its nearest house) + 0.5 x 9.9 (the way from 5 to 9
+      // grows by 9.9 m through the point) = 44.2, Back Lane 28.9 + 12.2 +
+      // 0.5 x 16.5 (from 6 to 8) = 49.4; both have houses on either hand.
+      {"among Main Street's houses, a Back Lane house nearer", 10.0011, 47.00024, "Main Street",
+       "7", "interpolated", "5", "9"},
+      {"a house's own point", 10.0011, 47.00035, "Back Ln", "8", "addressPoint", nullptr, nullptr},
+      {"1.1 m from a house", 10.0011, 47.00034, "Back Ln", "8", "addressPoint", nullptr, nullptr},
+      // 15.2 m from 4, halfway to 8: the numbers are close, so in proportion.
+      {"between near numbers", 10.0012, 46.99985, "Main Street", "6", "interpolated", "4", "8"},
+      // 7.6 m from 8, a quarter of the way to 40: no proportion, the house.
+      {"between numbers far apart", 10.0015, 46.99985, "Main Street", "8", "addressPoint",
+       nullptr, nullptr},
+      // Between Back Ln 6 and 8, three quarters of the way (3.8 m from 8):
+      // the street as they write it.
+      {"between points written otherwise", 10.00105, 47.00035, "Back Ln", "8", "interpolated",
+       "6", "8"},
+      // 11.1 m north of Back Lane's eastern segment, which has no houses and
+      // no range: the street's nearest house, 53.3 m off.
+      {"a segment without houses", 10.0019, 47.0006, "Back Ln", "10", "nearestPoint", nullptr,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    geocoder::ReverseRequest request;
+    request.x = c.lon;
+    request.y = c.lat;
+    const geocoder::ReverseResult r = locator.Reverse(request);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.best.street, c.street);
+    EXPECT_EQ(r.best.number, c.number);
+    EXPECT_EQ(r.method, c.method);
+    EXPECT_EQ(r.addressPoint.has_value(), std::string(c.method) != "interpolated");
+    if (c.lower == nullptr) {
+      EXPECT_FALSE(r.between);
+      continue;
+    }
+    ASSERT_TRUE(r.between);
+    EXPECT_EQ(r.between->first, c.lower);
+    EXPECT_EQ(r.between->second, c.higher);
+  }
+}
+
 TEST(HousePlacement, MeasuredOffsetIsTheTablesUnlessASettingGivesOne) {
   // Every point stands 5e-5° of latitude (5.56 m) off Main Street.
   const Prepared table(kMainStreet, kMainHouses);
