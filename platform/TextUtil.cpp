@@ -46,7 +46,10 @@ char* strcpyn(char* target, const char* source, std::size_t size) {
   if (target == nullptr || size == 0) return target;
   std::size_t length = 0;
   if (source != nullptr) {
-    while (length + 1 < size && source[length] != '\0') ++length;
+    // memchr reads no further than the NUL it finds (or size - 1 bytes).
+    const void* end = std::memchr(source, '\0', size - 1);
+    length = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - source)
+                            : size - 1;
     std::memmove(target, source, length);
   }
   target[length] = '\0';

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -223,7 +224,10 @@ bool ParseInto(VnValue* value, const char* text, ALLTYPE_TYPE type, int length) 
 
 }  // namespace
 
-VnValue::~VnValue() { SetEmpty(); }
+VnValue::~VnValue() {
+  SetEmpty();
+  if (owned_ != inline_) std::free(owned_);
+}
 
 void VnValue::SetEmpty() {
   if (ownsGeometry_) delete geometry_;
@@ -232,7 +236,6 @@ void VnValue::SetEmpty() {
   type_ = ALLTYPE_NONE;
   integer_ = 0;
   real_ = 0.0;
-  owned_.clear();
   text_ = "";
   length_ = 0;
 }
@@ -240,19 +243,25 @@ void VnValue::SetEmpty() {
 void VnValue::SetText(const char* text, std::size_t length) {
   // Already text: no geometry, zero numbers; only the bytes change.
   if (type_ != ALLTYPE_STRING) SetEmpty();
-  try {
-    if (text != nullptr) {
-      owned_.assign(text, length);  // std::string copies from its own bytes too
-    } else {
-      owned_.clear();
+  if (text == nullptr) length = 0;
+  if (length >= ownedRoom_) {
+    // A larger block; `text` may lie in the old one, so that goes last.
+    char* larger = length < SIZE_MAX ? static_cast<char*>(std::malloc(length + 1)) : nullptr;
+    if (larger == nullptr) {
+      SetEmpty();  // no memory for the text: the value stays empty
+      return;
     }
-  } catch (...) {
-    SetEmpty();  // no memory for the text: the value stays empty
-    return;
+    std::memcpy(larger, text, length);
+    if (owned_ != inline_) std::free(owned_);
+    owned_ = larger;
+    ownedRoom_ = length + 1;
+  } else if (length > 0) {
+    std::memmove(owned_, text, length);  // `text` may be the value's own bytes
   }
+  owned_[length] = '\0';
   type_ = ALLTYPE_STRING;
-  text_ = owned_.data();
-  length_ = owned_.size();
+  text_ = owned_;
+  length_ = length;
 }
 
 void VnValue::SetInteger(ALLTYPE_TYPE type, int64_t value) {

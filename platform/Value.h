@@ -77,7 +77,7 @@ class VnValue final : public AllType, public FallocObject {
   // The text's bytes; valid until the value changes (and, when lent, while
   // the lender keeps them).
   std::string_view text() const { return std::string_view(text_, length_); }
-  bool LendsText() const { return type_ == ALLTYPE_STRING && text_ != owned_.data(); }
+  bool LendsText() const { return type_ == ALLTYPE_STRING && text_ != owned_; }
   int64_t integer() const { return integer_; }
   double real() const { return real_; }
   const GeoObject* geometry() const { return geometry_; }
@@ -89,10 +89,16 @@ class VnValue final : public AllType, public FallocObject {
   ALLTYPE_TYPE type_ = ALLTYPE_NONE;
   int64_t integer_ = 0;
   double real_ = 0.0;
+  // Room for a text of the value's own: in the value itself up to
+  // kInlineText bytes with the NUL (most names: no allocation for a copy
+  // of a street's name), else a malloc block kept for the next text.
+  static constexpr std::size_t kInlineText = 48;
   // A text value's bytes: owned_'s, or lent (LendText). Empty ("") otherwise.
   const char* text_ = "";
   std::size_t length_ = 0;
-  std::string owned_;
+  char* owned_ = inline_;
+  std::size_t ownedRoom_ = kInlineText;
+  char inline_[kInlineText];
   const GeoObject* geometry_ = nullptr;
   bool ownsGeometry_ = false;
 };

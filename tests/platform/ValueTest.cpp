@@ -241,6 +241,8 @@ TEST(ValueGeometryOwnership, ReplacingOrAssigningReleasesAnOwnedGeometry) {
 
 // The bytes a lent text points at (a table's text pool, say).
 const char kLentElm[] = "Elmwood";
+// Longer than a value holds in itself.
+const char kLongName[] = "Avenue of the Grand Army of the Republic, between 1st and 2nd";
 
 // A value overwritten by an Assign or a setter holds exactly the new
 // content, whatever it held before: no text, number or kind of the old one
@@ -257,6 +259,12 @@ TEST(ValueOverwrite, AssignAndSettersLeaveOnlyTheNewContent) {
       {"text ELM", [](VnValue* v) { v->SetText("ELM", 3); }},
       {"empty text", [](VnValue* v) { v->SetText("", 0); }},
       {"lent Elm", [](VnValue* v) { v->LendText(kLentElm, 3); }},
+      {"text of 60 bytes", [](VnValue* v) { v->SetText(kLongName, 60); }},
+      {"its own text's tail",  // the value's own bytes, moved within it
+       [](VnValue* v) {
+         v->SetText(kLongName, 60);
+         v->SetText(v->text().data() + 4, 56);
+       }},
       {"lent Elmwood", [](VnValue* v) { v->LendText(kLentElm, 7); }},
       {"long 7", [](VnValue* v) { v->SetInteger(ALLTYPE_LONG, 7); }},
       {"short 7", [](VnValue* v) { v->SetInteger(ALLTYPE_SHORT, 7); }},
