@@ -23,6 +23,7 @@
 #include "geofind/session/MeasuredOffset.h"
 #include "host/DistanceUnits.h"
 #include "geofind/session/ReasonFacts.h"
+#include "geofind/session/ReasonCache.h"
 #include "geofind/session/ReasonNames.h"
 #include "geofind/session/typed/CanonicalName.h"
 #include "geofind/session/ReverseTypes.h"
@@ -593,6 +594,22 @@ void Locator::AddReason(const FindRequest& request, FindResult* result) {
 }
 
 std::string Locator::Explain(const FindResult& result) const {
+  if (!reasonCache_) reasonCache_ = std::make_unique<ReasonCache>();
+  // The commonest miss of a literal batch, a street not found, is told
+  // alike for every number of that street: its sentence is kept.
+  const std::optional<std::string> key =
+      StreetMissingKey(result, ParseSearchedText(text_, find_->GetNumberAfterName()),
+                       find_->GetAcceptBestMatch(), find_->GetCollectCandidates(),
+                       find_->GetCandidateCount());
+  if (key) {
+    if (const std::string* known = reasonCache_->Sentence(*key)) return *known;
+  }
+  std::string reason = Compose(result);
+  if (key) reasonCache_->KeepSentence(*key, reason);
+  return reason;
+}
+
+std::string Locator::Compose(const FindResult& result) const {
   Shared& shared = *shared_;
   // The region areas are few and most reasons of a region find use them;
   // the name index only misses need.
@@ -617,6 +634,8 @@ std::string Locator::Explain(const FindResult& result) const {
     return shared_->streetNames.get();
   };
   tables.regionAreas = shared.regionAreas.get();
+  if (!reasonCache_) reasonCache_ = std::make_unique<ReasonCache>();
+  tables.cache = reasonCache_.get();
   ReasonAsked asked;
   for (const Correction& correction : result.corrections) {
     if (correction.kind == CorrectionKind::kFallbackNumber) {

@@ -157,6 +157,7 @@ struct ReverseRequest;
 struct TypedAddress;
 struct ReverseResult;
 struct ReverseScratch;
+class ReasonCache;
 class StreetSegments;
 class StreetPoints;
 
@@ -263,6 +264,8 @@ class Locator {
   const StreetPoints* StreetPointsOf() const;  // null without address points
 
   std::string Explain(const FindResult& result) const;
+  // The sentence for `result` from the tables (Explain keeps some).
+  std::string Compose(const FindResult& result) const;
   // The reason, when the request wants one, with the candidates it reads
   // drained when the request allows.
   void AddReason(const FindRequest& request, FindResult* result);
@@ -271,6 +274,8 @@ class Locator {
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;
   std::unique_ptr<ReverseScratch> reverseScratch_;
+  // What this Locator's reasons so far found out (closest names, sentences).
+  mutable std::unique_ptr<ReasonCache> reasonCache_;
   // The texts the Find object holds, for the reason.
   std::string text_, region_;
   SettingValues session_;  // the settings the session keeps itself

@@ -517,4 +517,28 @@ std::string ComposeReason(const FindResult& result, const ReasonFacts& facts) {
   return ReasonWriter(result, facts).Write();
 }
 
+// What ReasonWriter::NameMissing reads for a street that is no crossing,
+// after Corrections() gave nothing: the street, the closest names, the
+// three settings. Keep the two in step.
+std::optional<std::string> StreetMissingKey(const FindResult& result, const SearchedText& searched,
+                                            bool acceptBestMatch, bool collectCandidates,
+                                            int candidateCount) {
+  if (result.found || result.nameResult != eNameNotFound || searched.crossing || result.typed ||
+      !result.corrections.empty()) {
+    return std::nullopt;
+  }
+  std::string key = searched.street;
+  key += '\0';
+  key += acceptBestMatch ? '1' : '0';
+  key += collectCandidates ? '1' : '0';
+  key += std::to_string(candidateCount);
+  for (const Candidate& candidate : result.candidates) {
+    key += '\0';
+    key += candidate.name;
+    key += '\0';
+    key += std::to_string(candidate.score);
+  }
+  return key;
+}
+
 }  // namespace geocoder

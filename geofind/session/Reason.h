@@ -67,5 +67,14 @@ std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
 // The sentence for `result`; never empty.
 std::string ComposeReason(const FindResult& result, const ReasonFacts& facts);
 
+// A street searched alone and not found, with no correction and no typed
+// reading, is told from the street, its closest names (the candidates and
+// the name index's) and the settings of taking a close match alone: the
+// key of those, under which its sentence may be kept for the next such
+// miss; unset for any other result. `searched` is the text as parsed.
+std::optional<std::string> StreetMissingKey(const FindResult& result, const SearchedText& searched,
+                                            bool acceptBestMatch, bool collectCandidates,
+                                            int candidateCount);
+
 
 }  // namespace geocoder

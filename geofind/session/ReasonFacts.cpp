@@ -100,6 +100,22 @@ SegmentFacts SegmentOf(const ReasonTables& tables, const RowRegions& lookup, uin
   return segment;
 }
 
+// The index's names resembling `street` that score above 0, each once,
+// best first (equal scores in the index's order).
+ReasonCache::Scored IndexedNames(const NameIndex& index, const std::string& street) {
+  ReasonCache::Scored scored;
+  for (const std::string& name : index.Resembling(street, kNamesScored)) {
+    const int score = NameSimilarity(street.c_str(), name.c_str());
+    if (score > 0 && std::none_of(scored.begin(), scored.end(),
+                                  [&](const auto& known) { return known.first == name; })) {
+      scored.emplace_back(name, score);
+    }
+  }
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  return scored;
+}
+
 std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables,
                                                       const std::string& street,
                                                       const FindResult& result) {
@@ -114,10 +130,22 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
   // searched one would stand; the table may hold closer ones elsewhere.
   const NameIndex* index = tables.closeNames ? tables.closeNames() : nullptr;
   if (index != nullptr) {
-    for (const std::string& name : index->Resembling(street, kNamesScored)) {
-      const int score = NameSimilarity(street.c_str(), name.c_str());
-      if (score > 0 && std::none_of(closest.begin(), closest.end(),
-                                    [&](const auto& known) { return known.first == name; })) {
+    // The closest names are the best of the candidates and the index's
+    // names (a candidate first of equal scores): of the index's, those
+    // among its best kClosestNames + candidates decide, which is what the
+    // cache keeps. More candidates than that: the whole list.
+    ReasonCache::Scored all;
+    const ReasonCache::Scored* indexed = &all;
+    if (tables.cache != nullptr &&
+        closest.size() + kClosestNames <= ReasonCache::kKept) {
+      indexed = &tables.cache->ClosestNames(street, [&] { return IndexedNames(*index, street); });
+    } else {
+      all = IndexedNames(*index, street);
+    }
+    const std::size_t candidates = closest.size();
+    for (const auto& [name, score] : *indexed) {
+      const auto end = closest.begin() + static_cast<std::ptrdiff_t>(candidates);
+      if (std::none_of(closest.begin(), end, [&](const auto& known) { return known.first == name; })) {
         closest.emplace_back(name, score);
       }
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "geofind/session/ReasonCache.h"
 #include "geofind/session/ReasonNames.h"
 #include "geofind/session/Reason.h"
 #include "geofind/gis/LayerLoader.h"
@@ -41,6 +42,8 @@ struct ReasonTables {
   // a miss are looked for (built on first use by a literal session).
   std::function<const NameIndex*()> closeNames;
   const RegionAreas* regionAreas = nullptr;  // null without a region table
+  // The closest names of earlier reasons by street; null: searched anew.
+  ReasonCache* cache = nullptr;
 };
 
 struct ReasonAsked {

@@ -394,4 +394,68 @@ TEST(Reason, FromTheRealTables) {
   }
 }
 
+// A Locator keeps what its reasons found (the closest names of a street,
+// the sentence of a street not found) for its next ones: a warm Locator
+// must say what a fresh one says, over repeated misses, other numbers,
+// other regions, candidates and changed settings.
+TEST(Reason, KeptReasonsSayWhatFreshOnesSay) {
+  geocoder::Sources sources;
+  sources.table = tool_test::SourcePath("data/osm-liechtenstein-2024/streets.gpkg");
+  sources.regions = tool_test::SourcePath("data/osm-liechtenstein-2024/regions.gpkg");
+  sources.explainsMisses = true;
+  geocoder::Settings literal;
+  literal.numberAfterName = true;
+  literal.literal = true;
+  geocoder::Locator warm(sources, literal);
+  const struct {
+    const char* text;
+    const char* region;
+  } asked[] = {{"Landstrase 120", ""},      {"Landstrase 12", "Schaan"}, {"Landstrase 7", "Vaduz"},
+               {"Landstrase", ""},          {"Kirchstrase 3", ""},      {"Kirchstrase 3", "Schan"},
+               {"Landstrase && Nowhere", ""}, {"Zzyzx 4", ""},          {"Landstrasse 12", "Schaan"}};
+  geocoder::Settings bestMatch;
+  bestMatch.acceptBestMatch = true;
+  bestMatch.candidateCount = 5;
+  geocoder::Settings collecting;
+  collecting.collectCandidates = true;
+  collecting.candidateCount = 7;
+  geocoder::Settings acceptingNone;  // what taking a close match lacks is told
+  acceptingNone.acceptBestMatch = true;
+  acceptingNone.candidateCount = 0;
+  geocoder::Settings none;
+  geocoder::Settings off;
+  off.acceptBestMatch = false;
+  off.collectCandidates = false;
+  off.candidateCount = 0;
+  for (const geocoder::Settings* change :
+       {&none, &bestMatch, &acceptingNone, &collecting, &off, &none}) {
+    warm.Apply(*change);
+    for (int round = 0; round < 2; ++round) {
+      for (const auto& a : asked) {
+        SCOPED_TRACE(std::string(a.text) + " in " + a.region + ", round " + std::to_string(round));
+        geocoder::FindRequest request;
+        request.text = a.text;
+        request.region = a.region;
+        request.restart = true;
+        request.drainCandidates = round == 1;
+        request.drainForReason = true;
+        const std::unique_ptr<geocoder::Locator> fresh = warm.Share();
+        const geocoder::FindResult expected = fresh->Find(request);
+        const geocoder::FindResult got = warm.Find(request);
+        EXPECT_FALSE(got.reason.empty());
+        EXPECT_EQ(got.reason, expected.reason);
+      }
+    }
+  }
+  // Kept names are every one a reason names, not the first alone.
+  geocoder::FindRequest again;
+  again.text = "Landstrase 7";
+  again.region = "Vaduz";
+  again.drainForReason = true;
+  EXPECT_NE(warm.Find(again).reason.find(
+                "closest names: Landstrasse (95), Langstrasse (85) and Alte Landstrasse (80); a "
+                "close match is taken only with accept-best-match on and candidate-count above 0"),
+            std::string::npos);
+}
+
 }  // namespace
