@@ -97,17 +97,25 @@ bool CsvReader::ReadChunk(std::size_t maxRecords, std::size_t maxBytes, CsvChunk
 }
 
 void AppendCsvField(const std::string& field, std::string* out) {
-  const bool quote = field.find_first_of(",\"\r\n") != std::string::npos ||
-                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  // One pass for what forces quotes (a batch's reasons are long and
+  // quoted, so this runs over most of its output).
+  bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+  for (std::size_t i = 0; i < field.size() && !quote; ++i) {
+    const char c = field[i];
+    quote = c == ',' || c == '"' || c == '\r' || c == '\n';
+  }
   if (!quote) {
     out->append(field);
     return;
   }
   out->push_back('"');
-  for (char c : field) {
-    if (c == '"') out->push_back('"');
-    out->push_back(c);
+  std::size_t from = 0;
+  for (std::size_t at = field.find('"'); at != std::string::npos; at = field.find('"', at + 1)) {
+    out->append(field, from, at + 1 - from);  // up to and with the quote, which doubles
+    out->push_back('"');
+    from = at + 1;
   }
+  out->append(field, from, std::string::npos);
   out->push_back('"');
 }
 
