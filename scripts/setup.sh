@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ clang libgtest-dev libgmock-dev python3 binutils
           pybind11-dev python3-dev python3-pytest python3-numpy python3-pandas
           python3-geopandas python3-dask python3-distributed chromium libxml2-dev time python3-gdal
           libicu-dev libcpp-httplib-dev libboost-dev nodejs libjs-leaflet curl jq
-          libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev
+          libosmium2-dev libprotozero-dev zlib1g-dev libbz2-dev libexpat1-dev libsqlite3-dev
           python3-setuptools python3-wheel python3-pip python3-venv)
 missing=()
 for p in "${packages[@]}"; do

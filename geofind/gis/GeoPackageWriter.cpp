@@ -6,6 +6,9 @@
 #include <ogrsf_frmts.h>
 
 #include <filesystem>
+#include <stdexcept>
+
+#include "geofind/gis/PackedRtree.h"
 
 namespace gis {
 
@@ -55,6 +58,8 @@ OGRwkbGeometryType TypeOf(GeoPackageWriter::Shape shape) {
   return wkbNone;
 }
 
+// Every field of the reused feature is set anew: those the cells do not
+// reach are left empty.
 void SetCells(OGRFeature& feature, GeoPackageWriter::Cells cells) {
   int field = 0;
   for (const GeoPackageWriter::Cell& cell : cells) {
@@ -67,15 +72,41 @@ void SetCells(OGRFeature& feature, GeoPackageWriter::Cells cells) {
     }
     ++field;
   }
+  for (; field < feature.GetFieldCount(); ++field) feature.UnsetField(field);
 }
 
 }  // namespace
 
+// A layer being written: one feature (and its geometry) reused for every
+// row, and the box of each row for the spatial index built at the end.
+struct GdalLayer {
+  OGRLayer* layer = nullptr;
+  std::unique_ptr<OGRFeature> feature;
+  std::vector<RtreeBox> boxes;
+  bool spatial = false;
+};
+
 struct GeoPackageWriter::Gdal {
   const QuietErrors quiet;  // first in, last out: the file closes in silence
+  std::string file;
   std::unique_ptr<GDALDataset> dataset;
   std::unique_ptr<OGRSpatialReference> srs;
-  std::vector<OGRLayer*> layers;
+  std::vector<GdalLayer> layers;
+
+  OGRFeature& Start(int layer, int64_t fid, Cells cells) {
+    OGRFeature& feature = *layers.at(static_cast<std::size_t>(layer)).feature;
+    feature.SetFID(fid != 0 ? static_cast<GIntBig>(fid) : OGRNullFID);
+    SetCells(feature, cells);
+    return feature;
+  }
+  void Create(int layer, const OGREnvelope* box, const std::string& what) {
+    GdalLayer& target = layers[static_cast<std::size_t>(layer)];
+    Check(target.layer->CreateFeature(target.feature.get()), what);
+    if (box != nullptr && target.spatial) {
+      target.boxes.push_back(
+          RtreeBoxOf(target.feature->GetFID(), box->MinX, box->MaxX, box->MinY, box->MaxY));
+    }
+  }
 };
 
 GeoPackageWriter::GeoPackageWriter(const std::string& file, const std::string& name,
@@ -83,6 +114,7 @@ GeoPackageWriter::GeoPackageWriter(const std::string& file, const std::string& n
     : name_(name) {
   GDALAllRegister();
   gdal_ = std::make_unique<Gdal>();
+  gdal_->file = file;
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName("GPKG");
   if (driver == nullptr) throw GeoPackageError("GDAL has no GeoPackage driver");
   {
@@ -105,14 +137,23 @@ GeoPackageWriter::~GeoPackageWriter() = default;
 
 int GeoPackageWriter::AddLayer(const char* layer, Shape shape,
                                const std::vector<FieldSpec>& fields) {
+  // The spatial index is built at the end from the rows' boxes, in one pass.
+  const char* options[] = {"SPATIAL_INDEX=NO", nullptr};
   OGRLayer* made = gdal_->dataset->CreateLayer(
-      layer, shape == Shape::kNone ? nullptr : gdal_->srs.get(), TypeOf(shape), nullptr);
+      layer, shape == Shape::kNone ? nullptr : gdal_->srs.get(), TypeOf(shape),
+      const_cast<char**>(options));
   if (made == nullptr) throw GeoPackageError(std::string("layer ") + layer + " cannot be made");
   for (const FieldSpec& field : fields) {
     OGRFieldDefn defn(field.name.c_str(), TypeOf(field.kind));
     Check(made->CreateField(&defn), "field " + field.name);
   }
-  gdal_->layers.push_back(made);
+  GdalLayer written;
+  written.layer = made;
+  written.spatial = shape != Shape::kNone;
+  written.feature = std::make_unique<OGRFeature>(made->GetLayerDefn());
+  if (shape == Shape::kLineString) written.feature->SetGeometryDirectly(new OGRLineString());
+  if (shape == Shape::kPoint) written.feature->SetGeometryDirectly(new OGRPoint());
+  gdal_->layers.push_back(std::move(written));
   return static_cast<int>(gdal_->layers.size()) - 1;
 }
 
@@ -120,26 +161,27 @@ void GeoPackageWriter::Begin() { Check(gdal_->dataset->StartTransaction(), name_
 
 void GeoPackageWriter::AddLine(int layer, int64_t fid, Cells cells,
                                const std::vector<XY>& vertices, const char* what) {
-  OGRLayer* target = gdal_->layers.at(static_cast<std::size_t>(layer));
-  OGRFeature feature(target->GetLayerDefn());
-  if (fid != 0) feature.SetFID(static_cast<GIntBig>(fid));
-  SetCells(feature, cells);
-  OGRLineString line;
-  line.setNumPoints(static_cast<int>(vertices.size()));
+  OGRFeature& feature = gdal_->Start(layer, fid, cells);
+  auto* line = dynamic_cast<OGRLineString*>(feature.GetGeometryRef());
+  if (line == nullptr) throw GeoPackageError(name_ + ": " + what + " on a layer of no lines");
+  line->setNumPoints(static_cast<int>(vertices.size()), FALSE);
+  OGREnvelope box;
   for (std::size_t i = 0; i < vertices.size(); ++i) {
-    line.setPoint(static_cast<int>(i), vertices[i].x, vertices[i].y);
+    line->setPoint(static_cast<int>(i), vertices[i].x, vertices[i].y);
+    box.Merge(vertices[i].x, vertices[i].y);
   }
-  feature.SetGeometry(&line);
-  Check(target->CreateFeature(&feature), name_ + ": " + what);
+  gdal_->Create(layer, vertices.empty() ? nullptr : &box, name_ + ": " + what);
 }
 
 void GeoPackageWriter::AddPoint(int layer, Cells cells, XY at, const char* what) {
-  OGRLayer* target = gdal_->layers.at(static_cast<std::size_t>(layer));
-  OGRFeature feature(target->GetLayerDefn());
-  SetCells(feature, cells);
-  OGRPoint point(at.x, at.y);
-  feature.SetGeometry(&point);
-  Check(target->CreateFeature(&feature), name_ + ": " + what);
+  OGRFeature& feature = gdal_->Start(layer, 0, cells);
+  auto* point = dynamic_cast<OGRPoint*>(feature.GetGeometryRef());
+  if (point == nullptr) throw GeoPackageError(name_ + ": " + what + " on a layer of no points");
+  point->setX(at.x);
+  point->setY(at.y);
+  OGREnvelope box;
+  box.Merge(at.x, at.y);
+  gdal_->Create(layer, &box, name_ + ": " + what);
 }
 
 bool GeoPackageWriter::AddMultiPolygon(int layer, Cells cells,
@@ -148,30 +190,40 @@ bool GeoPackageWriter::AddMultiPolygon(int layer, Cells cells,
   if (OGRGeometryFactory::createFromWkb(wkb.data(), nullptr, &read, wkb.size()) != OGRERR_NONE) {
     return false;
   }
-  const std::unique_ptr<OGRGeometry> geometry(OGRGeometryFactory::forceToMultiPolygon(read));
-  OGRLayer* target = gdal_->layers.at(static_cast<std::size_t>(layer));
-  OGRFeature feature(target->GetLayerDefn());
-  SetCells(feature, cells);
-  feature.SetGeometry(geometry.get());
-  Check(target->CreateFeature(&feature), name_ + ": " + what);
+  OGRGeometry* geometry = OGRGeometryFactory::forceToMultiPolygon(read);
+  OGRFeature& feature = gdal_->Start(layer, 0, cells);
+  feature.SetGeometryDirectly(geometry);
+  OGREnvelope box;
+  if (!geometry->IsEmpty()) geometry->getEnvelope(&box);
+  gdal_->Create(layer, geometry->IsEmpty() ? nullptr : &box, name_ + ": " + what);
   return true;
 }
 
 void GeoPackageWriter::AddRow(int layer, Cells cells, const char* what) {
-  OGRLayer* target = gdal_->layers.at(static_cast<std::size_t>(layer));
-  OGRFeature feature(target->GetLayerDefn());
-  SetCells(feature, cells);
-  Check(target->CreateFeature(&feature), name_ + ": " + what);
+  gdal_->Start(layer, 0, cells);
+  gdal_->Create(layer, nullptr, name_ + ": " + what);
 }
 
 void GeoPackageWriter::Finish() {
   Check(gdal_->dataset->CommitTransaction(), name_ + ": committing");
   gdal_->dataset->FlushCache();
   CPLErrorReset();
+  std::vector<LayerIndex> indexes;
+  for (GdalLayer& layer : gdal_->layers) {
+    if (!layer.spatial) continue;
+    indexes.push_back(LayerIndex{layer.layer->GetName(), layer.layer->GetFIDColumn(),
+                                 layer.layer->GetGeometryColumn(), std::move(layer.boxes)});
+  }
+  gdal_->layers.clear();
   gdal_->dataset.reset();
   if (CPLGetLastErrorType() >= CE_Failure) {
     throw GeoPackageError(name_ + ": cannot be written (" + std::string(CPLGetLastErrorMsg()) +
                           ")");
+  }
+  try {
+    AddPackedRtrees(gdal_->file, std::move(indexes));
+  } catch (const std::runtime_error& e) {
+    throw GeoPackageError(name_ + ": " + e.what());
   }
 }
 

@@ -1,0 +1,337 @@
+#include "geofind/gis/PackedRtree.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+#include <tuple>
+
+namespace gis {
+
+namespace {
+
+// SQLite's R-tree rounds a bound it cannot hold exactly in a float by one
+// part in 2^23 outwards, so that the box always holds the geometry.
+constexpr double kTowardsZero = 1.0 - 1.0 / 8388608.0;
+constexpr double kAwayFromZero = 1.0 + 1.0 / 8388608.0;
+
+float Down(double d) {
+  float f = static_cast<float>(d);
+  if (f > d) f = static_cast<float>(d * (d < 0 ? kAwayFromZero : kTowardsZero));
+  return f;
+}
+float Up(double d) {
+  float f = static_cast<float>(d);
+  if (f < d) f = static_cast<float>(d * (d < 0 ? kTowardsZero : kAwayFromZero));
+  return f;
+}
+
+double CentreX(const RtreeBox& b) { return (double{b.minX} + b.maxX) / 2.0; }
+double CentreY(const RtreeBox& b) { return (double{b.minY} + b.maxY) / 2.0; }
+
+RtreeBox Union(const std::vector<RtreeBox>& boxes, int64_t id) {
+  RtreeBox u = boxes.front();
+  u.id = id;
+  for (const RtreeBox& b : boxes) {
+    u.minX = std::min(u.minX, b.minX);
+    u.maxX = std::max(u.maxX, b.maxX);
+    u.minY = std::min(u.minY, b.minY);
+    u.maxY = std::max(u.maxY, b.maxY);
+  }
+  return u;
+}
+
+// Splits [begin, end) into `parts` runs as equal as they can be.
+template <typename Each>
+void SplitEvenly(std::size_t begin, std::size_t end, std::size_t parts, Each each) {
+  const std::size_t n = end - begin;
+  for (std::size_t p = 0; p < parts; ++p) each(begin + n * p / parts, begin + n * (p + 1) / parts);
+}
+
+// Sort-tile-recursive: the entries sorted by their centres' x into
+// vertical slices, each slice by y into nodes. Ties fall to the ids.
+std::vector<std::vector<RtreeBox>> Tile(std::vector<RtreeBox>& entries, std::size_t cells) {
+  const std::size_t n = entries.size();
+  const std::size_t nodes = (n + cells - 1) / cells;
+  std::vector<std::vector<RtreeBox>> groups;
+  if (nodes <= 1) {
+    groups.push_back(entries);
+    return groups;
+  }
+  auto byX = [](const RtreeBox& a, const RtreeBox& b) {
+    return std::make_tuple(CentreX(a), CentreY(a), a.id) < std::make_tuple(CentreX(b), CentreY(b), b.id);
+  };
+  auto byY = [](const RtreeBox& a, const RtreeBox& b) {
+    return std::make_tuple(CentreY(a), CentreX(a), a.id) < std::make_tuple(CentreY(b), CentreX(b), b.id);
+  };
+  std::sort(entries.begin(), entries.end(), byX);
+  // The nodes shared out between the slices, the entries between the
+  // nodes, so that every node holds as many as every other, give or take one.
+  const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
+  SplitEvenly(0, nodes, slices, [&](std::size_t firstNode, std::size_t endNode) {
+    const std::size_t begin = n * firstNode / nodes, end = n * endNode / nodes;
+    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(begin),
+              entries.begin() + static_cast<std::ptrdiff_t>(end), byY);
+    for (std::size_t node = firstNode; node < endNode; ++node) {
+      groups.emplace_back(entries.begin() + static_cast<std::ptrdiff_t>(n * node / nodes),
+                          entries.begin() + static_cast<std::ptrdiff_t>(n * (node + 1) / nodes));
+    }
+  });
+  return groups;
+}
+
+// Big-endian, as SQLite's R-tree writes its nodes.
+void PutBigEndian(unsigned char* at, uint64_t value, int bytes) {
+  for (int i = bytes - 1; i >= 0; --i) {
+    at[i] = static_cast<unsigned char>(value & 0xff);
+    value >>= 8;
+  }
+}
+void PutFloat(unsigned char* at, float value) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  PutBigEndian(at, bits, 4);
+}
+
+// Each cell: the 64-bit id and the four bounds in column order.
+constexpr std::size_t kCellBytes = 8 + 4 * 4;
+constexpr std::size_t kNodeHeader = 4;  // the tree's depth (root only), the cell count
+
+std::vector<unsigned char> NodeBlob(const RtreeNode& node, int depth, std::size_t bytes) {
+  std::vector<unsigned char> blob(bytes, 0);
+  PutBigEndian(blob.data(), node.number == 1 ? static_cast<uint64_t>(depth) : 0, 2);
+  PutBigEndian(blob.data() + 2, node.cells.size(), 2);
+  unsigned char* at = blob.data() + kNodeHeader;
+  for (const RtreeBox& cell : node.cells) {
+    PutBigEndian(at, static_cast<uint64_t>(cell.id), 8);
+    PutFloat(at + 8, cell.minX);
+    PutFloat(at + 12, cell.maxX);
+    PutFloat(at + 16, cell.minY);
+    PutFloat(at + 20, cell.maxY);
+    at += kCellBytes;
+  }
+  return blob;
+}
+
+std::string Quoted(const std::string& identifier) {
+  std::string quoted = "\"";
+  for (const char c : identifier) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + "\"";
+}
+std::string Literal(const std::string& text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    quoted += c;
+    if (c == '\'') quoted += '\'';
+  }
+  return quoted + "'";
+}
+
+// The triggers the GeoPackage's R-tree extension defines, as GDAL writes
+// them, so that GDAL and any other reader keep the index in step when they
+// change the table later.
+std::vector<std::string> Triggers(const std::string& table, const std::string& fid,
+                                  const std::string& column) {
+  const std::string rtree = "rtree_" + table + "_" + column;
+  const std::string t = Quoted(table), r = Quoted(rtree), i = Quoted(fid), c = Quoted(column);
+  const std::string values = " VALUES (NEW." + i + ",ST_MinX(NEW." + c + "), ST_MaxX(NEW." + c +
+                             "),ST_MinY(NEW." + c + "), ST_MaxY(NEW." + c + ")); END";
+  auto name = [&](const char* suffix) { return Quoted(rtree + suffix); };
+  return {
+      "CREATE TRIGGER " + name("_insert") + " AFTER INSERT ON " + t + " WHEN (new." + c +
+          " NOT NULL AND NOT ST_IsEmpty(NEW." + c + ")) BEGIN INSERT OR REPLACE INTO " + r +
+          values,
+      "CREATE TRIGGER " + name("_update1") + " AFTER UPDATE OF " + c + " ON " + t +
+          " WHEN OLD." + i + " = NEW." + i + " AND (NEW." + c + " NOTNULL AND NOT ST_IsEmpty(NEW." +
+          c + ")) BEGIN INSERT OR REPLACE INTO " + r + values,
+      "CREATE TRIGGER " + name("_update2") + " AFTER UPDATE OF " + c + " ON " + t +
+          " WHEN OLD." + i + " = NEW." + i + " AND (NEW." + c + " ISNULL OR ST_IsEmpty(NEW." + c +
+          ")) BEGIN DELETE FROM " + r + " WHERE id = OLD." + i + "; END",
+      "CREATE TRIGGER " + name("_update3") + " AFTER UPDATE ON " + t + " WHEN OLD." + i +
+          " != NEW." + i + " AND (NEW." + c + " NOTNULL AND NOT ST_IsEmpty(NEW." + c +
+          ")) BEGIN DELETE FROM " + r + " WHERE id = OLD." + i + "; INSERT OR REPLACE INTO " + r +
+          values,
+      "CREATE TRIGGER " + name("_update4") + " AFTER UPDATE ON " + t + " WHEN OLD." + i +
+          " != NEW." + i + " AND (NEW." + c + " ISNULL OR ST_IsEmpty(NEW." + c +
+          ")) BEGIN DELETE FROM " + r + " WHERE id IN (OLD." + i + ", NEW." + i + "); END",
+      "CREATE TRIGGER " + name("_delete") + " AFTER DELETE ON " + t + " WHEN old." + c +
+          " NOT NULL BEGIN DELETE FROM " + r + " WHERE id = OLD." + i + "; END",
+  };
+}
+
+class Database {
+ public:
+  explicit Database(const std::string& file) {
+    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
+      sqlite3_close(db_);
+      throw std::runtime_error("cannot be opened for its spatial index (" + message + ")");
+    }
+  }
+  ~Database() { sqlite3_close(db_); }
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void Exec(const std::string& sql) {
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
+  }
+  [[noreturn]] void Fail() {
+    throw std::runtime_error("spatial index: " + std::string(sqlite3_errmsg(db_)));
+  }
+  sqlite3* get() { return db_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class Statement {
+ public:
+  Statement(Database& db, const std::string& sql) : db_(db) {
+    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
+      db.Fail();
+    }
+  }
+  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  void Run(int64_t a, int64_t b) {
+    sqlite3_bind_int64(statement_, 1, a);
+    sqlite3_bind_int64(statement_, 2, b);
+    Step();
+  }
+  void Run(int64_t a, const std::vector<unsigned char>& blob) {
+    sqlite3_bind_int64(statement_, 1, a);
+    sqlite3_bind_blob(statement_, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+    Step();
+  }
+  // The first column of the one row, or -1 for none.
+  int64_t Single() {
+    const int64_t value = sqlite3_step(statement_) == SQLITE_ROW ? sqlite3_column_int64(statement_, 0) : -1;
+    sqlite3_reset(statement_);
+    return value;
+  }
+
+ private:
+  void Step() {
+    if (sqlite3_step(statement_) != SQLITE_DONE) db_.Fail();
+    sqlite3_reset(statement_);
+  }
+  Database& db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+void AddIndex(Database& db, LayerIndex& layer) {
+  const std::string rtree = "rtree_" + layer.table + "_" + layer.geometryColumn;
+  db.Exec("CREATE VIRTUAL TABLE " + Quoted(rtree) + " USING rtree(id, minx, maxx, miny, maxy)");
+  // The node size SQLite chose for this file's page size.
+  const int64_t nodeBytes =
+      Statement(db, "SELECT length(data) FROM " + Quoted(rtree + "_node") + " WHERE nodeno = 1")
+          .Single();
+  if (nodeBytes < static_cast<int64_t>(kNodeHeader + 2 * kCellBytes)) {
+    throw std::runtime_error(layer.table + ": the R-tree's root node is not there");
+  }
+  const auto cells = (static_cast<std::size_t>(nodeBytes) - kNodeHeader) / kCellBytes;
+  if (!layer.boxes.empty()) {
+    const std::size_t features = layer.boxes.size();
+    const PackedTree tree = PackRtree(std::move(layer.boxes), cells);
+    layer.boxes = {};
+    db.Exec("DELETE FROM " + Quoted(rtree + "_node"));
+    Statement node(db, "INSERT INTO " + Quoted(rtree + "_node") + " VALUES (?, ?)");
+    Statement parent(db, "INSERT INTO " + Quoted(rtree + "_parent") + " VALUES (?, ?)");
+    std::vector<std::pair<int64_t, int64_t>> rowids;  // feature id, leaf
+    rowids.reserve(features);
+    for (const RtreeNode& n : tree.nodes) {
+      node.Run(n.number, NodeBlob(n, tree.depth, static_cast<std::size_t>(nodeBytes)));
+      if (n.parent != 0) parent.Run(n.number, n.parent);
+      if (n.leaf) {
+        for (const RtreeBox& cell : n.cells) rowids.emplace_back(cell.id, n.number);
+      }
+    }
+    std::sort(rowids.begin(), rowids.end());
+    Statement rowid(db, "INSERT INTO " + Quoted(rtree + "_rowid") + " VALUES (?, ?)");
+    for (const auto& [id, leaf] : rowids) rowid.Run(id, leaf);
+  }
+  for (const std::string& trigger : Triggers(layer.table, layer.fidColumn, layer.geometryColumn)) {
+    db.Exec(trigger);
+  }
+  db.Exec("INSERT INTO gpkg_extensions (table_name, column_name, extension_name, definition, "
+          "scope) VALUES (" +
+          Literal(layer.table) + ", " + Literal(layer.geometryColumn) +
+          ", 'gpkg_rtree_index', 'http://www.geopackage.org/spec120/#extension_rtree', "
+          "'write-only')");
+}
+
+}  // namespace
+
+RtreeBox RtreeBoxOf(int64_t id, double minX, double maxX, double minY, double maxY) {
+  return RtreeBox{id, Down(minX), Up(maxX), Down(minY), Up(maxY)};
+}
+
+PackedTree PackRtree(std::vector<RtreeBox> boxes, std::size_t cells) {
+  cells = std::max<std::size_t>(cells, 2);
+  // Level by level from the leaves up: each level's nodes as their cells;
+  // a cell of an upper level names its node of the level below by position.
+  std::vector<std::vector<std::vector<RtreeBox>>> levels;
+  std::vector<RtreeBox> entries = std::move(boxes);
+  std::sort(entries.begin(), entries.end(), [](const RtreeBox& a, const RtreeBox& b) {
+    return std::tie(a.id, a.minX, a.maxX, a.minY, a.maxY) <
+           std::tie(b.id, b.minX, b.maxX, b.minY, b.maxY);
+  });
+  while (true) {
+    levels.push_back(Tile(entries, cells));
+    const auto& made = levels.back();
+    if (made.size() <= 1) break;
+    entries.clear();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      entries.push_back(Union(made[i], static_cast<int64_t>(i)));
+    }
+  }
+  // Numbered from the root down, level by level.
+  PackedTree tree;
+  tree.depth = static_cast<int>(levels.size()) - 1;
+  std::vector<int64_t> first(levels.size());  // the number of each level's first node
+  int64_t next = 1;
+  for (std::size_t l = levels.size(); l-- > 0;) {
+    first[l] = next;
+    next += static_cast<int64_t>(levels[l].size());
+  }
+  tree.nodes.resize(static_cast<std::size_t>(next - 1));
+  for (std::size_t l = levels.size(); l-- > 0;) {
+    for (std::size_t i = 0; i < levels[l].size(); ++i) {
+      RtreeNode& node = tree.nodes[static_cast<std::size_t>(first[l] - 1) + i];
+      node.number = first[l] + static_cast<int64_t>(i);
+      node.leaf = l == 0;
+      node.cells = std::move(levels[l][i]);
+      if (l > 0) {
+        for (RtreeBox& cell : node.cells) {
+          cell.id += first[l - 1];
+          tree.nodes[static_cast<std::size_t>(cell.id - 1)].parent = node.number;
+        }
+      }
+    }
+  }
+  return tree;
+}
+
+void AddPackedRtrees(const std::string& file, std::vector<LayerIndex> layers) {
+  if (layers.empty()) return;
+  Database db(file);
+  // The file is still the writer's own (renamed onto its name when done):
+  // nothing to keep safe from a crash on the way.
+  db.Exec("PRAGMA synchronous = OFF");
+  db.Exec("BEGIN");
+  db.Exec(
+      "CREATE TABLE IF NOT EXISTS gpkg_extensions (table_name TEXT,column_name TEXT,"
+      "extension_name TEXT NOT NULL,definition TEXT NOT NULL,scope TEXT NOT NULL,CONSTRAINT "
+      "ge_tce UNIQUE (table_name, column_name, extension_name))");
+  for (LayerIndex& layer : layers) AddIndex(db, layer);
+  db.Exec("COMMIT");
+}
+
+}  // namespace gis
