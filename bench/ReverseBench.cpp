@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <map>
 
+#include "bench/AllocationCount.h"
 #include "geofind/session/reverse/ReverseLookup.h"
 #include "memhost/MemTable.h"
 #include "platform/Geometry.h"
@@ -189,6 +191,12 @@ class ReverseFloor {
   std::vector<uint32_t> first_, members_;
 };
 
+// Heap allocations of one lookup by size, measured when the size registers.
+std::map<std::string, double>& AllocationsPerLookup() {
+  static std::map<std::string, double> bySize;
+  return bySize;
+}
+
 double Fastest(const std::vector<double>& values) {
   return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
@@ -269,6 +277,19 @@ bool ReverseWorld::Check(std::string* error) {
 
 void ReverseWorld::Register(const std::string& sizeName) {
   State* s = state_.get();
+  {
+    // Every query once with the scratch grown: what a lookup allocates
+    // itself (its answer's texts and row included).
+    geocoder::ReverseRequest request;
+    const std::size_t before = AllocationsOfThisThread();
+    for (const ReverseQuery& query : s->queries) {
+      request.x = query.point.x;
+      request.y = query.point.y;
+      benchmark::DoNotOptimize(geocoder::ReverseGeocode(s->tables, request, &s->scratch));
+    }
+    AllocationsPerLookup()[sizeName] =
+        static_cast<double>(AllocationsOfThisThread() - before) / s->queries.size();
+  }
   benchmark::RegisterBenchmark((std::string(kReverseName) + "/" + sizeName).c_str(),
                                [s](benchmark::State& state) {
                                  std::size_t next = 0;
@@ -308,6 +329,14 @@ void PrintReverseReport(
     if (lookup <= 0.0 || floor <= 0.0) continue;
     std::printf("| %s | %.0f | %.0f | %.2f |\n", size.c_str(), 1.0 / lookup, 1.0 / floor,
                 lookup / floor);
+  }
+  std::printf("\nHeap allocations of one reverse lookup, its answer included (its work space "
+              "kept between lookups):\n\n| size | allocations per lookup |\n|---|---:|\n");
+  for (const std::string& size : sizes) {
+    auto measured = AllocationsPerLookup().find(size);
+    if (measured != AllocationsPerLookup().end()) {
+      std::printf("| %s | %.1f |\n", size.c_str(), measured->second);
+    }
   }
   if (sizes.size() > 1) {
     const double small = secondsPer(kReverseName, sizes.front());

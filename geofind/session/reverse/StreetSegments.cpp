@@ -53,7 +53,7 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
   for (const uint32_t row : tree_.ids()) {
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     Entry entry{row, {0, 0}, static_cast<uint32_t>(parts_.size()), 0,
-                RangeCells(table, row)};
+                RangeCells(table, row), 0.0};
     bool first = true;
     for (const VertexList& section : geometry->sections()) {
       if (section.empty()) continue;
@@ -68,6 +68,7 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
         ++entry.moreParts;
       }
     }
+    entry.firstPartMetres = MeasureFirstPart(entry.first);
     entries_.push_back(entry);
   }
   tree_.NumberByPosition();
@@ -186,7 +187,10 @@ void StreetSegments::PieceHits(const SegmentHit& of, DPOINT point,
 }
 
 double StreetSegments::FirstPartMetres(uint32_t entry) const {
-  const Part& part = entries_[entry].first;
+  return entries_[entry].firstPartMetres;
+}
+
+double StreetSegments::MeasureFirstPart(const Part& part) const {
   const LPOINT* v = vertices_.data() + part.first;
   double metres = 0.0;
   for (uint32_t i = 0; i + 1 < part.count; ++i) {

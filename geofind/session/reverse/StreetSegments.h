@@ -93,12 +93,14 @@ class StreetSegments {
     uint32_t morePartsFirst;  // into parts_
     uint32_t moreParts;
     SegmentRanges ranges;
+    double firstPartMetres;  // FirstPartMetres, measured once at the build
   };
   const Part& PartOf(const Entry& entry, uint32_t index) const {
     return index == 0 ? entry.first : parts_[entry.morePartsFirst + index - 1];
   }
 
   SegmentHit Measure(uint32_t entry, DPOINT point, GroundScale scale) const;
+  double MeasureFirstPart(const Part& part) const;
 
   TableGround ground_;
   bool yDown_ = false;
