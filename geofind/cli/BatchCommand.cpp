@@ -451,7 +451,8 @@ int RunBatchCommand(const BatchOptions& options) {
   ConfigureRun(options, file.size, &config);
 
   std::unique_ptr<geocoder::Locator> locator =
-      OpenLocator(options.common, config.withReasons && !config.reverse);
+      OpenLocator(options.common,
+                  SessionUse{config.withReasons && !config.reverse, config.reverse.has_value()});
   CheckReverseCrs(options, config, *locator);
   RowOutputs outputs;
   OpenRowOutputs(options, driver, *locator, header.fields, file.name, &outputs, &config);

@@ -235,10 +235,10 @@ void GuardSources(const CommonOptions& options, PathGuard* guard) {
   guard->Source(options.addresses, "the address points");
 }
 
-std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options,
-                                               bool explainsMisses) {
+std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options, SessionUse use) {
   geocoder::Sources sources = options.MakeSources();
-  sources.explainsMisses = explainsMisses;
+  sources.explainsMisses = use.explainsMisses;
+  sources.reverse = use.reverse;
   auto locator = std::make_unique<geocoder::Locator>(sources, options.settings,
                                                      geocoder::SettingNaming::kFlag);
   for (const std::string& warning : locator->warnings()) {

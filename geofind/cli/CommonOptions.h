@@ -76,11 +76,18 @@ void AddRegionOption(CLI::App& command, std::string& region, bool& given);
 // The files the sources name, as read paths of `guard`.
 void GuardSources(const CommonOptions& options, PathGuard* guard);
 
+// What a command will ask of its session, so that the indexes that needs
+// are built at load, beside the rest.
+struct SessionUse {
+  // Reasons for many rows (batch): geocoder::Sources::explainsMisses.
+  bool explainsMisses = false;
+  // Reverse lookups: geocoder::Sources::reverse.
+  bool reverse = false;
+};
+
 // A session over the options' sources with their settings; prints the
 // loader's warnings on standard error. Throws geocoder::Error.
-// `explainsMisses`: the command gives reasons for many rows (batch), so the
-// indexes they read are built at load (geocoder::Sources::explainsMisses).
 std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options,
-                                               bool explainsMisses = false);
+                                               SessionUse use = SessionUse());
 
 }  // namespace geofind

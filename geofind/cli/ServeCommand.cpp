@@ -62,7 +62,8 @@ void AddServeCommand(CLI::App& app) {
       "(ops: set, get, find, reverse, next, candidates, normalize, score)");
   AddSearchOptions(*command, *options);
   command->callback([options] {
-    std::unique_ptr<geocoder::Locator> locator = OpenLocator(*options);
+    // Reverse requests find their indexes built at load.
+    std::unique_ptr<geocoder::Locator> locator = OpenLocator(*options, SessionUse{false, true});
     std::string line;
     for (;;) {
       const LineRead read = ReadRequestLine(*std::cin.rdbuf(), &line);

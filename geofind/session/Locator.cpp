@@ -411,11 +411,39 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   if (sources.strict && !shared->warnings.empty()) {
     throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");
   }
+  // The reverse indexes read the loaded cells only, as the name indexes do.
+  struct ReverseIndexWork {
+    std::thread thread;
+    std::exception_ptr failure;
+    ~ReverseIndexWork() {
+      if (thread.joinable()) thread.join();
+    }
+    void Wait() {
+      if (thread.joinable()) thread.join();
+      if (failure) std::rethrow_exception(failure);
+    }
+  } reverse;
+  if (sources.reverse) {
+    Shared& building = *shared;
+    auto build = [&building, &reverse] {
+      try {
+        BuildReverseIndexes(building);
+      } catch (...) {
+        reverse.failure = std::current_exception();
+      }
+    };
+    try {
+      reverse.thread = std::thread(build);
+    } catch (const std::system_error&) {
+      build();
+    }
+  }
   PrepareIndexes(shared->table.table.get(), shared->nameColumn,
                  shared->regions != nullptr ? shared->regions->table.get() : nullptr,
                  shared->regionColumn);
   shared->measuredOffset = MeasuredOffset(shared->table);
   names.Wait();
+  reverse.Wait();
   shared_ = std::move(shared);
   find_ = CreateFind();
   try {
@@ -457,11 +485,21 @@ Locator::Locator(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {
 
 Locator::~Locator() { delete find_; }
 
-const StreetSegments& Locator::Segments() const {
-  std::call_once(shared_->segmentsBuilt, [this] {
-    shared_->segments = std::make_unique<StreetSegments>(shared_->table);
-  });
-  return *shared_->segments;
+const StreetSegments& Locator::SegmentsOf(Shared& shared) {
+  std::call_once(shared.segmentsBuilt,
+                 [&shared] { shared.segments = std::make_unique<StreetSegments>(shared.table); });
+  return *shared.segments;
+}
+
+const StreetSegments& Locator::Segments() const { return SegmentsOf(*shared_); }
+
+void Locator::PrepareReverse() const { BuildReverseIndexes(*shared_); }
+
+void Locator::BuildReverseIndexes(Shared& shared) {
+  SegmentsOf(shared);
+  if (shared.addresses != nullptr && shared.addresses->layer().crs.hash == shared.table.crs.hash) {
+    StreetPointsOf(shared);
+  }
 }
 
 ReverseResult Locator::Reverse(const ReverseRequest& request) {
@@ -663,14 +701,16 @@ std::string Locator::Compose(const FindResult& result) const {
   return ComposeReason(result, GatherReasonFacts(tables, asked, result));
 }
 
-const StreetPoints* Locator::StreetPointsOf() const {
-  if (shared_->addresses == nullptr) return nullptr;
-  std::call_once(shared_->streetPointsBuilt, [this] {
-    shared_->streetPoints = std::make_unique<StreetPoints>(
-        *shared_->addresses, shared_->table, shared_->nameColumn, shared_->segmentRegions);
+const StreetPoints* Locator::StreetPointsOf(Shared& shared) {
+  if (shared.addresses == nullptr) return nullptr;
+  std::call_once(shared.streetPointsBuilt, [&shared] {
+    shared.streetPoints = std::make_unique<StreetPoints>(*shared.addresses, shared.table,
+                                                         shared.nameColumn, shared.segmentRegions);
   });
-  return shared_->streetPoints.get();
+  return shared.streetPoints.get();
 }
+
+const StreetPoints* Locator::StreetPointsOf() const { return StreetPointsOf(*shared_); }
 
 void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {
   const AddressPoints* points = shared_->addresses.get();

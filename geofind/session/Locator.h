@@ -80,6 +80,10 @@ struct Sources {
   // names from the front end's name index): that index is built at load,
   // beside the rest, even for a literal session, not at the first reason.
   bool explainsMisses = false;
+  // The session will answer reverse lookups: their indexes (the street
+  // segments', the address points' by street) are built at load, beside
+  // the rest, so that no lookup builds one.
+  bool reverse = false;
 };
 
 // One attribute value of a row: empty, integer, double or text.
@@ -207,14 +211,15 @@ class Locator {
   static int Score(const std::string& a, const std::string& b);
 
   // The address standing at a point (geofind/session/ReverseTypes.h, which the
-  // caller includes). The segment index is built on the first call, once
-  // for every Locator sharing the tables. Throws Error (kUsage) for a point
+  // caller includes). The segment index is built at load with
+  // Sources::reverse, else on the first call, once for every Locator
+  // sharing the tables. Throws Error (kUsage) for a point
   // that cannot be used, (kInput) for a table without street segments.
   ReverseResult Reverse(const ReverseRequest& request);
-  // Builds the segment index Reverse reads now, once for every Locator
-  // sharing the tables, so that no later Reverse pays for it (a server
-  // calls this before it takes requests). Throws std::bad_alloc.
-  void PrepareReverse() const { Segments(); }
+  // Builds the indexes Reverse reads now (when Sources::reverse has not
+  // built them at load), once for every Locator sharing the tables, so
+  // that no later Reverse pays for them. Throws std::bad_alloc.
+  void PrepareReverse() const;
   // The address points loaded with the table; null without.
   const AddressPoints* addressPoints() const;
 
@@ -270,6 +275,11 @@ class Locator {
   // drained when the request allows.
   void AddReason(const FindRequest& request, FindResult* result);
   const StreetSegments& Segments() const;
+  // Builds the indexes Reverse reads once: the segments' and, for address
+  // points in the table's system, the points by street. Thread-safe.
+  static void BuildReverseIndexes(Shared& shared);
+  static const StreetSegments& SegmentsOf(Shared& shared);
+  static const StreetPoints* StreetPointsOf(Shared& shared);
 
   std::shared_ptr<Shared> shared_;
   FindObject* find_ = nullptr;

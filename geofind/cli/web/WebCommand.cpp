@@ -115,9 +115,9 @@ unsigned FitToDescriptorLimit(unsigned connections, bool given) {
 int RunWeb(const WebOptions& options) {
   const web::ListenAddress address = web::ParseListenAddress(options.listen);
   StopOnSignal stop;
-  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common);
-  // The server answers /reverse: its index is built before the first request.
-  locator->PrepareReverse();
+  // The server answers /reverse: its indexes are built at load, before the
+  // first request.
+  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common, SessionUse{false, true});
   web::WebConfig config;
   config.host = address.host;
   config.port = address.port;

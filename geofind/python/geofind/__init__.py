@@ -117,6 +117,7 @@ _SOURCE_KEYWORDS: Tuple[str, ...] = (
     "address_place_field",
     "address_postcode_field",
     "find_addresses",
+    "reverse",
 )
 
 
@@ -301,6 +302,9 @@ class Locator:
     abbreviation dictionary file. A feature with a non-finite or far-off
     coordinate is an error, or left out with ``skip_invalid=True``;
     ``strict=True`` makes every load warning (:class:`LoadWarning`) an error.
+    The indexes of :meth:`reverse` are built at load, beside the rest;
+    ``reverse=False`` leaves them out until the first reverse lookup (less
+    memory for a session that only finds).
 
     Every other keyword is a setting (see :data:`SETTINGS`), also readable
     and settable later as an attribute: ``loc.accept_best_match = True``
@@ -345,6 +349,7 @@ class Locator:
         address_place_field: Optional[str] = None,
         address_postcode_field: Optional[str] = None,
         find_addresses: bool = True,
+        reverse: bool = True,
         **settings: Any,
     ) -> None:
         sources = dict(
@@ -375,6 +380,7 @@ class Locator:
             address_place_field=address_place_field,
             address_postcode_field=address_postcode_field,
             find_addresses=find_addresses,
+            reverse=reverse,
         )
         core = _geofind.Locator(sources, _settings_arg(settings, "Locator()"))
         self._init(core, sources)

@@ -119,6 +119,7 @@ class Locator:
         address_place_field: Optional[str] = ...,
         address_postcode_field: Optional[str] = ...,
         find_addresses: bool = ...,
+        reverse: bool = ...,
         number_after_name: bool = ...,
         normalize: bool = ...,
         normalize_names: bool = ...,

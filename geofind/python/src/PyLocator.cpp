@@ -168,7 +168,7 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
                                    "dictionary", "addresses", "find_addresses",
                                    "address_number_field", "address_street_field",
                                    "address_place_field", "address_postcode_field",
-                                   "skip_invalid", "strict"};
+                                   "skip_invalid", "strict", "reverse"};
   if (!sources.contains("table") || sources["table"].is_none()) {
     ThrowUsage("a table source is required");
   }
@@ -184,6 +184,7 @@ geocoder::Sources SourcesArg(const py::dict& sources, uint32_t& nameColumn) {
   ReadGiven(sources, "addresses", result.addresses, TextArg);
   LayerArgs(sources, "addresses_", result.addressesLayer, used);
   ReadGiven(sources, "find_addresses", result.findAddresses, BoolArg);
+  ReadGiven(sources, "reverse", result.reverse, BoolArg);
   const std::pair<const char*, std::string geocoder::AddressFields::*> addressFields[] = {
       {"address_number_field", &geocoder::AddressFields::number},
       {"address_street_field", &geocoder::AddressFields::street},
