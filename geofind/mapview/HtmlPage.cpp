@@ -1,6 +1,6 @@
 #include "geofind/mapview/HtmlPage.h"
 
-#include "geofind/mapview/ResultCodeText.h"
+#include "geofind/session/ResultCodeWords.h"
 #include "geofind/mapview/SvgWriter.h"
 
 namespace mapview {
@@ -33,7 +33,7 @@ std::string PageFrame(const std::string& title, const std::string& body) {
 }
 
 std::string FindPage(const MapScene& scene, const SvgDrawing& drawing) {
-  const ResultCodeText meaning = DescribeResultCode(scene.parts, scene.context);
+  const geocoder::ResultCodeText meaning = geocoder::DescribeResultCode(scene.parts, scene.context);
   std::string body = "<div class=\"page\">\n<div class=\"drawing\">\n" + drawing.svg +
                      "</div>\n<div class=\"panel\" id=\"panel\">\n";
   body += "<h1>" + XmlEscape(scene.searchText.empty() ? "(empty search text)" : scene.searchText) +
@@ -43,7 +43,7 @@ std::string FindPage(const MapScene& scene, const SvgDrawing& drawing) {
   // The session's reason, the same sentence the find JSON and batch give;
   // without one (a drawing made from the Find object alone), the code told.
   const std::string why =
-      !scene.reason.empty() ? scene.reason : ExplainNotFound(scene.parts, scene.context);
+      !scene.reason.empty() ? scene.reason : geocoder::ExplainNotFound(scene.parts, scene.context);
   if (!why.empty()) body += "<p class=\"why\" id=\"why\">" + XmlEscape(why) + "</p>\n";
   if (!scene.precision.empty()) {
     body += "<p class=\"small\" id=\"precision\">precision: " + XmlEscape(scene.precision) + "</p>\n";

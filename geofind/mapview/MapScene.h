@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geofind/mapview/MapTypes.h"
-#include "geofind/mapview/ResultCodeText.h"
+#include "geofind/session/ResultCodeWords.h"
 
 namespace mapview {
 
@@ -80,8 +80,8 @@ struct MapScene {
   std::string reason;  // the session's reason in words, when it gave one
   std::string precision;  // "address point", "interpolated", "range end", "street"; empty: none
   int code = 0;
-  ResultCodeParts parts;
-  FindContext context;
+  geocoder::ResultCodeParts parts;
+  geocoder::FindContext context;
   std::string tableName;
   std::vector<std::pair<std::string, std::string>> fields;  // the matched row's
   std::string attribution;                                  // data licence line, when known

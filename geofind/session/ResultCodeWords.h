@@ -1,10 +1,14 @@
 // The result code of a find taken apart into its name, location and region
-// components, each told in words, and why a find failed in one sentence.
+// components, each told in words, and why a find failed in one sentence
+// told from the code alone: the session's words for a code, beside the
+// reason (Reason.h), which tells a result with the facts of the tables.
+// The map's code table shows these words, and this sentence where a result
+// carries no reason (a reverse answer drawn as a find).
 #pragma once
 
 #include <string>
 
-namespace mapview {
+namespace geocoder {
 
 struct ResultCodeParts {
   int name = 0;      // 0 to 6
@@ -33,4 +37,4 @@ ResultCodeText DescribeResultCode(const ResultCodeParts& parts, const FindContex
 // Why nothing was found, in a sentence or two; empty for a found result.
 std::string ExplainNotFound(const ResultCodeParts& parts, const FindContext& context);
 
-}  // namespace mapview
+}  // namespace geocoder

@@ -1,10 +1,10 @@
-#include "geofind/mapview/ResultCodeText.h"
+#include "geofind/session/ResultCodeWords.h"
 
 #include <cstdlib>
 
 #include "find/FindObject.h"
 
-namespace mapview {
+namespace geocoder {
 
 ResultCodeParts SplitResultCode(int code) {
   ResultCodeParts parts;
@@ -163,4 +163,4 @@ std::string ExplainNotFound(const ResultCodeParts& parts, const FindContext& con
          std::to_string(-(parts.name + parts.location + parts.region)) + "." + shown;
 }
 
-}  // namespace mapview
+}  // namespace geocoder

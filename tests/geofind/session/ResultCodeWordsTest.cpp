@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "geofind/mapview/ResultCodeText.h"
+#include "geofind/session/ResultCodeWords.h"
 
 namespace {
 
-using namespace mapview;
+using namespace geocoder;
 
 TEST(ResultCode, SplitsIntoItsThreeComponents) {
   const struct {
