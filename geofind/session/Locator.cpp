@@ -741,8 +741,10 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     query.place = streetPoints.PlaceOfSegment(result->row->fid);
     query.near = DPOINT{result->point->x, result->point->y};
     query.scheme = streetPoints.SchemeOfRow(result->row->rowIndex);
-  } else if (!result->found &&
+  } else if (!result->found && !result->numberInSeveralPlaces &&
              (result->nameResult == eNameFound || result->nameResult == eNameNormalized)) {
+    // (Not when the typed front end found the number in several places of
+    // the street and none named: one point of them is no answer.)
     // The street was found but no range holds the number: the typed
     // street, in the region asked for, or the one of its name and number.
     street = result->typed ? result->typed->text : *request.text;

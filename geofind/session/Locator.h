@@ -141,6 +141,10 @@ struct FindResult {
   // Set by the typed front end when nothing was found: the close match of
   // the street it tried and that placed nothing (its reason is told).
   std::string closeMatchTried;
+  // Set by the typed front end when nothing was found: no place was named
+  // and the number exists (a range of its parity or an address point holds
+  // it) in several places of the street.
+  bool numberInSeveralPlaces = false;
   // How exactly the point stands for the address (geofind/session/Precision.h).
   Precision precision = Precision::kNone;
 };

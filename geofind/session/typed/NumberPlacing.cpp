@@ -159,6 +159,27 @@ bool NameFound(const FindResult& r) {
          r.nameResult == eNameBestMatch;
 }
 
+NumberRegions RegionsOfNumber(const PlacingContext& context, const std::vector<std::string>& names,
+                              int number) {
+  NumberRegions out;
+  for (const std::string& name : names) {
+    std::map<std::string, uint32_t> firstSegment;
+    for (const StreetSegment& segment : context.segmentsOf(name)) {
+      if (segment.region.empty()) continue;
+      out.street.insert(segment.region);
+      firstSegment.emplace(segment.region, segment.row);
+      if (HoldsWithParity(segment, number)) out.number.emplace(segment.region, segment.row);
+    }
+    if (!context.pointIn) continue;
+    for (const auto& [region, row] : firstSegment) {
+      if (!out.number.count(region) && context.pointIn(name, number, region)) {
+        out.number.emplace(region, row);
+      }
+    }
+  }
+  return out;
+}
+
 int RankOf(const FindResult& r, bool fellBack, bool regionNamed) {
   if (!NameFound(r)) return -1;
   if (!r.found) return 0;
@@ -182,11 +203,20 @@ Attempt PlaceAttempt(TypedRuns& runs, const PlacingContext& context, const std::
   }
   const std::vector<StreetSegment> segments = context.segmentsOf(context.tableNameOf(name, a.r));
   // No place named and several segments hold the number: an answer when
-  // they all lie in one region (the street and number are unique).
+  // the number exists in one region only (the street and number are
+  // unique there).
   if (!context.regionNamed && context.regionTable && a.r.regionResult == eRegionSeveralNoText) {
     std::set<std::string> holding;
     for (const StreetSegment& segment : segments) {
       if (HoldsWithParity(segment, *asked)) holding.insert(segment.region);
+    }
+    if (context.pointIn) {
+      const std::string tableName = context.tableNameOf(name, a.r);
+      for (const StreetSegment& segment : segments) {
+        if (!segment.region.empty() && context.pointIn(tableName, *asked, segment.region)) {
+          holding.insert(segment.region);
+        }
+      }
     }
     if (holding.size() == 1 && !holding.begin()->empty()) {
       const std::string saved = runs.Region();

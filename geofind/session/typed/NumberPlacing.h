@@ -8,7 +8,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,23 @@ struct PlacingContext {
   // The table's spelling of `name` as the component found it in `r` (the
   // dictionary may have rewritten it).
   std::function<std::string(const std::string& name, const FindResult& r)> tableNameOf;
+  // True when an address point of the table's street `name` with the
+  // number `number` lies in `region`. Unset: the table has no points.
+  std::function<bool(const std::string& name, int number, const std::string& region)> pointIn;
 };
+
+// Where the table's streets `names` (the spellings of one street) lie, and
+// where the number exists on them: a segment holding it with its parity,
+// or an address point of it. Regions by name; segments outside every
+// region count for neither.
+struct NumberRegions {
+  std::set<std::string> street;
+  // Each region where the number exists, with a segment of the street
+  // there (one holding the number when one does).
+  std::map<std::string, uint32_t> number;
+};
+NumberRegions RegionsOfNumber(const PlacingContext& context, const std::vector<std::string>& names,
+                              int number);
 
 // One way of asking, and its answer.
 struct Attempt {

@@ -109,21 +109,28 @@ StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const 
   // municipalities); a fallback then is no answer.
   if (best.r.found && !context.regionNamed && context.regionTable && best.asked &&
       context.addressTable) {
-    std::set<std::string> regionsOfStreet, holding;
     // A close match names one table spelling; otherwise every spelling of
     // the typed name counts.
     const std::vector<std::string> spellings =
         nameFix == eNameBestMatch ? std::vector<std::string>{best.name}
                                   : streetNames.Equal(CanonicalName(best.name));
-    for (const std::string& name : spellings) {
-      for (const StreetSegment& segment : context.segmentsOf(name)) {
-        if (segment.region.empty()) continue;
-        regionsOfStreet.insert(segment.region);
-        if (HoldsWithParity(segment, *typed.number)) holding.insert(segment.region);
-      }
-    }
-    if (regionsOfStreet.size() > 1 && (holding.size() != 1 || best.fallbackEnd)) {
+    const NumberRegions where = RegionsOfNumber(context, spellings, *typed.number);
+    if (where.street.size() > 1 && where.number.size() > 1) {
+      best = AsRead(street, typed.number);  // ambiguous, settled below
+      for (const auto& [region, row] : where.number) choice.placesHoldingNumber.push_back(row);
+    } else if (where.street.size() > 1 && (where.number.size() != 1 || best.fallbackEnd)) {
       best = AsRead(street, typed.number);  // not unique
+    }
+  }
+  // No place named and the number exists in several of the street's
+  // regions: ambiguous, whatever else might answer it (one of its points,
+  // the component's one candidate).
+  if (!best.r.found && choice.placesHoldingNumber.empty() && !context.regionNamed &&
+      context.regionTable && typed.number && context.addressTable && !street.empty()) {
+    const NumberRegions where =
+        RegionsOfNumber(context, streetNames.Equal(CanonicalName(street)), *typed.number);
+    if (where.number.size() > 1) {
+      for (const auto& [region, row] : where.number) choice.placesHoldingNumber.push_back(row);
     }
   }
 
@@ -154,6 +161,14 @@ StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const 
     best.r = std::move(again);
   }
   runs.SetRegion(saved);
+  if (choice.placesHoldingNumber.size() > 1 && best.r.found) {
+    // The component's one candidate is one of several places.
+    best.r.found = false;
+    best.r.regionResult = eRegionSeveralNoText;
+    best.r.point.reset();
+    best.r.lonlat.reset();
+    best.r.row.reset();
+  }
   // A close match taken across the table: the region that holds the
   // street is told, so that the guess can be checked.
   if (best.r.found && best.region.empty() && nameFix == eNameBestMatch && !context.regionNamed &&

@@ -4,12 +4,14 @@
 // only when none of these names exists; each asked through the placing
 // stage (NumberPlacing.h), the best answer kept. Then what makes an
 // answer no answer (a close match with a rival as near, a street in
-// several regions when no place is named), and the run the Find object
-// is left holding.
+// several regions when no place is named, unless the number exists in
+// one of them only), and the run the Find object is left holding.
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "geofind/session/typed/NameIndex.h"
 #include "geofind/session/typed/NumberPlacing.h"
@@ -26,6 +28,10 @@ struct StreetChoice {
   // Set when the trailing number was taken into the name: that name.
   std::string wholeName;
   std::string closeTried;  // the best close match tried, for the reason of a miss
+  // No place named and the number exists in several regions of the street
+  // (a range of its parity or an address point holds it there): a segment
+  // of the street in each; the answer is then ambiguous. Empty otherwise.
+  std::vector<uint32_t> placesHoldingNumber;
 };
 
 // `street` and `number`: the typed street and number as asked (on a table

@@ -33,6 +33,12 @@ FindResult ExplainChoice(StreetChoice choice, const std::string& street, std::op
   }
   if (r.found && regionNamed && r.regionResult == eRegionOneOutside) guess = true;
   if (!r.found) guess = false;
+  // The number exists in several of the street's places and none is named:
+  // ambiguous (the candidates say where), not to be answered by a point.
+  if (!r.found && choice.placesHoldingNumber.size() > 1) {
+    r.ambiguous = true;
+    r.numberInSeveralPlaces = true;
+  }
   if (!r.found && r.nameResult == eNameNotFound) r.closeMatchTried = choice.closeTried;
   if (NameFound(r) && nameFix > r.nameResult) r.nameResult = nameFix;
   if (nameFix == eNameBestMatch) r.nameResult = eNameBestMatch;

@@ -11,6 +11,8 @@
 //   explain        TypedExplain.h   codes, corrections, guess; then the reason
 // This file joins them over the session's tables and Find object.
 #include <algorithm>
+#include <map>
+#include <set>
 
 #include "find/FindObject.h"
 #include "find/FindRules.h"
@@ -18,6 +20,7 @@
 #include "geofind/session/LocatorShared.h"
 #include "geofind/session/typed/CanonicalName.h"
 #include "geofind/session/RowReader.h"
+#include "geofind/session/StreetPoints.h"
 #include "geofind/session/typed/NumberPlacing.h"
 #include "geofind/session/typed/ReadingChoice.h"
 #include "geofind/session/typed/SegmentsOfStreet.h"
@@ -105,6 +108,12 @@ class LocatorRuns : public TypedRuns {
   bool numberFirst_, addressTable_;
   int runs_ = 0;
 };
+
+// The searched name of the table's row `row`.
+std::string NameAtRow(const MemTable& table, uint32_t column, uint32_t row) {
+  const char* text = table.GetText(row, column);
+  return text != nullptr ? text : "";
+}
 
 }  // namespace
 
@@ -246,6 +255,15 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   context.tableNameOf = [this](const std::string& name, const FindResult& r) {
     return TableNameOf(name, r);
   };
+  if (const StreetPoints* points = regionTable != nullptr ? StreetPointsOf() : nullptr) {
+    context.pointIn = [points](const std::string& name, int number, const std::string& region) {
+      const std::vector<StreetPoint>* all = points->PointsOf(name);
+      const uint32_t place = all != nullptr ? points->PlaceNamed(region) : 0;
+      return place != 0 && std::any_of(all->begin(), all->end(), [&](const StreetPoint& p) {
+               return p.value == number && p.place == place;
+             });
+    };
+  }
 
   // Candidate streets, their placing and the choice among them.
   StreetChoice choice = ChooseStreet(runs, context, *shared.streetNames, typed, street, number);
@@ -269,11 +287,36 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
                       corrections.end());
   }
   const std::string answerName = choice.best.name;
+  const std::vector<uint32_t> places = choice.placesHoldingNumber;
 
   // Explain: the answer with what was corrected, and its reason.
   FindResult r = ExplainChoice(std::move(choice), street, number, regionNamed, std::move(reading),
                                std::move(corrections), place.guess);
   if (request.drainCandidates) r.candidates = DrainCandidates();
+  if (r.numberInSeveralPlaces && request.drainCandidates) {
+    // The places where the number exists are the candidates: those the
+    // component did not list (an address point's place, another spelling's)
+    // are added, a segment of the street there.
+    std::set<std::string> listed;
+    std::map<uint32_t, std::string> regionOfRow;
+    std::set<std::string> names;
+    for (const Candidate& c : r.candidates) names.insert(c.name);
+    for (const uint32_t row : places) names.insert(NameAtRow(*shared.table.table, shared.nameColumn, row));
+    for (const std::string& name : names) {
+      for (const StreetSegment& segment : context.segmentsOf(name)) regionOfRow[segment.row] = segment.region;
+    }
+    for (const Candidate& c : r.candidates) {
+      if (c.row && regionOfRow.count(c.row->rowIndex)) listed.insert(regionOfRow[c.row->rowIndex]);
+    }
+    for (const uint32_t row : places) {
+      if (!listed.insert(regionOfRow[row]).second) continue;
+      Candidate candidate;
+      candidate.name = NameAtRow(*shared.table.table, shared.nameColumn, row);
+      candidate.row = ReadRowAt(shared.table, row);
+      candidate.score = 100;
+      r.candidates.push_back(std::move(candidate));
+    }
+  }
   // The Find object holds the answer's run: its texts and settings are the
   // ones the reason reads.
   AddReason(request, &r);

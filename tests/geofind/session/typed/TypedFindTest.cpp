@@ -519,3 +519,72 @@ TEST(TypedFallback, OtherParityInTheNamedRegionGoesAcrossUnderEverySetting) {
 }
 
 }  // namespace
+
+namespace {
+
+// No place named and a street in two regions: the number is answered
+// where it exists (a range of its parity or an address point holds it)
+// when that is one region, and is ambiguous, with its candidates, when it
+// exists in both, even where one of them has a point of it.
+TEST(TypedNoPlace, TheNumberAnswersWhereItExists) {
+  const std::string folder = ::testing::TempDir();
+  const std::string streets = folder + "/typed-no-place-streets.csv";
+  const std::string regions = folder + "/typed-no-place-regions.csv";
+  const std::string points = folder + "/typed-no-place-points.csv";
+  auto write = [](const std::string& path, const char* text) {
+    std::FILE* out = std::fopen(path.c_str(), "w");
+    ASSERT_NE(out, nullptr);
+    std::fputs(text, out);
+    std::fclose(out);
+  };
+  // Twin Road: 1-99 and 2-98 in North, 1-9 and 2-10 in South, where the
+  // points 20 and 120 stand beside it (each segment's REGION written, as
+  // prepare writes it).
+  write(streets,
+        "NAME,RFROM,RTO,LFROM,LTO,REGION,WKT\n"
+        "Twin Road,1,99,2,98,North,\"LINESTRING (0 5000, 1000 5000)\"\n"
+        "Twin Road,1,9,2,10,South,\"LINESTRING (0 0, 1000 0)\"\n");
+  write(regions,
+        "NAME,WKT\n"
+        "North,\"POLYGON ((-100 4000, 3000 4000, 3000 6000, -100 6000, -100 4000))\"\n"
+        "South,\"POLYGON ((-100 -1000, 3000 -1000, 3000 1000, -100 1000, -100 -1000))\"\n");
+  write(points,
+        "NUMBER,STREET,PLACE,WKT\n"
+        "20,Twin Road,South,\"POINT (800 -12)\"\n"
+        "120,Twin Road,South,\"POINT (900 -12)\"\n");
+  geocoder::Sources sources;
+  sources.table = streets;
+  sources.tableLayer.integerFields = {"RFROM", "RTO", "LFROM", "LTO"};
+  sources.regions = regions;
+  sources.addresses = points;
+  Locator locator(sources);
+  const struct {
+    const char* text;
+    bool found;
+    double y;  // of the answer
+  } cases[] = {
+      {"Twin Road 40", true, 5000},   // North's range only
+      {"Twin Road 120", true, -12},   // South's point only
+      {"Twin Road 20", false, 0},     // North's range and South's point
+      {"Twin Road 7", false, 0},      // both ranges
+      {"Twin Road 20, South", true, -12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const FindResult r = Typed(locator, c.text, nullptr);
+    EXPECT_EQ(r.found, c.found) << r.code << " " << r.reason;
+    if (c.found) {
+      ASSERT_TRUE(r.point);
+      EXPECT_NEAR(r.point->y, c.y, 15.0);
+    } else {
+      EXPECT_TRUE(r.ambiguous);
+      EXPECT_EQ(r.code, -401);
+      EXPECT_EQ(r.candidates.size(), 2u);  // one in each region
+    }
+  }
+  std::remove(streets.c_str());
+  std::remove(regions.c_str());
+  std::remove(points.c_str());
+}
+
+}  // namespace
