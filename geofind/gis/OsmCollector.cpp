@@ -18,8 +18,7 @@ bool IsLevel(std::string_view level) {
 
 OsmCollector::OsmCollector(const SourceOptions& options, bool streets, bool points, bool regions,
                            OGRCoordinateTransformation* transform)
-    : options_(options),
-      streets_(streets),
+    : streets_(streets),
       points_(points),
       regions_(regions),
       transform_(transform),

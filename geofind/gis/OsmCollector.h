@@ -78,7 +78,6 @@ class OsmCollector {
   // cannot stand for one.
   bool FillAddress(const OsmAddressTags& tags, AddressPoint* point, uint64_t* unnamed) const;
 
-  const SourceOptions& options_;
   const bool streets_, points_, regions_;
   OGRCoordinateTransformation* transform_;
   const std::vector<std::string>& kinds_;
