@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include "memhost/MemRows.h"
 #include "memhost/MemTable.h"
@@ -122,11 +123,15 @@ void CursorColumns::Fill(uint32_t row) const {
   const std::size_t count = std::min(columns_.size(), values_->size());
   AllType* const* entries = values_->data();
   const MemTableStore::ColumnCells* plan = plan_.data();
+  // ExactCast's test with VnValue's type looked up once for the row.
+  const std::type_info& valueType = typeid(VnValue);
   for (std::size_t i = 0; i < count; ++i) {
     AllType* entry = entries[i];
     if (entry == nullptr) continue;
-    VnValue* value = ExactCast<VnValue>(entry);
-    if (value == nullptr || !store.ReadInto(plan[i], row, value)) FillSlowly(i, row, entry);
+    if (typeid(*entry) != valueType ||
+        !store.ReadInto(plan[i], row, static_cast<VnValue*>(entry))) {
+      FillSlowly(i, row, entry);
+    }
   }
 }
 

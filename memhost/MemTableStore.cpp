@@ -224,7 +224,9 @@ MemTableStore::ColumnCells MemTableStore::CellsOf(uint32_t column) const {
   ColumnCells cells;
   cells.storage = c.storage;
   cells.type = c.type;
-  cells.present = c.present.data();
+  // A column whose every cell is in its vector (a loaded table's, as a
+  // rule) needs no look at the bits.
+  cells.present = c.presentCount == rowCount_ ? nullptr : c.present.data();
   switch (c.storage) {
     case eStoreText:
       cells.cells = c.texts.data();
@@ -257,11 +259,15 @@ uint32_t MemTableStore::AppendRow() {
 }
 
 void MemTableStore::SetPresent(StoredColumn* column, uint32_t row, bool on) {
-  uint64_t bit = uint64_t{1} << (row & 63);
-  if (on) {
-    column->present[row >> 6] |= bit;
-  } else {
-    column->present[row >> 6] &= ~bit;
+  const uint64_t bit = uint64_t{1} << (row & 63);
+  uint64_t& word = column->present[row >> 6];
+  const bool was = (word & bit) != 0;
+  if (on && !was) {
+    word |= bit;
+    ++column->presentCount;
+  } else if (!on && was) {
+    word &= ~bit;
+    --column->presentCount;
   }
 }
 

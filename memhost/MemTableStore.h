@@ -103,7 +103,9 @@ class MemTableStore {
     uint8_t storage = 0;                 // the column's Storage
     ALLTYPE_TYPE type = ALLTYPE_STRING;  // the column's type code
     const void* cells = nullptr;         // its primary vector's data
-    const uint64_t* present = nullptr;   // bit per row: the primary vector holds the cell
+    // Bit per row: the primary vector holds the cell; null when it holds
+    // every row's.
+    const uint64_t* present = nullptr;
   };
   // REQUIRES: column < ColumnCount().
   ColumnCells CellsOf(uint32_t column) const;
@@ -191,8 +193,9 @@ class MemTableStore {
     std::vector<int64_t> int64s;
     std::vector<double> doubles;
     std::vector<VnGeometry*> geometries;  // owned; null for other cells
-    // Bit per row: the primary vector holds the cell.
+    // Bit per row: the primary vector holds the cell; presentCount bits set.
     std::vector<uint64_t> present;
+    uint32_t presentCount = 0;
     // Cells of another kind, by row.
     std::unordered_map<uint32_t, OddCell> odd;
     // Lazily built indexes and the generation they were built at.
@@ -291,32 +294,35 @@ CellView MemTableStore::Cell(uint32_t row, uint32_t column) const {
 }
 
 bool MemTableStore::ReadInto(const ColumnCells& c, uint32_t row, VnValue* value) const {
-  if (!((c.present[row >> 6] >> (row & 63)) & 1u)) return false;
-  switch (c.storage) {
-    case eStoreText: {
-      const uint32_t id = static_cast<const uint32_t*>(c.cells)[row];
-      // Lent: the pool keeps every text's bytes in place for as long as it lives.
-      value->LendText(texts_.Text(id), texts_.Length(id));
-      return true;
+  if (c.present != nullptr && !((c.present[row >> 6] >> (row & 63)) & 1u)) return false;
+  // Tests in the order of the kinds' frequency (a street table's four range
+  // columns, its name, its geometry) rather than a jump table.
+  if (c.storage == eStoreInt32) {
+    value->ReplaceInteger(c.type, static_cast<const int32_t*>(c.cells)[row]);
+    return true;
+  }
+  if (c.storage == eStoreText) {
+    const uint32_t id = static_cast<const uint32_t*>(c.cells)[row];
+    // Lent: the pool keeps every text's bytes in place for as long as it lives.
+    value->LendText(texts_.Text(id), texts_.Length(id));
+    return true;
+  }
+  if (c.storage == eStoreGeometry) {
+    const VnGeometry* geometry = static_cast<const VnGeometry* const*>(c.cells)[row];
+    if (geometry == nullptr) {
+      value->SetEmpty();  // as SetGeometry with null
+    } else {
+      value->ReplaceBorrowedGeometry(geometry);
     }
-    case eStoreInt32:
-      value->ReplaceInteger(c.type, static_cast<const int32_t*>(c.cells)[row]);
-      return true;
-    case eStoreInt64:
-      value->ReplaceInteger(ALLTYPE_INT64, static_cast<const int64_t*>(c.cells)[row]);
-      return true;
-    case eStoreDouble:
-      value->SetDouble(static_cast<const double*>(c.cells)[row]);
-      return true;
-    case eStoreGeometry: {
-      const VnGeometry* geometry = static_cast<const VnGeometry* const*>(c.cells)[row];
-      if (geometry == nullptr) {
-        value->SetEmpty();  // as SetGeometry with null
-      } else {
-        value->ReplaceBorrowedGeometry(geometry);
-      }
-      return true;
-    }
+    return true;
+  }
+  if (c.storage == eStoreInt64) {
+    value->ReplaceInteger(ALLTYPE_INT64, static_cast<const int64_t*>(c.cells)[row]);
+    return true;
+  }
+  if (c.storage == eStoreDouble) {
+    value->SetDouble(static_cast<const double*>(c.cells)[row]);
+    return true;
   }
   return false;
 }

@@ -228,6 +228,13 @@ TEST(RowCursor, CellsOfAnotherKindReadBackAsSet) {
   ASSERT_TRUE(cursor->FetchRow(row.get()));
   EXPECT_EQ(rig.value(1)->type(), ALLTYPE_LONG);
   EXPECT_EQ(rig.value(1)->integer(), 7);
+  // A full column emptied and filled again while the cursor stays open.
+  ASSERT_TRUE(streets->SetEmpty(0, kLFromColumn));
+  ASSERT_TRUE(cursor->FetchRow(row.get()));
+  EXPECT_EQ(rig.value(3)->type(), ALLTYPE_NONE);
+  ASSERT_TRUE(streets->SetInteger(0, kLFromColumn, 4));
+  ASSERT_TRUE(cursor->FetchRow(row.get()));
+  EXPECT_EQ(rig.value(3)->integer(), 4);
 }
 
 TEST(ColumnDescriptions, DescribeNameTypeAndFlagAndOwnTheirText) {
