@@ -785,7 +785,8 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
       account = "answered by the address point of " + used + ", the nearest existing suffix of " +
                 *number + " (close)";
     }
-  } else if (const std::optional<StreetPoints::Between> between = streetPoints.Interpolate(query)) {
+  } else if (const std::optional<StreetPoints::Between> between =
+                 streetPoints.Interpolate(query, kOnePlaceMetres)) {
     at = between->at;
     result->source = PointSource::kInterpolated;
     result->precision = Precision::kInterpolated;

@@ -252,26 +252,46 @@ std::optional<StreetPoints::Own> StreetPoints::OwnPoint(const Query& query, doub
   return std::nullopt;
 }
 
-std::optional<StreetPoints::Between> StreetPoints::Interpolate(const Query& query) const {
+std::optional<StreetPoints::Between> StreetPoints::Interpolate(const Query& query,
+                                                                double unique) const {
   if (!query.number.suffix.empty() && query.number.suffix[0] >= 'a' &&
       query.number.suffix[0] <= 'z') {
     // 16c without a point of 16: between 16 and its successor is no
     // proportion of the numbers.
     return std::nullopt;
   }
+  const std::vector<const StreetPoint*> street = InPlace(query);
+  const std::optional<Between> between = Among(street, query);
+  if (!between || query.place != 0 || query.near) return between;
+  // Neither a place nor a point to be near: the street's points of every
+  // place they name must put the number where all of them do (points that
+  // write their town two ways, "New York" and "New York City", or none),
+  // else the street is two streets of one name.
+  std::vector<uint32_t> places;
+  for (const StreetPoint* p : street) {
+    if (p->place != 0 && std::find(places.begin(), places.end(), p->place) == places.end()) {
+      places.push_back(p->place);
+    }
+  }
+  if (places.size() < 2) return between;
+  const DPOINT a = ground_.ToTable(between->at);
+  const GroundScale g = ground_.ScaleAt(a);
+  for (const uint32_t place : places) {
+    Query inPlace = query;
+    inPlace.place = place;
+    const std::optional<Between> there = Among(InPlace(inPlace), inPlace);
+    if (!there) continue;
+    const DPOINT b = ground_.ToTable(there->at);
+    if (std::hypot((a.x - b.x) * g.x, (a.y - b.y) * g.y) > unique) return std::nullopt;
+  }
+  return between;
+}
+
+std::optional<StreetPoints::Between> StreetPoints::Among(
+    const std::vector<const StreetPoint*>& street, const Query& query) const {
   const int64_t n = query.number.value;
   const StreetPoint* lower = nullptr;
   const StreetPoint* higher = nullptr;
-  const std::vector<const StreetPoint*> street = InPlace(query);
-  // Neither a place nor a point to be near: only a street of one place.
-  if (query.place == 0 && !query.near) {
-    uint32_t only = 0;
-    for (const StreetPoint* p : street) {
-      if (p->place == 0) continue;
-      if (only != 0 && p->place != only) return std::nullopt;
-      only = p->place;
-    }
-  }
   for (const StreetPoint* p : street) {
     if (!SameSideNumbers(query.scheme, p->value, n) || p->value == n) continue;
     // Of equal numbers the plain one (16, not 16a); lower: the highest below.

@@ -87,8 +87,10 @@ class StreetPoints {
   // The place of a number between its two neighbouring points of the same
   // street, place and side (by the scheme); unset when the number lies
   // beyond the street's first or last point, or its neighbours stand on
-  // two sides or too far apart.
-  std::optional<Between> Interpolate(const Query& query) const;
+  // two sides or too far apart. Without a place and a point to be near, the
+  // points of each place the street's points name must agree within
+  // `unique` metres.
+  std::optional<Between> Interpolate(const Query& query, double unique) const;
 
   // The street line of segment `fid` in table units, with its scale near
   // its middle; empty for an unknown fid.
@@ -122,6 +124,9 @@ class StreetPoints {
   // The street's points of `query`'s place (chosen as the nearest one's
   // when the query names none).
   std::vector<const StreetPoint*> InPlace(const Query& query) const;
+  // The place of the query's number between its neighbours among `street`.
+  std::optional<Between> Among(const std::vector<const StreetPoint*>& street,
+                               const Query& query) const;
 
   const gis::LoadedLayer& streets_;
   TableGround ground_;

@@ -11,6 +11,7 @@
 #include "geofind/prepare/Prepare.h"
 #include "geofind/session/Locator.h"
 #include "geofind/session/ReverseTypes.h"
+#include "geofind/session/StreetPoints.h"
 #include "memhost/MemTable.h"
 #include "tests/fixtures/TestFiles.h"
 
@@ -23,6 +24,7 @@ struct House {
   double lon, lat;
   const char* number;
   const char* street;
+  const char* city = "Town";
 };
 
 class Prepared {
@@ -31,7 +33,7 @@ class Prepared {
     std::string csv = "LON,LAT,NUMBER,STREET,CITY,POSTCODE\n";
     for (const House& h : houses) {
       csv += std::to_string(h.lon) + "," + std::to_string(h.lat) + "," + h.number + "," +
-             h.street + ",Town,1000\n";
+             h.street + "," + h.city + ",1000\n";
     }
     PrepareOptions options;
     options.sources.streets.path = folder_.Write("streets.csv", "NAME,WKT\n" + streets);
@@ -375,6 +377,41 @@ TEST(HousePlacement, ReverseAnswersWithTheStreetWhoseHousesSurroundThePoint) {
     ASSERT_TRUE(r.between);
     EXPECT_EQ(r.between->first, c.lower);
     EXPECT_EQ(r.between->second, c.higher);
+  }
+}
+
+TEST(HousePlacement, PointsThatWriteTheirTownTwoWaysStillPlaceANumberWithoutAPlace) {
+  // Main Street's odd side names its town three ways; a second Main Street
+  // 15 km east in Other has 1 and 5 of its own.
+  const std::string streets =
+      kMainStreet + "\"Main Street\",\"LINESTRING (10.2 47.0, 10.202 47.0)\"\n";
+  const std::vector<House> houses = {
+      {10.0001, kNorth, "1", "Main Street", "Town"},
+      {10.0003, kNorth, "5", "Main Street", "Town City"},
+      {10.0005, kNorth, "9", "Main Street", ""}};
+  std::vector<House> twoTowns = houses;
+  twoTowns.push_back({10.2001, kNorth, "1", "Main Street", "Other"});
+  twoTowns.push_back({10.2003, kNorth, "5", "Main Street", "Other"});
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "two towns" : "one town");
+    const Prepared table(streets, second ? twoTowns : houses);
+    geocoder::Locator locator = table.Open();
+    const geocoder::StreetPoints points(*locator.addressPoints(), locator.table(), 1, {});
+    geocoder::StreetPoints::Query query;
+    query.street = "Main Street";
+    query.number = geocoder::NumberParts{3, ""};
+    const std::optional<geocoder::StreetPoints::Between> between = points.Interpolate(query, 100.0);
+    if (second) {
+      // Town's points put 3 at 10.0002, Other's 15 km away: no answer.
+      EXPECT_FALSE(between);
+      continue;
+    }
+    // Halfway from 1 (Town) to 5 (Town City).
+    ASSERT_TRUE(between);
+    EXPECT_EQ(locator.addressPoints()->Record(between->lower->row).number, "1");
+    EXPECT_EQ(locator.addressPoints()->Record(between->higher->row).number, "5");
+    EXPECT_NEAR(between->at.x, 10.0002, 2e-7);
+    EXPECT_NEAR(between->at.y, kNorth, 2e-7);
   }
 }
 
