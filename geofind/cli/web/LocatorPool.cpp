@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "geofind/session/SettingsTable.h"
+
 namespace geofind::web {
 
 LocatorPool::LocatorPool(geocoder::Locator& origin, unsigned size, std::size_t maxWaiting)
@@ -20,15 +22,21 @@ LocatorPool::Lease::Lease(LocatorPool* pool, geocoder::Locator* locator)
 LocatorPool::Lease::Lease(Lease&& other) noexcept
     : pool_(std::exchange(other.pool_, nullptr)),
       locator_(std::exchange(other.locator_, nullptr)),
-      changed_(other.changed_) {}
+      changed_(other.changed_),
+      changes_(std::move(other.changes_)) {}
 
 LocatorPool::Lease::~Lease() {
-  if (pool_ != nullptr) pool_->Return(locator_, changed_);
+  if (pool_ != nullptr) pool_->Return(locator_, changed_, changes_);
 }
 
 void LocatorPool::Lease::Apply(const geocoder::Settings& settings) {
   changed_ = true;
   locator_->Apply(settings);
+  for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+    if (const std::optional<geocoder::SettingValue> value = row.requested(settings)) {
+      row.request(changes_, *value);
+    }
+  }
 }
 
 LocatorPool::Lease LocatorPool::Acquire(std::chrono::milliseconds wait) {
@@ -91,10 +99,19 @@ unsigned LocatorPool::busy() {
   return static_cast<unsigned>(all_.size() - free_.size());
 }
 
-void LocatorPool::Return(geocoder::Locator* locator, bool changed) {
+void LocatorPool::Return(geocoder::Locator* locator, bool changed,
+                         const geocoder::Settings& changes) {
   // A request may have changed the settings (a limit on candidates); the
-  // next one starts from the server's.
-  if (changed) locator->Apply(geocoder::AllSettings(settings_));
+  // next one starts from the server's. Only those it changed are set back:
+  // every request of a search changes two, and setting all costs more than
+  // its find.
+  if (changed) {
+    geocoder::Settings restore;
+    for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+      if (row.requested(changes)) row.request(restore, row.held(settings_));
+    }
+    locator->Apply(restore);
+  }
   Grant grant;
   {
     std::lock_guard<std::mutex> lock(mutex_);

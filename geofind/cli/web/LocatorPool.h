@@ -54,6 +54,7 @@ class LocatorPool {
     LocatorPool* pool_;
     geocoder::Locator* locator_;
     bool changed_ = false;
+    geocoder::Settings changes_;  // every setting Apply changed, with its new value
   };
 
   // Throws Overloaded when maxWaiting requests wait already or no Locator
@@ -81,7 +82,8 @@ class LocatorPool {
   const geocoder::SettingValues& settings() const { return settings_; }
 
  private:
-  void Return(geocoder::Locator* locator, bool changed);
+  // `changes` names the settings to restore (their values are not used).
+  void Return(geocoder::Locator* locator, bool changed, const geocoder::Settings& changes);
 
   std::vector<std::unique_ptr<geocoder::Locator>> shared_;
   std::vector<geocoder::Locator*> all_;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/geofind/cli/web/WebRig.h"
+#include "geofind/session/ResultJson.h"
 #include "geofind/cli/web/ListenAddress.h"
 #include "geofind/cli/web/LocatorPool.h"
 
@@ -49,10 +50,16 @@ TEST(LocatorPool, SettingsChangedForALeaseComeBack) {
     mine.collectCandidates = true;
     lease.Apply(mine);
     EXPECT_EQ(lease->settings().candidateCount, 9);
+    // A second change of other settings: every one comes back.
+    geocoder::Settings more;
+    more.acceptBestMatch = true;
+    more.numberAfterName = true;
+    lease.Apply(more);
   }
   LocatorPool::Lease lease = pool.Acquire(milliseconds(10));
   EXPECT_EQ(lease->settings().candidateCount, 4);
   EXPECT_FALSE(lease->settings().collectCandidates);
+  EXPECT_EQ(geocoder::SettingsJson(lease->settings()), geocoder::SettingsJson(pool.settings()));
 }
 
 TEST(ListenAddress, ReadsHostAndPort) {
