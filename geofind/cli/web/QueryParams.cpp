@@ -3,44 +3,47 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <set>
 
 #include "geofind/cli/web/HttpError.h"
 
 namespace geofind::web {
 
 QueryParams::QueryParams(const ParamMap& params, Names known) : params_(params) {
-  std::set<std::string> seen;
-  for (const auto& [name, value] : params) {
+  // A request names a few parameters: comparing each with those before it
+  // needs no set of its own.
+  for (std::size_t i = 0; i < params.size(); ++i) {
+    const std::string& name = params[i].first;
     bool isKnown = false;
     for (const char* k : known) isKnown = isKnown || name == k;
     if (!isKnown) throw HttpError(kBadRequest, "unknown parameter \"" + name + "\"");
-    if (!seen.insert(name).second) {
-      throw HttpError(kBadRequest, "parameter \"" + name + "\" is given more than once");
+    for (std::size_t j = 0; j < i; ++j) {
+      if (params[j].first == name) {
+        throw HttpError(kBadRequest, "parameter \"" + name + "\" is given more than once");
+      }
     }
   }
 }
 
-std::optional<std::pair<std::string, std::string>> QueryParams::Lookup(Names names) const {
-  std::optional<std::pair<std::string, std::string>> found;
+const std::pair<std::string, std::string>* QueryParams::Lookup(Names names) const {
+  const std::pair<std::string, std::string>* found = nullptr;
   for (const char* name : names) {
     const auto it = std::find_if(params_.begin(), params_.end(),
                                  [name](const auto& param) { return param.first == name; });
     if (it == params_.end()) continue;
-    if (found) {
+    if (found != nullptr) {
       throw HttpError(kBadRequest, "parameters \"" + found->first + "\" and \"" + it->first +
                                        "\" mean the same: give one");
     }
-    found = *it;
+    found = &*it;
   }
   return found;
 }
 
-bool QueryParams::Has(Names names) const { return Lookup(names).has_value(); }
+bool QueryParams::Has(Names names) const { return Lookup(names) != nullptr; }
 
 std::optional<std::string> QueryParams::Text(Names names) const {
-  const auto found = Lookup(names);
-  if (!found) return std::nullopt;
+  const auto* found = Lookup(names);
+  if (found == nullptr) return std::nullopt;
   return found->second;
 }
 
@@ -53,8 +56,8 @@ std::string QueryParams::RequiredText(Names names) const {
 }
 
 int QueryParams::Integer(Names names, int min, int max, int fallback) const {
-  const auto found = Lookup(names);
-  if (!found) return fallback;
+  const auto* found = Lookup(names);
+  if (found == nullptr) return fallback;
   const std::string& text = found->second;
   int value = 0;
   const char* end = text.data() + text.size();
@@ -67,8 +70,8 @@ int QueryParams::Integer(Names names, int min, int max, int fallback) const {
 }
 
 std::optional<double> QueryParams::Number(Names names) const {
-  const auto found = Lookup(names);
-  if (!found) return std::nullopt;
+  const auto* found = Lookup(names);
+  if (found == nullptr) return std::nullopt;
   const std::string& text = found->second;
   double value = 0.0;
   const char* end = text.data() + text.size();

@@ -40,9 +40,9 @@ class QueryParams {
   std::optional<double> Number(Names names) const;
 
  private:
-  // The one of `names` that is given, with its value; throws HttpError
-  // when two of them are.
-  std::optional<std::pair<std::string, std::string>> Lookup(Names names) const;
+  // The one of `names` that is given, with its value (null: none); throws
+  // HttpError when two of them are.
+  const std::pair<std::string, std::string>* Lookup(Names names) const;
 
   const ParamMap& params_;
 };
