@@ -4,6 +4,7 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/error.hpp>
 
+#include <array>
 #include <cstdio>
 #include <strings.h>
 
@@ -256,14 +257,16 @@ void Connection::Serve(std::optional<LocatorPool::Lease> lease) {
   }
 }
 
-void Connection::Send(const Response& response) {
+void Connection::Send(Response& response) {
   status_ = response.status;
   bytes_ = response.body.size();
   std::string out = ResponseHead(response, Framing::kLength, response.body.size(), keepAlive_,
                                  http10_);
-  if (!head_) out += response.body;
   closeAfter_ = !keepAlive_;
-  Write(std::move(out), false);
+  // The body goes as it is, after the head: not copied behind it.
+  std::string body;
+  if (!head_) body = std::move(response.body);
+  Write(std::move(out), false, std::move(body));
 }
 
 void Connection::Refuse(int status, const std::string& message) {
@@ -278,12 +281,14 @@ void Connection::Refuse(int status, const std::string& message) {
   Send(response);
 }
 
-void Connection::Write(std::string data, bool streaming) {
+void Connection::Write(std::string data, bool streaming, std::string body) {
   out_ = std::move(data);
+  body_ = std::move(body);
   writing_ = true;
   if (!streaming) state_ = State::kWriting;
   deadline_ = Clock::now() + core_.config.timeout;
-  asio::async_write(socket_, asio::buffer(out_),
+  const std::array<asio::const_buffer, 2> buffers = {asio::buffer(out_), asio::buffer(body_)};
+  asio::async_write(socket_, buffers,
                     [self = shared_from_this(), streaming](const error_code& error, std::size_t) {
                       self->writing_ = false;
                       if (self->state_ == State::kClosed) return;
@@ -378,7 +383,7 @@ void Connection::FinishRequest(bool close) {
     --core_.inFlight;
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
     core_.metrics.Count(route_ != nullptr ? route_->name : RouteName::kNone, status_, seconds);
-    core_.Log(remote_, request_.method, request_.target, status_, bytes_, seconds, failure_);
+    loop_.Log(remote_, request_.method, request_.target, status_, bytes_, seconds, failure_);
   }
   if (close || core_.stopping || !failure_.empty()) {
     Linger();
@@ -439,7 +444,7 @@ void Connection::Close() {
       if (failure_.empty()) failure_ = core_.cutting ? "cut by the stop" : "connection closed";
       const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
       core_.metrics.Count(route_ != nullptr ? route_->name : RouteName::kNone, status_, seconds);
-      core_.Log(remote_, request_.method, request_.target, status_, bytes_, seconds, failure_);
+      loop_.Log(remote_, request_.method, request_.target, status_, bytes_, seconds, failure_);
     }
   }
 }

@@ -53,13 +53,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Serve(std::optional<LocatorPool::Lease> lease);
   void StartStream(Response response);
   void OnStreamReady();
-  void Send(const Response& response);
+  void Send(Response& response);  // takes the body
   void Refuse(int status, const std::string& message);
   void FinishRequest(bool close);
   void NextRequest();
   void Linger();
   void Close();
-  void Write(std::string data, bool streaming);
+  // `data`, then `body`.
+  void Write(std::string data, bool streaming, std::string body = std::string());
 
   Loop& loop_;
   ServerCore& core_;
@@ -88,7 +89,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   uint64_t ticket_ = 0;     // a queued wait for a Locator
 
   // The answer being written, and a stream's state.
-  std::string out_;
+  std::string out_, body_;
   bool writing_ = false;
   bool reading_ = false;
   bool closeAfter_ = false;
