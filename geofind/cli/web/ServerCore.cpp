@@ -14,8 +14,7 @@ namespace {
 
 // A request line as one log field: bytes outside printable ASCII, quotes
 // and backslashes escaped, so that a request cannot forge log lines.
-std::string LogSafe(const std::string& text) {
-  std::string out;
+void AppendLogSafe(std::string& out, const std::string& text) {
   for (const unsigned char c : text) {
     if (c < 0x20 || c >= 0x7f || c == '"' || c == '\\') {
       char escaped[8];
@@ -25,8 +24,11 @@ std::string LogSafe(const std::string& text) {
       out.push_back(static_cast<char>(c));
     }
   }
-  return out;
 }
+
+// A loop's access log lines go out together once this many bytes wait
+// (and at each sweep, and at the end).
+constexpr std::size_t kLogBatch = 16384;
 
 constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 
@@ -44,6 +46,7 @@ void Loop::StartSweeping() {
 }
 
 void Loop::Sweep() {
+  FlushLog();
   const auto now = Connection::Clock::now();
   // A copy: a connection closing in its sweep leaves the map.
   std::vector<std::shared_ptr<Connection>> all;
@@ -87,21 +90,48 @@ ServerCore::ServerCore(geocoder::Locator& locator, const WebConfig& config)
       pool(locator, config.threads == 0 ? 1 : config.threads, config.queue),
       shapes(locator.table(), locator.nameColumn(), locator.regions(), config.regionColumn) {}
 
-void ServerCore::Log(const std::string& remote, const std::string& method,
-                     const std::string& target, int status, uint64_t bytes, double seconds,
-                     const std::string& failure) {
-  if (config.accessLog == nullptr) return;
+void ServerCore::AppendLogLine(std::string& out, const std::string& remote,
+                               const std::string& method, const std::string& target, int status,
+                               uint64_t bytes, double seconds, const std::string& failure) const {
   char tail[96];
   std::snprintf(tail, sizeof tail, "\" %d %llu %.3fms", status,
                 static_cast<unsigned long long>(bytes), seconds * 1000.0);
-  std::string line = (remote.empty() ? std::string("-") : remote) + " \"" +
-                     (method.empty() ? std::string("-") : LogSafe(method)) +
-                     (target.empty() ? std::string() : " " + LogSafe(target)) + tail;
-  if (!failure.empty()) line += " incomplete: " + LogSafe(failure);
-  line += '\n';
+  out += remote.empty() ? "-" : remote.c_str();
+  out += " \"";
+  if (method.empty()) {
+    out += '-';
+  } else {
+    AppendLogSafe(out, method);
+  }
+  if (!target.empty()) {
+    out += ' ';
+    AppendLogSafe(out, target);
+  }
+  out += tail;
+  if (!failure.empty()) {
+    out += " incomplete: ";
+    AppendLogSafe(out, failure);
+  }
+  out += '\n';
+}
+
+void ServerCore::WriteLog(const std::string& lines) {
+  if (config.accessLog == nullptr || lines.empty()) return;
   std::lock_guard<std::mutex> lock(logMutex);
-  config.accessLog->write(line.data(), static_cast<std::streamsize>(line.size()));
+  config.accessLog->write(lines.data(), static_cast<std::streamsize>(lines.size()));
   config.accessLog->flush();
+}
+
+void Loop::Log(const std::string& remote, const std::string& method, const std::string& target,
+               int status, uint64_t bytes, double seconds, const std::string& failure) {
+  if (core.config.accessLog == nullptr) return;
+  core.AppendLogLine(logLines, remote, method, target, status, bytes, seconds, failure);
+  if (logLines.size() >= kLogBatch) FlushLog();
+}
+
+void Loop::FlushLog() {
+  core.WriteLog(logLines);
+  logLines.clear();
 }
 
 }  // namespace geofind::web

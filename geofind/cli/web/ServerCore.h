@@ -36,6 +36,12 @@ struct Loop {
   void Adopt(std::shared_ptr<Connection> connection);
   // Lets a closed connection go, once the work now under way is done.
   void Forget(Connection* connection);
+  // One access log line; `failure` is set for an answer that was cut. The
+  // lines wait in the loop and go out together (FlushLog), so that a busy
+  // server writes its log in few writes, and go out at least at each sweep.
+  void Log(const std::string& remote, const std::string& method, const std::string& target,
+           int status, uint64_t bytes, double seconds, const std::string& failure);
+  void FlushLog();
 
   ServerCore& core;
   boost::asio::io_context io{1};
@@ -43,6 +49,7 @@ struct Loop {
   // Declared after the loop, so that they go before it: a socket must not
   // outlive its loop.
   std::unordered_map<Connection*, std::shared_ptr<Connection>> connections;
+  std::string logLines;  // access log lines not yet written
 };
 
 // Threads that make streamed answers (batches); the server waits for them
@@ -62,9 +69,12 @@ struct ServerCore {
   ServerCore(geocoder::Locator& locator, const WebConfig& config);
 
   geocoder::Locator& origin;
-  // One access log line; `failure` is set for an answer that was cut.
-  void Log(const std::string& remote, const std::string& method, const std::string& target,
-           int status, uint64_t bytes, double seconds, const std::string& failure);
+  // One access log line, appended to `out`.
+  void AppendLogLine(std::string& out, const std::string& remote, const std::string& method,
+                     const std::string& target, int status, uint64_t bytes, double seconds,
+                     const std::string& failure) const;
+  // Writes lines to the access log, whole, and flushes it.
+  void WriteLog(const std::string& lines);
 
   WebConfig config;
   LocatorPool pool;

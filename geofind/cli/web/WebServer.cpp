@@ -187,6 +187,7 @@ bool WebServer::Run() {
   work.clear();
   for (const auto& loop : state.loops) loop->io.stop();
   for (std::thread& thread : threads) thread.join();
+  for (const auto& loop : state.loops) loop->FlushLog();
   {
     std::lock_guard<std::mutex> lock(state.mutex);
     state.running = false;
