@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 #include "geofind/session/typed/CanonicalName.h"
 #include "memhost/MemTable.h"
@@ -56,6 +58,54 @@ std::vector<uint32_t> TrigramsOf(std::string_view canonical) {
   keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
   return keys;
 }
+
+// (trigram, id) pairs, which come in id order, sorted by trigram with a
+// stable radix sort of two 12-bit passes (trigram keys have 24 bits): the
+// order a comparison sort gives, ids ascending within a trigram, in linear
+// time. The comparison sort was half of the index's build.
+void SortByTrigram(std::vector<std::pair<uint32_t, uint32_t>>* pairs) {
+  constexpr uint32_t kBits = 12, kBuckets = 1u << kBits;
+  std::vector<std::pair<uint32_t, uint32_t>> other(pairs->size());
+  for (const uint32_t shift : {0u, kBits}) {
+    std::vector<std::size_t> starts(kBuckets + 1, 0);
+    for (const auto& pair : *pairs) ++starts[((pair.first >> shift) & (kBuckets - 1)) + 1];
+    for (uint32_t b = 1; b <= kBuckets; ++b) starts[b] += starts[b - 1];
+    for (const auto& pair : *pairs) other[starts[(pair.first >> shift) & (kBuckets - 1)]++] = pair;
+    pairs->swap(other);
+  }
+}
+
+// Work run on a thread of its own when one is to be had, else at once;
+// Join waits for it and passes on what it threw.
+class Beside {
+ public:
+  explicit Beside(std::function<void()> work) : work_(std::move(work)) {
+    try {
+      thread_ = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      Run();
+    }
+  }
+  ~Beside() {
+    if (thread_.joinable()) thread_.join();
+  }
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void Run() {
+    try {
+      work_();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+  std::function<void()> work_;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
 
 // The name similarity of two canonical forms: word by word, or as one
 // word each, whichever is higher.
@@ -230,36 +280,20 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
     for (const uint32_t key : TrigramsOf(canonical)) pairs.emplace_back(key, id);
   }
   pool_.shrink_to_fit();
-  // The deletion index reads only the canonical forms, which are complete
-  // now: built beside the sorts below, on a thread of its own when one is
-  // to be had.
-  std::exception_ptr deletionFailure;
-  std::thread deletion;
-  try {
-    deletion = std::thread([this, &deletionFailure] {
-      try {
-        BuildDeletionIndex();
-      } catch (...) {
-        deletionFailure = std::current_exception();
-      }
+  // The deletion index and the names' order read only the canonical
+  // forms, which are complete now: each built beside the trigram lists, on
+  // a thread of its own when one is to be had.
+  Beside deletion([this] { BuildDeletionIndex(); });
+  Beside order([this, count] {
+    byCanonical_.resize(count);
+    for (uint32_t id = 0; id < count; ++id) byCanonical_[id] = id;
+    std::sort(byCanonical_.begin(), byCanonical_.end(), [this](uint32_t a, uint32_t b) {
+      const int order = CompareWithoutBlanks(CanonicalOf(a), CanonicalOf(b));
+      return order != 0 ? order < 0 : a < b;
     });
-  } catch (const std::system_error&) {
-    BuildDeletionIndex();
-  }
-  struct Joiner {
-    std::thread& thread;
-    ~Joiner() {
-      if (thread.joinable()) thread.join();
-    }
-  } joiner{deletion};
-  byCanonical_.resize(count);
-  for (uint32_t id = 0; id < count; ++id) byCanonical_[id] = id;
-  std::sort(byCanonical_.begin(), byCanonical_.end(), [this](uint32_t a, uint32_t b) {
-    const int order = CompareWithoutBlanks(CanonicalOf(a), CanonicalOf(b));
-    return order != 0 ? order < 0 : a < b;
   });
 
-  std::sort(pairs.begin(), pairs.end());
+  SortByTrigram(&pairs);
   // Lists up to kMostPostings are kept; each search reads those up to its
   // own bound (CloseBound, ResemblingBound).
   const std::size_t common = kMostPostings;
@@ -283,8 +317,9 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
   lengths_.shrink_to_fit();
   starts_.shrink_to_fit();
   postings_.shrink_to_fit();
-  if (deletion.joinable()) deletion.join();
-  if (deletionFailure) std::rethrow_exception(deletionFailure);
+  std::vector<std::pair<uint32_t, uint32_t>>().swap(pairs);
+  order.Join();
+  deletion.Join();
 }
 
 void NameIndex::BuildDeletionIndex() {
