@@ -35,6 +35,12 @@ enum class CorrectionKind {
   // region (before: the place typed, after: the region).
   kPlaceFromPostcode,
   kRegionFromPostcode,
+  // A place of the table that is no region (a village, a suburb, a
+  // postcode, an alias): searched in the region it lies in (before: the
+  // place typed, after: the region); found as the closest place name, a
+  // guess (before: the place typed, after: the place's name).
+  kRegionFromPlace,
+  kRegionFromClosePlace,
 };
 
 struct CorrectionKindName {
@@ -43,7 +49,7 @@ struct CorrectionKindName {
 };
 
 // The one table of names.
-inline constexpr std::array<CorrectionKindName, 15> kCorrectionKindNames{{
+inline constexpr std::array<CorrectionKindName, 17> kCorrectionKindNames{{
     {CorrectionKind::kSpelling, "spelling"},
     {CorrectionKind::kCloseMatch, "close-match"},
     {CorrectionKind::kRegion, "region"},
@@ -59,6 +65,8 @@ inline constexpr std::array<CorrectionKindName, 15> kCorrectionKindNames{{
     {CorrectionKind::kSecondNumber, "second-number"},
     {CorrectionKind::kPlaceFromPostcode, "place-from-postcode"},
     {CorrectionKind::kRegionFromPostcode, "region-from-postcode"},
+    {CorrectionKind::kRegionFromPlace, "region-from-place"},
+    {CorrectionKind::kRegionFromClosePlace, "region-from-close-place"},
 }};
 
 constexpr std::string_view NameOf(CorrectionKind kind) {
@@ -81,7 +89,8 @@ constexpr std::optional<CorrectionKind> CorrectionKindNamed(std::string_view nam
 constexpr bool CorrectsRegion(CorrectionKind kind) {
   return kind == CorrectionKind::kRegion || kind == CorrectionKind::kRegionCloseMatch ||
          kind == CorrectionKind::kRegionUnknown || kind == CorrectionKind::kRegionFromStreet ||
-         kind == CorrectionKind::kRegionFromPostcode;
+         kind == CorrectionKind::kRegionFromPostcode || kind == CorrectionKind::kRegionFromPlace ||
+         kind == CorrectionKind::kRegionFromClosePlace;
 }
 
 // True for the corrections of how the text was read (its splits, a

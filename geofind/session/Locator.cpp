@@ -411,6 +411,11 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   if (sources.strict && !shared->warnings.empty()) {
     throw Error(Error::Kind::kInput, shared->warnings.front() + " (--strict)");
   }
+  // The places of a prepared table: beside its regions, else in the table's own file.
+  if (!sources.regions.empty()) shared->placeNames = PlaceNames::Of(sources.regions);
+  if (shared->placeNames == nullptr && shared->table.driver == "GPKG") {
+    shared->placeNames = PlaceNames::Of(sources.table);
+  }
   // The reverse indexes read the loaded cells only, as the name indexes do.
   struct ReverseIndexWork {
     std::thread thread;

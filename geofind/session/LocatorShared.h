@@ -17,6 +17,7 @@
 #include "geofind/session/ReasonNames.h"
 #include "geofind/session/StreetPoints.h"
 #include "geofind/session/typed/NameIndex.h"
+#include "geofind/session/typed/PlaceNames.h"
 
 namespace geocoder {
 
@@ -50,6 +51,9 @@ struct Locator::Shared {
   // postcodes: typed places the table knows though no region polygon
   // names them. Null without address points or without the field.
   std::unique_ptr<NameIndex> pointPlaces;
+  // A prepared table's places by all their names, with their regions
+  // (geofind/session/typed/PlaceNames.h); null for any other table.
+  std::unique_ptr<PlaceNames> placeNames;
   std::unique_ptr<NameIndex> pointPostcodes;
   // Each postcode's place: the one most of its address points name.
   std::unordered_map<std::string, std::string> postcodePlaces;

@@ -509,6 +509,10 @@ std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
       return "postcode " + from + " read as the place " + to;
     case CorrectionKind::kRegionFromPostcode:
       return "no region is named " + from + ", its postcode's region " + to + " taken";
+    case CorrectionKind::kRegionFromPlace:
+      return from + " lies in the region " + to;
+    case CorrectionKind::kRegionFromClosePlace:
+      return "place " + from + " taken as the closest place " + to + ", a guess";
   }
   return std::string(NameOf(kind)) + ": " + from + (after.empty() ? "" : " to " + to);
 }

@@ -131,6 +131,7 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     const std::string canonical = CanonicalName(place);
     return (shared.regionNames != nullptr && !shared.regionNames->Equal(canonical).empty()) ||
            (shared.pointPlaces != nullptr && !shared.pointPlaces->Equal(canonical).empty()) ||
+           (shared.placeNames != nullptr && shared.placeNames->Knows(canonical)) ||
            shared.postcodePlaces.count(place) > 0;
   };
   knowledge.closeStreet = [&shared](const std::string& street) {
@@ -214,6 +215,7 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   known.regionNames = shared.regionNames.get();
   known.pointPlaces = shared.pointPlaces.get();
   known.postcodePlaces = &shared.postcodePlaces;
+  known.places = shared.placeNames.get();
   TypedPlace place = ResolveTypedPlace(known, request.region, typed);
   std::vector<Correction> corrections = splits;
   corrections.insert(corrections.end(), place.corrections.begin(), place.corrections.end());

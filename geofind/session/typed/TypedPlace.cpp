@@ -32,7 +32,25 @@ std::string WithoutPostcode(const std::string& canonical) {
 }
 
 bool PointsNamePlace(const KnownPlaces& known, const std::string& place) {
-  return known.pointPlaces != nullptr && !known.pointPlaces->Equal(CanonicalName(place)).empty();
+  const std::string canonical = CanonicalName(place);
+  return (known.pointPlaces != nullptr && !known.pointPlaces->Equal(canonical).empty()) ||
+         (known.places != nullptr && known.places->Knows(canonical));
+}
+
+// The table's place named `canonical` (or that without its postcode).
+std::optional<PlaceNames::Named> PlaceNamed(const KnownPlaces& known, const std::string& canonical,
+                                            const std::string& stripped) {
+  if (known.places == nullptr) return std::nullopt;
+  std::optional<PlaceNames::Named> named = known.places->Equal(canonical);
+  if (!named && !stripped.empty() && stripped != canonical) named = known.places->Equal(stripped);
+  return named;
+}
+
+// The region table's spelling of a place's region; empty when it has none.
+std::string RegionOfPlace(const KnownPlaces& known, const PlaceNames::Named& named) {
+  if (named.region.empty()) return {};
+  const std::vector<std::string> region = known.regionNames->Equal(CanonicalName(named.region));
+  return region.empty() ? std::string() : region.front();
 }
 
 }  // namespace
@@ -43,13 +61,18 @@ TypedPlace ResolveTypedPlace(const KnownPlaces& known, const std::optional<std::
   // A blank region text (an empty column) leaves the place in the text.
   const std::string given = givenRegion ? TidyBlanks(*givenRegion) : std::string();
   std::string placeTyped = !given.empty() ? given : TidyBlanks(typed.place);
-  // A postcode alone stands for the place most of its address points name.
+  // A postcode alone stands for the place most of its address points
+  // name, else for the postcode's own place.
   if (placeTyped.empty() && !typed.postcode.empty() && known.postcodePlaces != nullptr) {
     const auto place = known.postcodePlaces->find(typed.postcode);
     if (place != known.postcodePlaces->end()) {
       placeTyped = place->second;
       out.corrections.push_back({CorrectionKind::kPlaceFromPostcode, typed.postcode, placeTyped});
     }
+  }
+  if (placeTyped.empty() && !typed.postcode.empty() && known.places != nullptr &&
+      known.places->Knows(CanonicalName(typed.postcode))) {
+    placeTyped = typed.postcode;
   }
   out.place = placeTyped;
   if (known.regionNames != nullptr && !placeTyped.empty()) {
@@ -60,15 +83,38 @@ TypedPlace ResolveTypedPlace(const KnownPlaces& known, const std::optional<std::
       stripped = WithoutPostcode(canonical);
       if (stripped != canonical) equal = known.regionNames->Equal(stripped);
     }
+    // A place of the table by any of its names, in the region it lies in.
+    const std::optional<PlaceNames::Named> place =
+        equal.empty() ? PlaceNamed(known, canonical, stripped) : std::nullopt;
+    const std::string placeRegion = place ? RegionOfPlace(known, *place) : std::string();
+    const std::string& searched = stripped.empty() ? canonical : stripped;
+    // Close matches only for a place the table does not know by name.
+    const std::vector<NameIndex::Match> close =
+        equal.empty() && !place ? known.regionNames->Close(searched, kCloseMatch, 1)
+                                : std::vector<NameIndex::Match>();
+    const std::optional<PlaceNames::Named> closePlace =
+        equal.empty() && !place && close.empty() && known.places != nullptr
+            ? known.places->Close(searched, kCloseMatch)
+            : std::nullopt;
+    const std::string closePlaceRegion =
+        closePlace ? RegionOfPlace(known, *closePlace) : std::string();
     if (!equal.empty()) {
       out.regionText = equal.front();
       out.regionNamed = true;
       if (out.regionText != placeTyped) {
         out.corrections.push_back({CorrectionKind::kRegion, placeTyped, out.regionText});
       }
+    } else if (!placeRegion.empty()) {
+      out.regionText = placeRegion;
+      out.regionNamed = true;
+      out.corrections.push_back({CorrectionKind::kRegionFromPlace, placeTyped, out.regionText});
+    } else if (!closePlaceRegion.empty()) {
+      out.regionText = closePlaceRegion;
+      out.regionNamed = true;
+      out.guess = true;
+      out.corrections.push_back({CorrectionKind::kRegionFromClosePlace, placeTyped, closePlace->name});
+      out.corrections.push_back({CorrectionKind::kRegionFromPlace, closePlace->name, out.regionText});
     } else {
-      const std::vector<NameIndex::Match> close =
-          known.regionNames->Close(stripped.empty() ? canonical : stripped, kCloseMatch, 1);
       if (!close.empty()) {
         out.regionText = close.front().name;
         out.regionNamed = true;
@@ -82,9 +128,16 @@ TypedPlace ResolveTypedPlace(const KnownPlaces& known, const std::optional<std::
                                     : known.postcodePlaces->find(typed.postcode);
         const bool postcodeKnown = !typed.postcode.empty() && known.postcodePlaces != nullptr &&
                                    byPostcode != known.postcodePlaces->end();
-        const std::vector<std::string> postcodeRegion =
+        std::vector<std::string> postcodeRegion =
             postcodeKnown ? known.regionNames->Equal(CanonicalName(byPostcode->second))
                           : std::vector<std::string>();
+        // Or the region the postcode's own place lies in.
+        if (postcodeRegion.empty() && !typed.postcode.empty() && known.places != nullptr) {
+          if (const auto named = known.places->Equal(CanonicalName(typed.postcode))) {
+            const std::string region = RegionOfPlace(known, *named);
+            if (!region.empty()) postcodeRegion.push_back(region);
+          }
+        }
         if (!postcodeRegion.empty()) {
           out.regionText = postcodeRegion.front();
           out.regionNamed = true;

@@ -1,8 +1,11 @@
 // The front end's stage of candidate places: the region text the Find
 // object is run with, from the place typed (or given apart, or standing
 // behind a postcode), matched against the region names (folded, without
-// its postcode and country prefix, else the close match) and the places
-// the address points name. What it changed is told as corrections.
+// its postcode and country prefix), then the table's places by any of their
+// names (searched in the region they lie in), then the close match of a
+// region's name and of a place's, and the places the address points name.
+// A place that matches none of them is told and searched as absent. What
+// it changed is told as corrections.
 #pragma once
 
 #include <optional>
@@ -12,6 +15,7 @@
 
 #include "geofind/session/Correction.h"
 #include "geofind/session/typed/NameIndex.h"
+#include "geofind/session/typed/PlaceNames.h"
 #include "geofind/session/typed/TypedAddress.h"
 
 namespace geocoder {
@@ -22,6 +26,9 @@ struct KnownPlaces {
   const NameIndex* pointPlaces = nullptr;   // the places the address points name
   // Each postcode's place: the one most of its address points name.
   const std::unordered_map<std::string, std::string>* postcodePlaces = nullptr;
+  // A prepared table's places by every name (villages, suburbs, postcodes,
+  // aliases, boundaries of other levels) with the region each lies in.
+  const PlaceNames* places = nullptr;
 };
 
 struct TypedPlace {

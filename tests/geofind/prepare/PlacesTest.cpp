@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "geofind/session/Locator.h"
 #include "geofind/prepare/PlaceAreas.h"
 #include "geofind/gis/PlaceAliases.h"
 #include "geofind/prepare/PlaceTable.h"
@@ -326,6 +327,61 @@ TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
     reported = reported || line.find("1 city, 1 suburb, 2 postcode") != std::string::npos;
   }
   EXPECT_TRUE(reported);
+}
+
+// The typed find on the tiny extract's table: a place is any of its places,
+// by any name; one that names nothing is told and searched as absent.
+TEST(PrepareWritesPlaces, ATypedPlaceMatchesAnyOfThem) {
+  fixture::TempFolder folder;
+  PrepareOptions options;
+  options.sources.streets.path = folder.Write("tiny.osm", TinyExtract());
+  options.output = folder.PathOf("tiny.gpkg");
+  RunPrepare(options);
+  geocoder::Sources sources;
+  sources.table = sources.regions = options.output;
+  geocoder::Settings settings;
+  settings.numberAfterName = true;
+  settings.offset = 0.0;
+  geocoder::Locator locator(sources, settings);
+  ASSERT_NE(locator.regions(), nullptr);
+  const struct {
+    const char* text;
+    bool found;
+    double lon;  // of the answer, for a found one
+    const char* correction;  // one of its corrections; empty: none expected
+  } cases[] = {
+      {"Hauptstrasse 3, Gamma", true, 10.013, "region-from-place"},
+      {"Hauptstrasse 3, Alpha", true, 10.003, ""},
+      {"Hauptstrasse 3, Alphadorf", true, 10.003, "region-from-place"},
+      {"Hauptstrasse 3, Alphe", true, 10.003, "region-from-place"},
+      {"Hauptstrasse 3, Oberdorf", true, 10.003, "region-from-place"},
+      {"hauptstrasse 3 gamma", true, 10.013, ""},
+      {"Hauptstrasse 3, 1002", true, 10.013, ""},
+      {"Hauptstrasse 3, 1002 Gamma", true, 10.013, "region-from-place"},
+      {"Hauptstrasse 3, Gamma 1002", true, 10.013, "region-from-place"},
+      {"Hauptstrasse 3, Gama", true, 10.013, "region-from-close-place"},
+      // In both municipalities: no one answer without a place that narrows.
+      {"Hauptstrasse 3, Nordkreis", false, 0, ""},
+      {"Hauptstrasse 3, Nowhere", false, 0, "region-unknown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    geocoder::FindRequest request;
+    request.text = c.text;
+    const geocoder::FindResult result = locator.Find(request);
+    EXPECT_EQ(result.found, c.found) << result.code;
+    if (c.found) {
+      ASSERT_TRUE(result.lonlat.has_value());
+      EXPECT_NEAR(result.lonlat->x, c.lon, 0.0015);
+    }
+    if (*c.correction != '\0') {
+      bool told = false;
+      for (const geocoder::Correction& correction : result.corrections) {
+        told = told || geocoder::NameOf(correction.kind) == c.correction;
+      }
+      EXPECT_TRUE(told);
+    }
+  }
 }
 
 }  // namespace

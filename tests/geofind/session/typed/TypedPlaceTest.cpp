@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geofind/gis/LayerLoader.h"
+#include "geofind/session/typed/PlaceNames.h"
 #include "memhost/MemTable.h"
 
 namespace {
@@ -105,6 +107,75 @@ TEST(TypedPlace, WithoutARegionTableThePlaceIsSearchedAsAbsent) {
   const TypedPlace given = geocoder::ResolveTypedPlace(known, std::string("Vaduz "),
                                                        geocoder::ReadTypedAddress("Landstrasse 12"));
   EXPECT_EQ(given.regionText, "Vaduz ");
+}
+
+// A prepared table's place names: NAME, PLACE, REGION.
+std::unique_ptr<geocoder::PlaceNames> Places(
+    const std::vector<std::vector<const char*>>& rows) {
+  gis::LoadedLayer layer;
+  layer.table = std::make_unique<MemTable>();
+  MemTable& table = *layer.table;
+  table.AddColumn("geometry", ALLTYPE_GEOMETRY);
+  const uint32_t name = table.AddColumn("NAME", ALLTYPE_STRING, true),
+                 place = table.AddColumn("PLACE", ALLTYPE_STRING, false),
+                 region = table.AddColumn("REGION", ALLTYPE_STRING, false);
+  for (const auto& row : rows) {
+    const uint32_t r = table.AppendRow();
+    table.SetText(r, name, row[0]);
+    table.SetText(r, place, row[1]);
+    table.SetText(r, region, row[2]);
+  }
+  return geocoder::PlaceNames::Over(std::move(layer));
+}
+
+TEST(TypedPlace, APlaceOfTheTableIsSearchedInItsRegion) {
+  const NamesTable regions({"Alpha", "Beta"});
+  const auto places = Places({{"Alpha", "Alpha", "Alpha"},
+                              {"Alphadorf", "Alpha", "Alpha"},  // an alias
+                              {"Beta", "Beta", "Beta"},
+                              {"Gamma", "Gamma", "Beta"},  // a village without a boundary
+                              {"1002", "1002", "Beta"},
+                              {"Nordkreis", "Nordkreis", ""},  // a district over both
+                              {"Mitte", "Mitte", "Alpha"},     // two suburbs of one name
+                              {"Mitte", "Mitte", "Beta"}});
+  ASSERT_NE(places, nullptr);
+  KnownPlaces known;
+  known.regionNames = regions.index();
+  known.places = places.get();
+  const struct {
+    const char* text;
+    const char* regionText;
+    bool guess;
+    const char* corrections;
+  } cases[] = {
+      {"Hauptstrasse 3, Gamma", "Beta", false, "region-from-place:Gamma>Beta"},
+      {"Hauptstrasse 3, alphadorf", "Alpha", false, "region-from-place:alphadorf>Alpha"},
+      {"Hauptstrasse 3, 1002", "Beta", false, "region-from-place:1002>Beta"},
+      // The reader takes the postcode apart, before or after the name.
+      {"Hauptstrasse 3, 1002 Gamma", "Beta", false, "region-from-place:Gamma>Beta"},
+      {"Hauptstrasse 3, Gamma 1002", "Beta", false, "region-from-place:Gamma>Beta"},
+      {"Hauptstrasse 3, Gama", "Beta", true, "region-from-close-place:Gama>Gamma region-from-place:Gamma>Beta"},
+      // A region's own close match comes before a place's.
+      {"Hauptstrasse 3, Betta", "Beta", true, "region-close-match:Betta>Beta"},
+      // Known, but in no one region: searched as absent, untold.
+      {"Hauptstrasse 3, Nordkreis", "", false, ""},
+      {"Hauptstrasse 3, Mitte", "", false, ""},
+      {"Hauptstrasse 3, Nowhere", "", false, "region-unknown:Nowhere>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const TypedPlace p =
+        geocoder::ResolveTypedPlace(known, std::nullopt, geocoder::ReadTypedAddress(c.text));
+    EXPECT_EQ(p.regionText, c.regionText);
+    EXPECT_EQ(p.regionNamed, *c.regionText != '\0');
+    EXPECT_EQ(p.guess, c.guess);
+    EXPECT_EQ(Cells(p), c.corrections);
+  }
+  // Without a region table a known place is searched as absent, untold.
+  known.regionNames = nullptr;
+  EXPECT_EQ(Cells(geocoder::ResolveTypedPlace(known, std::nullopt,
+                                              geocoder::ReadTypedAddress("Hauptstrasse 3, Gamma"))),
+            "");
 }
 
 }  // namespace
