@@ -278,27 +278,34 @@ bool ReverseWorld::Check(std::string* error) {
 void ReverseWorld::Register(const std::string& sizeName) {
   State* s = state_.get();
   {
-    // Every query once with the scratch grown: what a lookup allocates
-    // itself (its answer's texts and row included).
+    // Every query once with the scratch and the result grown: what a
+    // lookup allocates itself (its answer's texts and row included).
     geocoder::ReverseRequest request;
-    const std::size_t before = AllocationsOfThisThread();
-    for (const ReverseQuery& query : s->queries) {
-      request.x = query.point.x;
-      request.y = query.point.y;
-      benchmark::DoNotOptimize(geocoder::ReverseGeocode(s->tables, request, &s->scratch));
+    geocoder::ReverseResult result;
+    for (int pass = 0; pass < 2; ++pass) {
+      const std::size_t before = AllocationsOfThisThread();
+      for (const ReverseQuery& query : s->queries) {
+        request.x = query.point.x;
+        request.y = query.point.y;
+        geocoder::ReverseGeocode(s->tables, request, &s->scratch, &result);
+        benchmark::DoNotOptimize(result);
+      }
+      AllocationsPerLookup()[sizeName] =
+          static_cast<double>(AllocationsOfThisThread() - before) / s->queries.size();
     }
-    AllocationsPerLookup()[sizeName] =
-        static_cast<double>(AllocationsOfThisThread() - before) / s->queries.size();
   }
   benchmark::RegisterBenchmark((std::string(kReverseName) + "/" + sizeName).c_str(),
                                [s](benchmark::State& state) {
                                  std::size_t next = 0;
                                  geocoder::ReverseRequest request;
+                                 // One result per thread, as a batch keeps.
+                                 geocoder::ReverseResult result;
                                  for (auto _ : state) {
                                    request.x = s->queries[next].point.x;
                                    request.y = s->queries[next].point.y;
-                                   benchmark::DoNotOptimize(
-                                       geocoder::ReverseGeocode(s->tables, request, &s->scratch));
+                                   geocoder::ReverseGeocode(s->tables, request, &s->scratch,
+                                                            &result);
+                                   benchmark::DoNotOptimize(result);
                                    if (++next == s->queries.size()) next = 0;
                                  }
                                  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

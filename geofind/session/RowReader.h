@@ -13,5 +13,9 @@ namespace geocoder {
 std::optional<RowData> ReadRow(const gis::LoadedLayer& layer, const RowRef* row);
 // The same for a row index.
 std::optional<RowData> ReadRowAt(const gis::LoadedLayer& layer, uint32_t rowIndex);
+// The same into `data`, reusing its fields' storage (a row read where
+// one was read before allocates nothing); false, `data` untouched, when
+// `rowIndex` names no row.
+bool ReadRowAtInto(const gis::LoadedLayer& layer, uint32_t rowIndex, RowData* data);
 
 }  // namespace geocoder

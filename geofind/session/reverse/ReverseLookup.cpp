@@ -91,6 +91,46 @@ std::string AddressText(const std::string& street, const std::string& number,
   return numberAfterName ? street + " " + number : number + " " + street;
 }
 
+// AddressText into `address`, reusing its storage.
+void AssignAddress(const std::string& street, const std::string& number, bool numberAfterName,
+                   std::string* address) {
+  if (number.empty() || street.empty()) {
+    address->assign(number.empty() ? street : number);
+    return;
+  }
+  const std::string& first = numberAfterName ? street : number;
+  const std::string& second = numberAfterName ? number : street;
+  address->assign(first);
+  address->push_back(' ');
+  address->append(second);
+}
+
+// The row's name into `name`, reusing its storage.
+void AssignName(const ReverseTables& tables, uint32_t row, std::string* name) {
+  const MemTable& table = *tables.table->table;
+  const char* text =
+      tables.nameColumn < table.ColumnCount() ? table.GetText(row, tables.nameColumn) : nullptr;
+  if (text != nullptr) {
+    name->assign(text);
+  } else {
+    name->clear();
+  }
+}
+
+// An empty street whose texts and row keep their storage for the next.
+void ResetStreet(ReverseStreet* street) {
+  street->street.clear();
+  street->number.clear();
+  street->houseNumber.reset();
+  street->address.clear();
+  street->side.clear();
+  street->distance = 0.0;
+  street->position = 0.0;
+  street->onStreet = Point();
+  street->row.fid = 0;
+  street->row.rowIndex = 0;
+}
+
 // The inset of the placement on `row`, in percent of its length.
 double InsetPercent(const ReverseTables& tables, uint32_t row) {
   const SettingValues& s = tables.settings;
@@ -101,17 +141,19 @@ double InsetPercent(const ReverseTables& tables, uint32_t row) {
   return length > 0.0 ? s.inset * 100.0 / length : 0.0;
 }
 
-// The street and the number the hit's side carries there.
-ReverseStreet StreetAt(const ReverseTables& tables, const SegmentHit& hit) {
-  ReverseStreet street;
-  street.street = NameOf(tables, hit.row);
+// The street and the number the hit's side carries there, into `into`
+// (its storage reused).
+void StreetAt(const ReverseTables& tables, const SegmentHit& hit, ReverseStreet* into) {
+  ReverseStreet& street = *into;
+  ResetStreet(&street);
+  AssignName(tables, hit.row, &street.street);
   street.distance = hit.distance;
   street.side = hit.side == 1 ? "R" : hit.side == 2 ? "L" : "";
   const double percent = tables.segments->PercentAlong(hit);
   street.position = percent >= 0.0 ? percent / 100.0 : hit.t;
   const DPOINT foot = tables.segments->ground().ToReal(hit.foot);
   street.onStreet = Point{foot.x, foot.y};
-  if (std::optional<RowData> row = ReadRowAt(*tables.table, hit.row)) street.row = std::move(*row);
+  if (!ReadRowAtInto(*tables.table, hit.row, &street.row)) street.row = RowData();
   SideRange range = RangeOf(tables, hit, hit.side);
   if (hit.side == 0 && !range.Numbered()) {
     // On the line itself: the side that carries numbers.
@@ -122,8 +164,7 @@ ReverseStreet StreetAt(const ReverseTables& tables, const SegmentHit& hit) {
     street.houseNumber = NumberAtPercent(range.from, range.to, percent, InsetPercent(tables, hit.row));
     street.number = std::to_string(*street.houseNumber);
   }
-  street.address = AddressText(street.street, street.number, tables.settings.numberAfterName);
-  return street;
+  AssignAddress(street.street, street.number, tables.settings.numberAfterName, &street.address);
 }
 
 // True when the placement of a number on the hit's side lands where the
@@ -435,6 +476,13 @@ DPOINT TablePoint(const ReverseTables& tables, const ReverseRequest& request, DP
 
 ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& request,
                              ReverseScratch* scratch) {
+  ReverseResult result;
+  ReverseGeocode(tables, request, scratch, &result);
+  return result;
+}
+
+void ReverseGeocode(const ReverseTables& tables, const ReverseRequest& request,
+                    ReverseScratch* scratch, ReverseResult* into) {
   const double maxDistance = request.maxDistance.value_or(tables.settings.maxDistance);
   const double pointDistance = request.addressPointDistance.value_or(tables.settings.addressDistance);
   if (!(maxDistance >= 0.0) || !std::isfinite(maxDistance) || !(pointDistance >= 0.0) ||
@@ -449,7 +497,15 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
   const DPOINT real = RealPoint(tables, request);
   const DPOINT point = TablePoint(tables, request, real);
 
-  ReverseResult result;
+  ReverseResult& result = *into;
+  result.found = false;
+  result.method.clear();
+  ResetStreet(&result.best);
+  result.region.reset();
+  result.lonlat.reset();
+  result.addressPoint.reset();
+  result.between.reset();
+  result.candidates.clear();
   result.point = Point{real.x, real.y};
   double lon = 0.0, lat = 0.0;
   if (tables.table->crs.HasCrs() && gis::ToLonLat(*tables.table, real.x, real.y, &lon, &lat)) {
@@ -487,7 +543,7 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
   if (!hits.empty()) {
     chosen = Choose(tables, point, hits, weight, &scratch->pieces);
     result.found = true;
-    result.best = StreetAt(tables, *chosen);
+    StreetAt(tables, *chosen, &result.best);
     result.method = result.best.number.empty() ? "street" : "interpolated";
   }
   if (tables.addresses != nullptr) {
@@ -509,10 +565,12 @@ ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& 
       const std::string key = Upper(NameOf(tables, hit.row));
       if (std::find(seen.begin(), seen.end(), key) != seen.end()) continue;
       seen.push_back(key);
-      result.candidates.push_back(StreetAt(tables, hit));
+      result.candidates.emplace_back();
+      StreetAt(tables, hit, &result.candidates.back());
     }
   }
-  return result;
+  // No street answered: no row either (its storage was kept for one).
+  if (!chosen) result.best.row.fields.clear();
 }
 
 }  // namespace geocoder

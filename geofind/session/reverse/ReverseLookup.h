@@ -42,5 +42,11 @@ struct ReverseScratch {
 // Error (kInput) for a table without street segments.
 ReverseResult ReverseGeocode(const ReverseTables& tables, const ReverseRequest& request,
                              ReverseScratch* scratch);
+// The same into `result`, whose storage (texts, row, candidates) is
+// reused: a thread looking up many points with one result allocates
+// nothing for a lookup once the result has grown. Left as it was when the
+// lookup throws.
+void ReverseGeocode(const ReverseTables& tables, const ReverseRequest& request,
+                    ReverseScratch* scratch, ReverseResult* result);
 
 }  // namespace geocoder
