@@ -124,14 +124,12 @@ void AddPrepareCommand(CLI::App& app) {
   command->add_option("--addresses-layer", arguments->addressesLayer,
                       "layer of the address sources (default: the first)");
   gis::AddressInputFields& f = o.sources.addressFields;
-  command->add_option("--number-field", f.number, "field of the house numbers")
-      ->capture_default_str();
-  command->add_option("--street-field", f.street, "field of the street names of the points")
-      ->capture_default_str();
-  command->add_option("--place-field", f.place, "field of the place or city (else PLACE)")
-      ->capture_default_str();
-  command->add_option("--postcode-field", f.postcode, "field of the postcodes")
-      ->capture_default_str();
+  command->add_option("--number-field", f.number, "field of the house numbers (default NUMBER)");
+  command->add_option("--street-field", f.street,
+                      "field of the street names of the points (default STREET)");
+  command->add_option("--place-field", f.place,
+                      "field of the place (default PLACE, else CITY; one given: else PLACE)");
+  command->add_option("--postcode-field", f.postcode, "field of the postcodes (default POSTCODE)");
   command->add_option("--lon-field", f.lon, "CSV column of the longitudes")->capture_default_str();
   command->add_option("--lat-field", f.lat, "CSV column of the latitudes")->capture_default_str();
   command->add_option("--regions", o.sources.regions.path,

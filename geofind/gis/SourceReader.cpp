@@ -427,19 +427,24 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
   const AddressInputFields& names = options_.addressFields;
   GDALDatasetUniquePtr dataset = Open(choice.path, false, true, &names);
   OGRLayer* layer = PickLayer(*dataset, choice, "addresses");
-  const int number = FieldIndex(*layer, {names.number});
-  const int street = FieldIndex(*layer, {names.street});
-  const int place = FieldIndex(*layer, {names.place, "PLACE"});
-  const int postcode = FieldIndex(*layer, {names.postcode});
+  const int number = FieldIndex(*layer, NumberFieldNames(names));
+  const int street = FieldIndex(*layer, StreetFieldNames(names));
+  const int place = FieldIndex(*layer, names.place.empty()
+                                           ? PlaceFieldNames(names)
+                                           : std::vector<std::string>{names.place, kPlaceField});
+  // The city beside the place: CITY when the place is read from PLACE.
+  const int cityField = names.place.empty() ? FieldIndex(*layer, {kCityField}) : -1;
+  const int city = cityField >= 0 ? cityField : place;
+  const int postcode = FieldIndex(*layer, PostcodeFieldNames(names));
   const int district = FieldIndex(*layer, {names.district});
   const int state = FieldIndex(*layer, {names.region});
   if (number < 0) {
-    throw SourceError(Label(choice, layer) + ": no field " + names.number +
+    throw SourceError(Label(choice, layer) + ": no field " + NumberFieldName(names) +
                       " for the house numbers; choose one with --number-field (fields: " +
                       FieldList(*layer) + ")");
   }
   if (street < 0 && place < 0) {
-    throw SourceError(Label(choice, layer) + ": no field " + names.street +
+    throw SourceError(Label(choice, layer) + ": no field " + StreetFieldName(names) +
                       " for the street names; choose one with --street-field (fields: " +
                       FieldList(*layer) + ")");
   }
@@ -474,7 +479,7 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
     }
     point.number = Text(*feature, number);
     point.postcode = Text(*feature, postcode);
-    point.city = point.place;
+    point.city = Text(*feature, city);
     point.locality = Text(*feature, district);
     point.localityKind = gis::PlaceKind::kDistrict;
     point.state = Text(*feature, state);

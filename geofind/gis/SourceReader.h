@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "geofind/gis/AddressFields.h"
 #include "geofind/gis/SourceFeatures.h"
 
 namespace gis {
@@ -33,12 +34,12 @@ struct LayerChoice {
   std::string layer;  // empty: the first layer (an OSM extract: the layer the role reads)
 };
 
-// The fields of an address source as prepare reads it (OpenAddresses' names
-// by default, CITY for the place; LON/LAT for a CSV without geometry). Not the
-// session's AddressFields, which name a prepared table's address layer.
-struct AddressInputFields {
-  std::string number = "NUMBER", street = "STREET", place = "CITY", postcode = "POSTCODE",
-              lon = "LON", lat = "LAT";
+// The fields of an address source as prepare reads it: the names of
+// gis/AddressFields.h (OpenAddresses' NUMBER, STREET, POSTCODE by default,
+// the place from PLACE, else CITY; a place field given falls back to PLACE),
+// and LON/LAT for a CSV without geometry.
+struct AddressInputFields : AddressFields {
+  std::string lon = "LON", lat = "LAT";
   // Smaller and larger places beside the city, when the source has them.
   std::string district = "DISTRICT", region = "REGION";
 };

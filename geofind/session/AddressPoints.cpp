@@ -34,12 +34,13 @@ std::string NumberIndexKey(std::string_view street, const std::string& number) {
   return CanonicalName(street) + '\n' + number;
 }
 
-int32_t Column(const MemTable& table, const std::string& given, const char* fallback,
-               const char* alternative = nullptr) {
-  if (!given.empty()) return table.FindColumn(given.c_str());
-  int32_t column = table.FindColumn(fallback);
-  if (column < 0 && alternative != nullptr) column = table.FindColumn(alternative);
-  return column;
+// The first of `names` the table has; -1 when none.
+int32_t Column(const MemTable& table, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const int32_t column = table.FindColumn(name.c_str());
+    if (column >= 0) return column;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -54,10 +55,10 @@ AddressPoints::AddressPoints(const std::string& source, const gis::LayerOptions&
   const MemTable& table = *layer_.table;
   const std::string where =
       source + (layer_.layerName.empty() ? "" : " (layer " + layer_.layerName + ")");
-  columns_.number = Column(table, fields.number, "NUMBER");
-  columns_.street = Column(table, fields.street, "STREET");
-  columns_.place = Column(table, fields.place, "PLACE", "CITY");
-  columns_.postcode = Column(table, fields.postcode, "POSTCODE");
+  columns_.number = Column(table, gis::NumberFieldNames(fields));
+  columns_.street = Column(table, gis::StreetFieldNames(fields));
+  columns_.place = Column(table, gis::PlaceFieldNames(fields));
+  columns_.postcode = Column(table, gis::PostcodeFieldNames(fields));
   columns_.segmentFid = table.FindColumn("SEGMENT_FID");
   columns_.side = table.FindColumn("SIDE");
   columns_.status = table.FindColumn("STATUS");
@@ -68,10 +69,10 @@ AddressPoints::AddressPoints(const std::string& source, const gis::LayerOptions&
                                          (given.empty() ? fallback : given) +
                                          " among the address points' fields");
   };
-  require(columns_.number, fields.number, "NUMBER", "house number");
-  require(columns_.street, fields.street, "STREET", "street");
-  if (!fields.place.empty()) require(columns_.place, fields.place, "PLACE", "place");
-  if (!fields.postcode.empty()) require(columns_.postcode, fields.postcode, "POSTCODE", "postcode");
+  require(columns_.number, fields.number, gis::kNumberField, "house number");
+  require(columns_.street, fields.street, gis::kStreetField, "street");
+  if (!fields.place.empty()) require(columns_.place, fields.place, gis::kPlaceField, "place");
+  if (!fields.postcode.empty()) require(columns_.postcode, fields.postcode, gis::kPostcodeField, "postcode");
 
   ground_ = std::make_unique<TableGround>(layer_);
   std::vector<BoxTree::Entry> entries;

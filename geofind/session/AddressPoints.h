@@ -6,7 +6,8 @@
 //
 // Fields are found by name (ASCII case ignored): by default NUMBER, STREET,
 // PLACE, POSTCODE, SEGMENT_FID, SIDE and STATUS, as `geofind prepare`
-// writes them, with OpenAddresses' CITY standing in for PLACE. A number or
+// writes them, with OpenAddresses' CITY standing in for PLACE
+// (gis/AddressFields.h). A number or
 // street field that cannot be found is an error; the others may be absent.
 #pragma once
 
@@ -22,14 +23,14 @@
 
 #include "geofind/session/reverse/BoxTree.h"
 #include "geofind/session/reverse/TableGround.h"
+#include "geofind/gis/AddressFields.h"
 #include "geofind/gis/LayerLoader.h"
 
 namespace geocoder {
 
-// Field names of an address layer; an empty name takes the default.
-struct AddressFields {
-  std::string number, street, place, postcode;
-};
+// Field names of an address layer; an empty name takes the default
+// (gis/AddressFields.h: the place from PLACE, else CITY).
+using AddressFields = gis::AddressFields;
 
 struct AddressRecord {
   int64_t fid = 0;
