@@ -84,8 +84,12 @@ CellView KeyView(const AllType* key, std::string* text) {
 
 void CursorColumns::Plan() const {
   const MemTableStore& store = table_->store();
-  plan_.resize(columns_.size());  // no allocation after the first plan
-  for (std::size_t i = 0; i < columns_.size(); ++i) plan_[i] = store.CellsOf(columns_[i]);
+  MemTableStore::ColumnCells* plan = inlinePlan_;
+  if (columns_.size() > kPlannedInline) {
+    widePlan_.resize(columns_.size());  // no allocation after the first plan
+    plan = widePlan_.data();
+  }
+  for (std::size_t i = 0; i < columns_.size(); ++i) plan[i] = store.CellsOf(columns_[i]);
   planGeneration_ = store.generation();
 }
 
@@ -122,7 +126,8 @@ void CursorColumns::Fill(uint32_t row) const {
   // Neither list changes while the row is read.
   const std::size_t count = std::min(columns_.size(), values_->size());
   AllType* const* entries = values_->data();
-  const MemTableStore::ColumnCells* plan = plan_.data();
+  const MemTableStore::ColumnCells* plan =
+      columns_.size() > kPlannedInline ? widePlan_.data() : inlinePlan_;
   // ExactCast's test with VnValue's type looked up once for the row.
   const std::type_info& valueType = typeid(VnValue);
   for (std::size_t i = 0; i < count; ++i) {

@@ -47,9 +47,13 @@ class CursorColumns {
   AllTypeList* values_;
   std::vector<uint32_t> columns_;
   // Where the cells of columns_ are, valid while the table's generation is
-  // planGeneration_ (0: not yet looked up). A cursor is used by one thread
-  // at a time, so the plan is simply refreshed in place.
-  mutable std::vector<MemTableStore::ColumnCells> plan_;
+  // planGeneration_ (0: not yet looked up): in the cursor itself for up to
+  // kPlannedInline columns (a cursor opened for each candidate of a find
+  // then allocates nothing for it), else in widePlan_. A cursor is used by
+  // one thread at a time, so the plan is simply refreshed in place.
+  static constexpr std::size_t kPlannedInline = 8;
+  mutable MemTableStore::ColumnCells inlinePlan_[kPlannedInline];
+  mutable std::vector<MemTableStore::ColumnCells> widePlan_;
   mutable uint64_t planGeneration_ = 0;
 };
 

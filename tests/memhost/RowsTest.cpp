@@ -179,6 +179,29 @@ TEST(RowCursor, FetchesAnyRowIntoTheRowValues) {
   EXPECT_EQ(streets.IndexOf(row.get()), 2);
 }
 
+// A list of more columns than a cursor plans in itself (a column may be
+// listed twice): every entry gets its column's cell.
+TEST(RowCursor, ListsLongerThanTheInlinePlanFillEveryEntry) {
+  FixtureTable streets = ThreeStreets();
+  const std::vector<uint32_t> columns = {kNameColumn,  kRFromColumn, kRToColumn, kLFromColumn,
+                                         kLToColumn,   kNameColumn,  kLToColumn, kLFromColumn,
+                                         kRToColumn,   kRFromColumn, kNameColumn};
+  CursorRig rig(streets, columns);
+  RowCursor* raw = nullptr;
+  ASSERT_TRUE(streets->OpenRowCursor(&raw, &rig.values, &rig.exprs));
+  std::unique_ptr<RowCursor> cursor(raw);
+  std::unique_ptr<RowRef> row = streets.Row(2);
+  ASSERT_TRUE(cursor->FetchRow(row.get()));
+  const int64_t numbers[] = {0, 10, 20, 11, 21, 0, 21, 11, 20, 10, 0};
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (columns[i] == kNameColumn) {
+      EXPECT_EQ(rig.Text(i), "ELM ST") << i;
+    } else {
+      EXPECT_EQ(rig.value(i)->integer(), numbers[i]) << i;
+    }
+  }
+}
+
 TEST(RowCursor, EmptyAndEmptyObjectCellsReadDifferently) {
   FixtureTable places(
       {{"NOWHERE", NoGeometry{}}, {"VOID", EmptyGeometry{}}, {nullptr, Point{1, 1}}});
