@@ -1,12 +1,15 @@
 // find-profile: exact finds on the synthetic city, for a profiler and for
 // the allocations a find makes.
 //
-//   find-profile [SIZE] [FINDS]      (default 10k segments, 2000 finds)
+//   find-profile [SIZE] [FINDS] [QUERIES]
+//                (default 10k segments, 2000 finds, 1000 distinct queries)
 //
 // Every exact query runs once first (the key order is built then); the
 // FINDS finds after it run inside RunFinds alone, so that
 //   valgrind --tool=callgrind --toggle-collect='RunFinds*' find-profile 10k 2000
-// counts their instructions only (divide by FINDS). It prints the finds
+// counts their instructions only (divide by FINDS). Many QUERIES (20000,
+// as geofind-bench asks) spread the finds over more of a large city than
+// its caches hold. It prints the finds
 // found and, per find, the calls to malloc (where this program can count
 // them: glibc, no sanitizer) and to the platform allocator falloc_.
 #include <cstdio>
@@ -61,11 +64,12 @@ __attribute__((noinline)) int RunFinds(FindObject* find, const std::vector<city:
 int main(int argc, char** argv) {
   const uint32_t segments = argc > 1 ? city::ParseSize(argv[1]) : 10000;
   const int finds = argc > 2 ? std::atoi(argv[2]) : 2000;
-  if (segments == 0 || finds <= 0) {
-    std::fprintf(stderr, "usage: find-profile [SIZE] [FINDS]\n");
+  const int queries = argc > 3 ? std::atoi(argv[3]) : 1000;
+  if (segments == 0 || finds <= 0 || queries <= 0) {
+    std::fprintf(stderr, "usage: find-profile [SIZE] [FINDS] [QUERIES]\n");
     return 2;
   }
-  const city::City c = city::Generate(segments, 20261222, 1000);
+  const city::City c = city::Generate(segments, 20261222, static_cast<uint32_t>(queries));
   const std::string dictionary =
       "/tmp/find-profile-" + std::to_string(static_cast<long>(getpid())) + ".dict";
   std::ofstream(dictionary) << c.dictionary;

@@ -46,6 +46,7 @@
 #include "geofind/session/UsableCores.h"
 #include "bench/SyntheticCity.h"
 #if defined(FIND_BENCH_REVERSE)
+#include "bench/AllocationCount.h"
 #include "bench/ReverseBench.h"
 #endif
 #if defined(FIND_BENCH_GIS)
@@ -384,6 +385,12 @@ int main(int argc, char** argv) {
     double total, vertices;
   };
   std::vector<Memory> memory;
+  struct ExactAllocations {
+    std::string size;
+    double falloc, heap;
+    bool heapCounted;
+  };
+  std::vector<ExactAllocations> exactAllocations;
   std::vector<std::string> sizeNames;
   std::vector<std::string> registered;  // names of the registered scenarios that ran
   for (uint32_t size : options.sizes) {
@@ -404,6 +411,16 @@ int main(int argc, char** argv) {
     }
     memory.push_back(
         {sizeNames.back(), world->tableBytesPerSegment(), world->vertexBytesPerSegment()});
+    // The allocations of an exact find: falloc_ (the component's objects,
+    // pooled by the platform) and the heap, where this build counts it (its
+    // own operator new).
+    std::size_t (*heapCounter)() = nullptr;
+#if defined(FIND_BENCH_REVERSE)
+    heapCounter = &bench::AllocationsOfThisThread;
+#endif
+    ExactAllocations counted{sizeNames.back(), 0.0, 0.0, heapCounter != nullptr};
+    world->CountExactAllocations(heapCounter, &counted.falloc, &counted.heap);
+    exactAllocations.push_back(counted);
     world->Register();
 #if defined(FIND_BENCH_REVERSE)
     bench::ReverseWorld reverse(size, options.seed);
@@ -497,6 +514,15 @@ int main(int argc, char** argv) {
   for (const Memory& m : memory) {
     std::printf("| %s | %.1f | %.1f | %.1f |\n", m.size.c_str(), m.total, m.vertices,
                 m.total - m.vertices);
+  }
+  std::printf("\nAllocations per exact find (every exact query once more after the check):\n\n");
+  std::printf("| size | falloc_ calls | heap allocations |\n|---|---:|---:|\n");
+  for (const ExactAllocations& a : exactAllocations) {
+    if (a.heapCounted) {
+      std::printf("| %s | %.2f | %.2f |\n", a.size.c_str(), a.falloc, a.heap);
+    } else {
+      std::printf("| %s | %.2f | not counted |\n", a.size.c_str(), a.falloc);
+    }
   }
 #if defined(FIND_BENCH_REVERSE)
   bench::PrintReverseReport(perFind, sizeNames);

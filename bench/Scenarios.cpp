@@ -9,6 +9,7 @@
 
 #include "bench/HeapUse.h"
 #include "find/FindRules.h"
+#include "host/Memory.h"
 
 namespace bench {
 
@@ -242,6 +243,19 @@ bool World::Check(std::string* error) {
     }
   }
   return true;
+}
+
+void World::CountExactAllocations(std::size_t (*heapAllocations)(), double* fallocCalls,
+                                  double* heapCalls) {
+  const std::vector<Query>& queries = city_.queries.exact;
+  FindObject* find = finds_[eExact].get();
+  const long fallocBefore = falloc_stats::Calls();
+  const std::size_t heapBefore = heapAllocations != nullptr ? heapAllocations() : 0;
+  for (const Query& query : queries) RunQuery(find, query);
+  const std::size_t heapAfter = heapAllocations != nullptr ? heapAllocations() : 0;
+  const double finds = queries.empty() ? 1.0 : static_cast<double>(queries.size());
+  *fallocCalls = static_cast<double>(falloc_stats::Calls() - fallocBefore) / finds;
+  *heapCalls = static_cast<double>(heapAfter - heapBefore) / finds;
 }
 
 namespace {

@@ -53,6 +53,11 @@ class World {
   uint32_t segments() const { return segments_; }
   // Heap bytes of the street table per segment, with its key order built,
   // and the bytes of its vertices per segment.
+  // Runs every exact query once more (after Check) and gives, per find,
+  // the calls to the platform allocator and what `heapAllocations` counts
+  // (the thread's heap allocations; null: not counted, 0 given).
+  void CountExactAllocations(std::size_t (*heapAllocations)(), double* fallocCalls,
+                             double* heapCalls);
   double tableBytesPerSegment() const { return tableBytesPerSegment_; }
   double vertexBytesPerSegment() const { return vertexBytesPerSegment_; }
   const city::City& city() const { return city_; }
