@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "geofind/prepare/RegionLookup.h"
 #include "geofind/gis/SourceReader.h"
+#include "geofind/session/UsableCores.h"
 #include "geofind/session/typed/CanonicalName.h"
 
 namespace prepare {
@@ -84,6 +87,40 @@ std::string Percent(uint64_t part, uint64_t whole) {
   return std::to_string(whole == 0 ? 0 : (part * 100 + whole / 2) / whole) + " %";
 }
 
+// The index of the region of `lookup` holding each `stride`-th point (-1:
+// none), on every usable core: the look-ups only read the lookup.
+std::vector<int32_t> IndicesOf(const RegionLookup& lookup, const std::vector<AddressPoint>& points,
+                               std::size_t stride) {
+  const std::size_t n = (points.size() + stride - 1) / stride;
+  std::vector<int32_t> out(n, -1);
+  const std::size_t threads =
+      std::clamp<std::size_t>(n / 50'000, 1, std::max(1u, geocoder::UsableCores()));
+  auto run = [&](std::size_t from, std::size_t to) {
+    for (std::size_t j = from; j < to; ++j) {
+      out[j] = static_cast<int32_t>(lookup.IndexOf(points[j * stride].at));
+    }
+  };
+  if (threads == 1) {
+    run(0, n);
+    return out;
+  }
+  std::vector<std::thread> workers;
+  const std::size_t chunk = (n + threads - 1) / threads;
+  try {
+    for (std::size_t t = 1; t < threads; ++t) {
+      workers.emplace_back(run, std::min(n, t * chunk), std::min(n, (t + 1) * chunk));
+    }
+  } catch (const std::system_error&) {
+    // Fewer threads to be had: this one reads what they would have.
+    for (std::size_t t = workers.size() + 1; t < threads; ++t) {
+      run(std::min(n, t * chunk), std::min(n, (t + 1) * chunk));
+    }
+  }
+  run(0, std::min(n, chunk));
+  for (std::thread& worker : workers) worker.join();
+  return out;
+}
+
 // A level's boundaries with their lookup and the canonical ids of their names.
 struct Level {
   std::vector<RegionShape> shapes;
@@ -99,13 +136,25 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
   NameIds ids;
   set.counts.boundaries = boundaries.size();
 
-  // The places the points name.
+  // The places the points name. Neighbouring points mostly name the same
+  // places: each slot remembers its last.
   std::vector<PointPlace> pointPlaces;
-  std::map<std::pair<PlaceKind, std::string>, uint32_t> byName;
+  std::unordered_map<std::string, uint32_t> byName;  // kind's letter + name
   std::vector<PointSlots> slots(points.size());
-  auto placeOf = [&](PlaceKind kind, const std::string& name) {
+  std::array<std::pair<std::string, uint32_t>, kSlots> last;
+  for (auto& entry : last) entry.second = kNone;
+  std::string key;
+  auto placeOf = [&](int slot, PlaceKind kind, const std::string& name) {
     if (name.empty()) return kNone;
-    const auto found = byName.emplace(std::make_pair(kind, name), pointPlaces.size());
+    std::pair<std::string, uint32_t>& remembered = last[slot];
+    if (remembered.second != kNone && pointPlaces[remembered.second].kind == kind &&
+        remembered.first == name) {
+      ++pointPlaces[remembered.second].points;
+      return remembered.second;
+    }
+    key.assign(1, static_cast<char>('a' + static_cast<int>(kind)));
+    key += name;
+    const auto found = byName.emplace(key, static_cast<uint32_t>(pointPlaces.size()));
     if (found.second) {
       PointPlace place;
       place.kind = kind;
@@ -114,16 +163,17 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
       pointPlaces.push_back(std::move(place));
     }
     ++pointPlaces[found.first->second].points;
+    remembered = {name, found.first->second};
     return found.first->second;
   };
   for (std::size_t i = 0; i < points.size(); ++i) {
     const AddressPoint& p = points[i];
     PointSlots& s = slots[i];
-    s[kCitySlot] = placeOf(PlaceKind::kCity, p.city);
-    s[kPlaceSlot] = p.place != p.city ? placeOf(PlaceKind::kPlace, p.place) : kNone;
-    s[kLocalitySlot] = placeOf(p.localityKind, p.locality);
-    s[kStateSlot] = placeOf(PlaceKind::kState, p.state);
-    s[kPostcodeSlot] = placeOf(PlaceKind::kPostcode, p.postcode);
+    s[kCitySlot] = placeOf(kCitySlot, PlaceKind::kCity, p.city);
+    s[kPlaceSlot] = p.place != p.city ? placeOf(kPlaceSlot, PlaceKind::kPlace, p.place) : kNone;
+    s[kLocalitySlot] = placeOf(kLocalitySlot, p.localityKind, p.locality);
+    s[kStateSlot] = placeOf(kStateSlot, PlaceKind::kState, p.state);
+    s[kPostcodeSlot] = placeOf(kPostcodeSlot, PlaceKind::kPostcode, p.postcode);
   }
   // The place a point's city agreement is read from: its city, else the
   // place it names (an address source's one place field).
@@ -140,22 +190,26 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
     present.push_back(number);
     for (const RegionShape& shape : level.shapes) level.names.push_back(NamesOf(shape, ids));
   }
-  std::map<int, RegionLookup> lookups;
-  for (auto& [number, level] : levels) lookups.emplace(number, RegionLookup(level.shapes));
+  // Each sampled point's boundary at every level (-1: none).
   const std::size_t stride = std::max<std::size_t>(1, points.size() / kSampledPoints);
-
+  const std::size_t sampled = (points.size() + stride - 1) / stride;
+  std::map<int, std::vector<int32_t>> at;
+  for (auto& [number, level] : levels) {
+    const RegionLookup lookup(level.shapes);
+    at[number] = IndicesOf(lookup, points, stride);
+  }
   // The searched level: the one whose names agree best with the cities.
   std::string why;
   int chosen = 0;
   if (given.empty() && !levels.empty()) {
     std::map<int, uint64_t> agree;
     uint64_t withCity = 0;
-    for (std::size_t i = 0; i < points.size(); i += stride) {
-      const uint32_t city = cityOf(i);
+    for (std::size_t j = 0; j < sampled; ++j) {
+      const uint32_t city = cityOf(j * stride);
       if (city == kNone) continue;
       ++withCity;
       for (auto& [number, level] : levels) {
-        const std::ptrdiff_t r = lookups.at(number).IndexOf(points[i].at);
+        const int32_t r = at[number][j];
         if (r >= 0 && Holds(level.names[static_cast<std::size_t>(r)],
                             pointPlaces[city].canonical)) {
           ++agree[number];
@@ -206,25 +260,42 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
     set.regions = std::move(given);
     for (RegionShape& shape : set.regions) shape.kind = PlaceKind::kRegion;
   } else if (levels.count(chosen) > 0) {
-    set.regions = levels.at(chosen).shapes;
+    set.regions = std::move(levels.at(chosen).shapes);
     set.level = chosen;
   }
-  const RegionLookup searched(set.regions);
 
-  // Which polygon names each point place, and where the points lie.
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const std::ptrdiff_t s = set.regions.empty() ? -1 : searched.IndexOf(points[i].at);
-    for (const uint32_t place : slots[i]) {
-      if (place != kNone) ++pointPlaces[place].regions[s];
-    }
+  // Where every point lies among the searched regions (read again from the
+  // sample when that is every point), and its places' votes.
+  std::vector<int32_t> searchedAt;
+  if (stride == 1 && set.level > 0) {
+    searchedAt = at[set.level];
+  } else if (!set.regions.empty()) {
+    searchedAt = IndicesOf(RegionLookup(set.regions), points, 1);
+  } else {
+    searchedAt.assign(points.size(), -1);
   }
-  // Per other level, each boundary's points by searched region.
+  auto countRegions = [&](const std::vector<int32_t>& where) {
+    std::unordered_map<uint64_t, uint64_t> votes;  // place << 32 | region + 1
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      for (const uint32_t place : slots[i]) {
+        if (place != kNone) ++votes[uint64_t{place} << 32 | static_cast<uint32_t>(where[i] + 1)];
+      }
+    }
+    for (PointPlace& place : pointPlaces) place.regions.clear();
+    for (const auto& [k, n] : votes) {
+      pointPlaces[k >> 32].regions[static_cast<std::ptrdiff_t>(k & 0xFFFFFFFFu) - 1] = n;
+    }
+  };
+  countRegions(searchedAt);
+  // Per other level, each boundary's points by searched region; which
+  // point places a polygon of their name holds.
   std::map<std::pair<int, std::ptrdiff_t>, std::map<std::ptrdiff_t, uint64_t>> within;
-  for (std::size_t i = 0; i < points.size(); i += stride) {
-    const std::ptrdiff_t s = set.regions.empty() ? -1 : searched.IndexOf(points[i].at);
+  for (std::size_t j = 0; j < sampled; ++j) {
+    const std::size_t i = j * stride;
+    const std::ptrdiff_t s = searchedAt[i];
     std::array<bool, kSlots> named{};
     for (auto& [number, level] : levels) {
-      const std::ptrdiff_t r = lookups.at(number).IndexOf(points[i].at);
+      const std::ptrdiff_t r = at[number][j];
       if (r < 0) continue;
       if (number != set.level || set.regions.empty()) ++within[{number, r}][s];
       for (int k = 0; k < kSlots; ++k) {
@@ -350,14 +421,7 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
   }
   // The cities searched: the other point places lie in them.
   if (citiesSearched && !set.regions.empty()) {
-    const RegionLookup cities(set.regions);
-    for (PointPlace& place : pointPlaces) place.regions.clear();
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      const std::ptrdiff_t s = cities.IndexOf(points[i].at);
-      for (const uint32_t place : slots[i]) {
-        if (place != kNone) ++pointPlaces[place].regions[s];
-      }
-    }
+    countRegions(IndicesOf(RegionLookup(set.regions), points, 1));
     for (const auto& [index, g] : built) {
       set.places[index].region = Majority(pointPlaces[g].regions, set.regions);
     }
