@@ -143,10 +143,11 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
       all = IndexedNames(*index, street);
     }
     const std::size_t candidates = closest.size();
-    for (const auto& [name, score] : *indexed) {
+    for (const auto& scored : *indexed) {
       const auto end = closest.begin() + static_cast<std::ptrdiff_t>(candidates);
-      if (std::none_of(closest.begin(), end, [&](const auto& known) { return known.first == name; })) {
-        closest.emplace_back(name, score);
+      if (std::none_of(closest.begin(), end,
+                       [&](const auto& known) { return known.first == scored.first; })) {
+        closest.emplace_back(scored.first, scored.second);
       }
     }
   }
