@@ -115,6 +115,21 @@ std::string NameAtRow(const MemTable& table, uint32_t column, uint32_t row) {
   return text != nullptr ? text : "";
 }
 
+// True when the first or the last words of `street` (not all of them)
+// name a place the table knows: only then may a split move one off it.
+bool EndsInKnownPlace(const std::string& street, const TableKnowledge& knowledge) {
+  std::vector<std::size_t> blanks;
+  for (std::size_t i = 0; i < street.size(); ++i) {
+    if (street[i] == ' ') blanks.push_back(i);
+  }
+  for (const std::size_t at : blanks) {
+    if (knowledge.knowsPlace(street.substr(0, at)) || knowledge.knowsPlace(street.substr(at + 1))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // The front end as stages: read (the reader's proposals) -> choose the
@@ -150,7 +165,8 @@ FindResult Locator::FindTyped(const FindRequest& request) {
     if (!asRead->found && !NameFound(*asRead)) {
       proposals = ProposeReadings(*request.text);
       taken = ChooseReading(proposals, knowledge);
-    } else if (asRead->found && asRead->nameResult == eNameBestMatch) {
+    } else if (asRead->found && asRead->nameResult == eNameBestMatch &&
+               EndsInKnownPlace(proposals.front().address.street, knowledge)) {
       // A close match of the whole street part ("triesen dorfstrasse" as
       // Freiendorfstrasse) yields to a split moving a place the table
       // knows off a street it knows as typed (Dorfstrasse in Triesen),
