@@ -39,10 +39,11 @@ ReadingChosen ChooseReading(const std::vector<TypedReadingProposal>& proposals,
     if (PlaceKnown(a, table)) return {i, false, true};
     if (firstKnown == 0) firstKnown = i;
   }
-  if (firstKnown != 0 || !table.closeStreet) return {firstKnown, false, false};
-  // No street known exactly: a misspelt one, where all else is known, and
-  // closer than the typed reading's street ("alte landstrase" stays whole
-  // rather than lose its first word as a label).
+  if (!table.closeStreet) return {firstKnown, false, false};
+  // No street known exactly where all else is known: a misspelt one, where
+  // all else is known, and closer than the typed reading's street ("alte
+  // landstrase" stays whole rather than lose its first word as a label);
+  // else a street known exactly beside words the table does not know.
   std::size_t closest = 0;
   int best = table.closeStreet(typed.street);
   for (std::size_t i = 1; i < proposals.size(); ++i) {
@@ -54,7 +55,8 @@ ReadingChosen ChooseReading(const std::vector<TypedReadingProposal>& proposals,
       closest = i;
     }
   }
-  return {closest, closest != 0, closest != 0};
+  if (closest != 0) return {closest, true, true};
+  return {firstKnown, false, false};
 }
 
 }  // namespace geocoder

@@ -1,14 +1,14 @@
 // The front end's second stage: of the readings the reader proposes
 // (TypedAddress.h), the one whose parts the table knows. The typed reading
 // stands when the table knows its street; otherwise the first split whose
-// street the table knows (the splits come longest street first, so the
-// longest known name wins), preferring one whose place the table knows
-// too. No street known exactly: the split whose street is closest to a
-// table name (a misspelt street after a leading place, "vaduz landstrase
-// 12"), when everything else it read is known (its place, or only a
-// postcode or state) and it is closer than the typed reading's street;
-// of equal scores the longest street. None of these:
-// the typed reading, for the close matches to work on.
+// street and place the table knows (the splits come longest street first,
+// so the longest known name wins); else the split whose street is closest
+// to a table name (a misspelt street after a leading place, "vaduz
+// landstrase 12") when everything else it read is known (its place, or
+// only a postcode or state) and it is closer than the typed reading's
+// street, of equal scores the longest street; else the first split whose
+// street the table knows beside words it does not. None of these: the
+// typed reading, for the close matches to work on.
 #pragma once
 
 #include <cstddef>

@@ -66,10 +66,14 @@ std::optional<int> HouseNumberOf(std::string_view token) {
   std::size_t i = digits;
   if (i < token.size() && IsSuffixWord(token.substr(i))) i = token.size();
   if (i < token.size() && IsLetter(token[i])) ++i;
-  if (i < token.size() && (token[i] == '-' || token[i] == '/')) {
+  // Further groups: 12-14, 12/1, 120/3/12 (house, stair, door), 4-2-8
+  // (block numbers written in Latin letters).
+  for (int groups = 0; groups < 3 && i < token.size() && (token[i] == '-' || token[i] == '/');
+       ++groups) {
     ++i;
-    if (i == token.size()) return std::nullopt;
+    const std::size_t start = i;
     while (i < token.size() && (IsDigit(token[i]) || IsLetter(token[i]))) ++i;
+    if (i == start) return std::nullopt;
   }
   if (i != token.size()) return std::nullopt;
   int value = 0;
@@ -97,7 +101,8 @@ bool IsUnitWord(std::string_view word) {
   static const char* const kWords[] = {
       "apt",  "apartment", "unit", "ste",  "suite", "rm",      "room",  "fl",    "floor",
       "bldg", "building",  "dept", "lot",  "spc",   "space",   "trlr",  "top",   "stiege",
-      "stg",  "tür",       "tuer", "tur",  "whg",   "wohnung", "stock", "etage", "door"};
+      "stg",  "tür",       "tuer", "tur",  "whg",   "wohnung", "stock", "etage", "door",
+      "bus",  "bte"};  // Belgian: "Meir 50 bus 3"
   return std::any_of(std::begin(kWords), std::end(kWords), [&](const char* w) {
     return std::strlen(w) == word.size() && strncasecmp(w, word.data(), word.size()) == 0;
   });
@@ -171,9 +176,20 @@ bool IsPostcode(std::string_view token, std::string* code) {
     for (char& c : *code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return true;
   }
-  if (AllDigits(body) && (body.size() == 4 || body.size() == 5)) {
+  if (AllDigits(body) && (body.size() == 4 || body.size() == 5 || body.size() == 6)) {
     *code = std::string(body);
     return true;
+  }
+  // Digits, a dash, digits: Brazil 01310-200, Portugal 1100-053, Poland
+  // 00-590, Japan 100-0005.
+  const std::size_t mid = body.find('-');
+  if (mid != std::string_view::npos && AllDigits(body.substr(0, mid)) &&
+      AllDigits(body.substr(mid + 1))) {
+    const std::size_t a = mid, b = body.size() - mid - 1;
+    if ((a == 5 && b == 3) || (a == 4 && b == 3) || (a == 2 && b == 3) || (a == 3 && b == 4)) {
+      *code = std::string(body);
+      return true;
+    }
   }
   if (body.size() == 10 && body[5] == '-' && AllDigits(body.substr(0, 5)) &&
       AllDigits(body.substr(6))) {
@@ -181,6 +197,21 @@ bool IsPostcode(std::string_view token, std::string* code) {
     return true;
   }
   return false;
+}
+
+// A postcode of digits, a dash and digits that no house range can be:
+// 01310-200 (five and three), 1100-053 and 100-0005 when the second
+// group is no higher number than the first.
+bool IsDashPostcode(std::string_view token) {
+  const std::size_t mid = token.find('-');
+  if (mid == std::string_view::npos || !AllDigits(token.substr(0, mid)) ||
+      !AllDigits(token.substr(mid + 1))) {
+    return false;
+  }
+  const std::string_view a = token.substr(0, mid), b = token.substr(mid + 1);
+  if (a.size() == 5 && b.size() == 3) return true;
+  const bool shaped = (a.size() == 4 && b.size() == 3) || (a.size() == 3 && b.size() == 4);
+  return shaped && (b[0] == '0' || std::stoi(std::string(b)) <= std::stoi(std::string(a)));
 }
 
 struct NumberSpan {
@@ -213,6 +244,7 @@ std::optional<NumberSpan> TrailingNumber(const Tokens& t) {
   if (n >= 3 && (IsSuffixLetter(t[n - 1]) || IsFraction(t[n - 1])) && IsPlainNumber(t[n - 2])) {
     return NumberSpan{n - 2, n, *HouseNumberOf(t[n - 2])};
   }
+  if (IsDashPostcode(t[n - 1])) return std::nullopt;
   if (const std::optional<int> v = HouseNumberOf(t[n - 1])) return NumberSpan{n - 1, n, *v};
   return std::nullopt;
 }
@@ -267,9 +299,41 @@ std::size_t StateNameWords(const Tokens& t) {
 
 bool IsCountryWord(const std::string& text);
 
+// A postcode written as two tokens: British SW1A 2AA, Canadian K1M 1M4,
+// Czech, Slovak and Swedish 110 00 (the Dutch 7512 EC is read apart).
+bool IsTwoPartPostcode(const std::string& a, const std::string& b) {
+  auto shape = [](const std::string& t) {
+    std::string out;
+    for (const char c : t) out += IsDigit(c) ? '9' : IsLetter(c) ? 'A' : '?';
+    return out;
+  };
+  const std::string x = shape(a), y = shape(b);
+  if (x == "999" && y == "99") return true;
+  if (x == "A9A" && y == "9A9") return true;
+  const bool outward = x == "A9" || x == "A99" || x == "AA9" || x == "AA99" || x == "A9A" || x == "AA9A";
+  return outward && y == "9AA";
+}
+
+bool IsDashes(const std::string& token) {
+  return !token.empty() && std::all_of(token.begin(), token.end(), [](char c) { return c == '-'; });
+}
+
 // Place part: postcodes, a state and a country name set aside.
 std::string ReadPlacePart(Tokens t, TypedAddress& out) {
   std::string code;
+  // Dashes between the parts ("São Paulo - SP", "10 - 20121 Milano") set
+  // nothing apart.
+  t.erase(std::remove_if(t.begin(), t.end(), IsDashes), t.end());
+  for (const bool atEnd : {true, false}) {
+    if (t.size() < 2) break;
+    const std::size_t i = atEnd ? t.size() - 2 : 0;
+    if (IsTwoPartPostcode(t[i], t[i + 1])) {
+      out.postcode = t[i] + " " + t[i + 1];
+      for (char& c : out.postcode) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(i + 2));
+      break;
+    }
+  }
   // "7512 EC": the Dutch postcode in two tokens.
   for (std::size_t i = 0; i + 1 < t.size(); ++i) {
     if (t[i].size() == 4 && AllDigits(t[i]) && t[i + 1].size() == 2 && IsLetter(t[i + 1][0]) &&
@@ -514,17 +578,28 @@ TypedAddress ReadTypedAddress(std::string_view text) {
     if (DropNoNumberMarks(tokens)) out.noNumber = true;
     if (tokens.empty()) continue;
     DropTrailingPunctuation(tokens);
-    if (!out.number && tokens.size() <= 2 && HouseNumberOf(tokens[0]) &&
+    if (!out.number && tokens.size() <= 2 && HouseNumberOf(tokens[0]) && !IsDashPostcode(tokens[0]) &&
         (tokens.size() == 1 || IsSuffixLetter(tokens[1]))) {
       out.number = HouseNumberOf(tokens[0]);
       out.numberText = Join(tokens, 0, tokens.size());
       continue;
     }
+    // "1578 - Bela Vista": the number, then a place (Brazil).
+    if (!out.number && tokens.size() >= 3 && IsDashes(tokens[1]) && HouseNumberOf(tokens[0]) &&
+        !HouseNumberOf(tokens[2])) {
+      out.number = HouseNumberOf(tokens[0]);
+      out.numberText = tokens[0];
+      tokens.erase(tokens.begin(), tokens.begin() + 2);
+    }
     TakeUnits(tokens, 0, out.unit);
     if (tokens.empty()) continue;
     const std::string place = ReadPlacePart(tokens, out);
     if (place.empty() || IsCountryWord(place)) continue;
-    if (out.place.empty()) out.place = place;
+    if (out.place.empty()) {
+      out.place = place;
+    } else {
+      out.otherPlaces.push_back(place);
+    }
   }
   if (out.number) out.noNumber = false;
   return out;

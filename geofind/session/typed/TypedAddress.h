@@ -26,6 +26,9 @@ struct TypedAddress {
   bool numberFirst = false;   // the number stood before the street
   bool numberGlued = false;   // no blank before the number ("Landstrasse12")
   std::string place;          // the place part, postcode and state removed
+  // The later place parts, in order: "Centro" is the place of "Calle
+  // Madero 1, Centro, Ciudad de México", "Ciudad de México" the other.
+  std::vector<std::string> otherPlaces;
   std::string postcode;       // postcode or ZIP (with a "FL-" style prefix dropped)
   std::string state;          // US state abbreviation
   std::string unit;           // "Apt 4", "#4", "Top 3", ...

@@ -130,6 +130,54 @@ bool EndsInKnownPlace(const std::string& street, const TableKnowledge& knowledge
   return false;
 }
 
+// The place read, else, when it names nothing the table knows, the first
+// of the text's other place parts or of the runs of their words (longest
+// first) that names a region: the city after a neighbourhood ("Centro,
+// Ciudad de México"), the place before a province or state the reader does
+// not know ("Roma RM", "Bengaluru Karnataka", "Minato-ku Tokyo"). A region
+// given apart is taken as given.
+TypedPlace ResolveTypedPlaceWithin(const KnownPlaces& known, const std::optional<std::string>& given,
+                                   const TypedAddress& typed) {
+  TypedPlace place = ResolveTypedPlace(known, given, typed);
+  const auto unknown = [](const TypedPlace& p) {
+    return std::any_of(p.corrections.begin(), p.corrections.end(),
+                       [](const Correction& c) { return c.kind == CorrectionKind::kRegionUnknown; });
+  };
+  if (!unknown(place) || (given && !TidyBlanks(*given).empty())) return place;
+  std::vector<std::string> texts = {typed.place};
+  texts.insert(texts.end(), typed.otherPlaces.begin(), typed.otherPlaces.end());
+  std::vector<std::string> tries(texts.begin() + 1, texts.end());
+  for (const std::string& text : texts) {
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = std::min(text.find(' ', at), text.size());
+      if (end > at) words.push_back(text.substr(at, end - at));
+      at = end + 1;
+    }
+    for (std::size_t length = words.size() - (words.empty() ? 0 : 1); length >= 1; --length) {
+      for (std::size_t from = 0; from + length <= words.size(); ++from) {
+        std::string run;
+        for (std::size_t k = from; k < from + length; ++k) run += (run.empty() ? "" : " ") + words[k];
+        tries.push_back(std::move(run));
+      }
+    }
+  }
+  for (const std::string& text : tries) {
+    TypedAddress part = typed;
+    part.place = text;
+    TypedPlace within = ResolveTypedPlace(known, std::nullopt, part);
+    if (!within.regionNamed || within.guess || unknown(within)) continue;
+    within.corrections.erase(
+        std::remove_if(within.corrections.begin(), within.corrections.end(),
+                       [](const Correction& c) { return c.kind == CorrectionKind::kRegion; }),
+        within.corrections.end());
+    within.corrections.insert(within.corrections.begin(),
+                              {CorrectionKind::kRegion, typed.place, within.regionText});
+    return within;
+  }
+  return place;
+}
+
 }  // namespace
 
 // The front end as stages: read (the reader's proposals) -> choose the
@@ -232,7 +280,7 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   known.pointPlaces = shared.pointPlaces.get();
   known.postcodePlaces = &shared.postcodePlaces;
   known.places = shared.placeNames.get();
-  TypedPlace place = ResolveTypedPlace(known, request.region, typed);
+  TypedPlace place = ResolveTypedPlaceWithin(known, request.region, typed);
   std::vector<Correction> corrections = splits;
   corrections.insert(corrections.end(), place.corrections.begin(), place.corrections.end());
   reading.place = place.place;

@@ -31,6 +31,9 @@ struct OneLine {
   // The streets of the world; the first is the one meant.
   std::vector<Street> world;
   int number;  // the house number read; 0: a street-level answer
+  // Without its commas the text means something else (a postcode after a
+  // street without a number reads as the number).
+  bool commasNeeded = false;
 };
 
 constexpr double kPlaceSide = 5000.0;
@@ -123,28 +126,33 @@ std::string WithoutCommas(const std::string& s) {
   return out;
 }
 
-// How many of `cases` are found right in every variant; each miss is
-// reported.
+// Each of `cases` must be found right in every variant; each miss is
+// reported with what was found.
 void ExpectAllFound(const std::vector<OneLine>& cases, const std::string& suite) {
   int index = 0;
   for (const OneLine& c : cases) {
     SCOPED_TRACE(c.text);
     TinyWorld world(c.world, ::testing::TempDir() + "/one-line-" + suite + "-" + std::to_string(index++));
-    for (const std::string& text :
-         {std::string(c.text), Lower(c.text), WithoutCommas(c.text), Upper(WithoutCommas(c.text))}) {
+    std::vector<std::string> texts = {c.text, Lower(c.text)};
+    if (!c.commasNeeded) {
+      texts.push_back(WithoutCommas(c.text));
+      texts.push_back(Upper(WithoutCommas(c.text)));
+    }
+    for (const std::string& text : texts) {
       FindRequest request;
       request.text = text;
       const FindResult r = world.locator().Find(request);
-      EXPECT_TRUE(r.found && r.point) << text << ": code " << r.code;
-      if (!r.found || !r.point) continue;
-      EXPECT_EQ(StreetOf(r), c.world.front().name) << text;
-      EXPECT_EQ(world.PlaceAt(r.point->x), c.world.front().place) << text;
-      if (c.number == 0) {
-        EXPECT_EQ(r.precision, geocoder::Precision::kStreet) << text;
-      } else {
-        ASSERT_TRUE(r.typed) << text;
-        // The number placed: the one read, or a fallback's end named.
-        EXPECT_EQ(r.typed->number, c.number) << text;
+      const std::string place = r.point ? world.PlaceAt(r.point->x) : std::string();
+      const bool numberRight = c.number == 0 ? r.precision == geocoder::Precision::kStreet
+                                             : r.typed && r.typed->number == c.number;
+      const bool right = r.found && r.point && StreetOf(r) == c.world.front().name &&
+                         place == c.world.front().place && numberRight;
+      if (!right) {
+        ADD_FAILURE() << "\"" << text << "\": code " << r.code << ", street \"" << StreetOf(r)
+                      << "\", place \"" << place << "\", number "
+                      << (r.typed && r.typed->number ? std::to_string(*r.typed->number) : "none")
+                      << "; wanted " << c.world.front().name << " " << c.number << " in "
+                      << c.world.front().place;
       }
     }
   }
@@ -185,6 +193,126 @@ TEST(OneLineAddress, TheFormsTheTableDecides) {
       {"Kolín, Prazska 3", {{"Pražská", "Kolín"}, {"Pražská", "Praha"}}, 3},
   };
   ExpectAllFound(cases, "forms");
+}
+
+// The street meant in its place, and a street of the same name elsewhere.
+std::vector<Street> Twin(const char* street, const char* place) {
+  return {{street, place}, {street, "Elsewhere"}};
+}
+
+// One-line addresses as people write them, country by country.
+TEST(OneLineAddress, ManyCountries) {
+  const std::vector<OneLine> cases = {
+      // United States
+      {"1600 Pennsylvania Ave NW, Washington, DC 20500", Twin("Pennsylvania Avenue NW", "Washington"), 1600},
+      {"350 5th Ave, New York, NY 10118", Twin("5th Avenue", "New York"), 350},
+      {"233 S Wacker Dr, Chicago, IL 60606", Twin("South Wacker Drive", "Chicago"), 233},
+      {"1 Infinite Loop, Cupertino, CA 95014", Twin("Infinite Loop", "Cupertino"), 1},
+      {"221 E 2nd St #4B, Los Angeles, CA 90012", Twin("East 2nd Street", "Los Angeles"), 221},
+      {"100 Main Street Suite 200, Anytown, TX 75001", Twin("Main Street", "Anytown"), 100},
+      {"400 Broad St Seattle WA 98109", Twin("Broad Street", "Seattle"), 400},
+      {"2120 East Fairmount Avenue, Baltimore, Maryland", Twin("East Fairmount Avenue", "Baltimore"), 2120},
+      {"315 W Main St, White Sulphur Springs, MT 59645", Twin("W Main St", "White Sulphur Springs"), 315},
+      {"12 1/2 Oak Ave, Springfield", Twin("Oak Ave", "Springfield"), 12},
+      // United Kingdom
+      {"10 Downing Street, London SW1A 2AA", Twin("Downing Street", "London"), 10},
+      {"221B Baker Street, London NW1 6XE", Twin("Baker Street", "London"), 221},
+      {"1 Princes Street, Edinburgh EH2 2EQ", Twin("Princes Street", "Edinburgh"), 1},
+      {"Flat 3, 25 High Street, Oxford OX1 4AA", Twin("High Street", "Oxford"), 25},
+      {"14 Market Place Kendal LA9 4TN", Twin("Market Place", "Kendal"), 14},
+      {"Flat 2 14 Wellington Road, Cardiff CF5 1AB", Twin("Wellington Road", "Cardiff"), 14},
+      // Ireland
+      {"21 Grafton Street, Dublin 2", Twin("Grafton Street", "Dublin"), 21},
+      // Germany
+      {"Unter den Linden 77, 10117 Berlin", Twin("Unter den Linden", "Berlin"), 77},
+      {"Marienplatz 8, 80331 München", Twin("Marienplatz", "München"), 8},
+      {"Königsallee 60a 40212 Düsseldorf", Twin("Königsallee", "Düsseldorf"), 60},
+      {"Hauptstr. 5, 69117 Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"Berlin, Unter den Linden 77", Twin("Unter den Linden", "Berlin"), 77},
+      {"Kaschk Bar, Linienstraße 40 10119 Berlin", Twin("Linienstraße", "Berlin"), 40},
+      {"Straße des 17. Juni 135, 10623 Berlin", Twin("Straße des 17. Juni", "Berlin"), 135},
+      // Austria
+      {"Stephansplatz 1, 1010 Wien", Twin("Stephansplatz", "Wien"), 1},
+      {"Mariahilfer Straße 120/3/12, 1070 Wien", Twin("Mariahilfer Straße", "Wien"), 120},
+      {"Hauptplatz 1 Top 3, 4020 Linz", Twin("Hauptplatz", "Linz"), 1},
+      {"Herrengasse 16 Stiege 2 Tür 5, Graz", Twin("Herrengasse", "Graz"), 16},
+      // Switzerland and Liechtenstein
+      {"Bahnhofstrasse 10, 8001 Zürich", Twin("Bahnhofstrasse", "Zürich"), 10},
+      {"Rue du Rhône 48, 1204 Genève", Twin("Rue du Rhône", "Genève"), 48},
+      {"Via Nassa 5, CH-6900 Lugano", Twin("Via Nassa", "Lugano"), 5},
+      {"Städtle 5, FL-9490 Vaduz", Twin("Städtle", "Vaduz"), 5},
+      // France
+      {"55 Rue du Faubourg Saint-Honoré, 75008 Paris", Twin("Rue du Faubourg Saint-Honoré", "Paris"), 55},
+      {"12 bis avenue des Champs-Élysées, 75008 Paris", Twin("Avenue des Champs-Élysées", "Paris"), 12},
+      {"3 rue de la République 69002 Lyon", Twin("Rue de la République", "Lyon"), 3},
+      {"32Bis Rue Nationale, Lille", Twin("Rue Nationale", "Lille"), 32},
+      {"Place de la Comédie, 34000 Montpellier", Twin("Place de la Comédie", "Montpellier"), 0, true},
+      {"10 place du Capitole, Toulouse", Twin("Place du Capitole", "Toulouse"), 10},
+      // Belgium
+      {"Rue de la Loi 16, 1000 Bruxelles", Twin("Rue de la Loi", "Bruxelles"), 16},
+      {"Grote Markt 1, 2000 Antwerpen", Twin("Grote Markt", "Antwerpen"), 1},
+      {"Meir 50 bus 3, 2000 Antwerpen", Twin("Meir", "Antwerpen"), 50},
+      // Netherlands
+      {"Damrak 1, 1012 LG Amsterdam", Twin("Damrak", "Amsterdam"), 1},
+      {"Coolsingel 40 3011 AD Rotterdam", Twin("Coolsingel", "Rotterdam"), 40},
+      {"Prinsengracht 263-267, Amsterdam", Twin("Prinsengracht", "Amsterdam"), 263},
+      {"Brinkstraat 87, 7512EC, Enschede", Twin("Brinkstraat", "Enschede"), 87},
+      {"Oudegracht 158A, 3511 AZ Utrecht", Twin("Oudegracht", "Utrecht"), 158},
+      // Czechia
+      {"Kolín, Pražská 3", Twin("Pražská", "Kolín"), 3},
+      {"Brno, Orlí 517/22", Twin("Orlí", "Brno"), 517},
+      {"Karlova 14, Praha", Twin("Karlova", "Praha"), 14},
+      {"Václavské náměstí 802/56, 110 00 Praha", Twin("Václavské náměstí", "Praha"), 802},
+      {"Masarykova 12, 602 00 Brno", Twin("Masarykova", "Brno"), 12},
+      // Poland
+      {"ul. Marszałkowska 10/12, 00-590 Warszawa", Twin("Marszałkowska", "Warszawa"), 10},
+      {"Rynek Główny 1, 31-042 Kraków", Twin("Rynek Główny", "Kraków"), 1},
+      {"ulica Piotrkowska 104, Łódź", Twin("Piotrkowska", "Łódź"), 104},
+      // Nordic countries
+      {"Drottninggatan 53, 111 21 Stockholm", Twin("Drottninggatan", "Stockholm"), 53},
+      {"Karl Johans gate 22, 0159 Oslo", Twin("Karl Johans gate", "Oslo"), 22},
+      {"Strøget 12, 1160 København", Twin("Strøget", "København"), 12},
+      {"Aleksanterinkatu 52, 00100 Helsinki", Twin("Aleksanterinkatu", "Helsinki"), 52},
+      // Italy
+      {"Via del Corso 123, 00186 Roma RM", Twin("Via del Corso", "Roma"), 123},
+      {"Piazza San Marco 1, 30124 Venezia", Twin("Piazza San Marco", "Venezia"), 1},
+      {"Via Roma 10 - 20121 Milano", Twin("Via Roma", "Milano"), 10},
+      {"Corso Vittorio Emanuele II 15, Torino", Twin("Corso Vittorio Emanuele II", "Torino"), 15},
+      {"Via Toledo 256, 80132 Napoli NA", Twin("Via Toledo", "Napoli"), 256},
+      // Spain and Portugal
+      {"Calle de Alcalá 45, 28014 Madrid", Twin("Calle de Alcalá", "Madrid"), 45},
+      {"Calle Mayor s/n, Madrid", Twin("Calle Mayor", "Madrid"), 0},
+      {"Carrer de Mallorca 401, 08013 Barcelona", Twin("Carrer de Mallorca", "Barcelona"), 401},
+      {"Plaza Mayor 1, 37002 Salamanca", Twin("Plaza Mayor", "Salamanca"), 1},
+      {"Rua Augusta 24, 1100-053 Lisboa", Twin("Rua Augusta", "Lisboa"), 24},
+      {"Avenida da Liberdade 110, Lisboa", Twin("Avenida da Liberdade", "Lisboa"), 110},
+      // Brazil and Mexico
+      {"Rua Oscar Freire 379, São Paulo", Twin("Rua Oscar Freire", "São Paulo"), 379},
+      {"Avenida Paulista, 1578 - Bela Vista, São Paulo - SP, 01310-200",
+       Twin("Avenida Paulista", "São Paulo"), 1578},
+      {"Rua da Assembleia 10, Rio de Janeiro - RJ", Twin("Rua da Assembleia", "Rio de Janeiro"), 10},
+      {"Praça da Sé s/n, São Paulo", Twin("Praça da Sé", "São Paulo"), 0},
+      {"Calle Madero 1, Centro, Ciudad de México", Twin("Calle Madero", "Ciudad de México"), 1},
+      {"Avenida Insurgentes Sur 1602, 03940 Ciudad de México",
+       Twin("Avenida Insurgentes Sur", "Ciudad de México"), 1602},
+      // Canada
+      {"24 Sussex Drive, Ottawa, ON K1M 1M4", Twin("Sussex Drive", "Ottawa"), 24},
+      {"1 Yonge St, Toronto ON M5E 1E5", Twin("Yonge Street", "Toronto"), 1},
+      {"1000 rue Sherbrooke Ouest, Montréal, QC H3A 3G4", Twin("Rue Sherbrooke Ouest", "Montréal"), 1000},
+      {"100 Queen St W Unit 5, Toronto", Twin("Queen Street West", "Toronto"), 100},
+      // Australia and New Zealand
+      {"1 Macquarie St, Sydney NSW 2000", Twin("Macquarie Street", "Sydney"), 1},
+      {"Level 5, 100 Collins Street, Melbourne VIC 3000", Twin("Collins Street", "Melbourne"), 100},
+      {"Shop 3, 45 Beach Rd, Bondi NSW 2026", Twin("Beach Road", "Bondi"), 45},
+      {"Unit 12/345 Main St, Marrickville", Twin("Main Street", "Marrickville"), 345},
+      {"1 Queen Street, Auckland 1010", Twin("Queen Street", "Auckland"), 1},
+      // Japan, written in Latin letters: the block number first.
+      {"4-2-8 Shibakoen, Minato-ku, Tokyo", Twin("Shibakoen", "Minato-ku"), 4},
+      {"1-1 Marunouchi, Chiyoda-ku, Tokyo 100-0005", Twin("Marunouchi", "Chiyoda-ku"), 1},
+      // India
+      {"12 MG Road, Bengaluru, Karnataka 560001", Twin("MG Road", "Bengaluru"), 12},
+  };
+  ExpectAllFound(cases, "countries");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Choosing among the reader's proposals by what the table knows: the typed
 // reading while its street is known, else the longest known street, a
 // split whose place is known before one whose place is not; with no
-// street known exactly, the split whose street is closest to a table name
-// where its place is known, when closer than the typed reading's.
+// street known exactly where its place is known, the split whose street
+// is closest to a table name where its place is known, when closer than
+// the typed reading's; then a known street beside unknown words.
 
 #include "geofind/session/typed/ReadingChoice.h"
 
@@ -63,9 +64,14 @@ TEST(ReadingChoice, TheTableDecidesTheSplit) {
        "orchrd street", TypedSplit::kPlaceAfterStreet, true},
       {"Vaduz, Landstrase 12", {}, {"Vaduz"}, {{"Landstrase", 94}}, "Landstrase",
        TypedSplit::kPlaceBeforeStreet, true},
-      // An exact split wins over a close one, even with its place unknown.
+      // An exact split wins over a close one; one whose place is unknown
+      // does not ("balzers mälsnur dorf 28" is Mälsner Dorf in Balzers).
+      {"vaduz alte landstrase 12", {"alte landstrase", "landstrase"}, {"vaduz"},
+       {}, "alte landstrase", TypedSplit::kPlaceBeforeStreet, false},
       {"vaduz alte landstrase 12", {"landstrase"}, {"vaduz"}, {{"alte landstrase", 95}},
-       "landstrase", TypedSplit::kPlaceBeforeStreet, false},
+       "alte landstrase", TypedSplit::kPlaceBeforeStreet, true},
+      {"balzers mälsnur dorf 28", {"dorf"}, {"balzers"}, {}, "dorf",
+       TypedSplit::kPlaceBeforeStreet, false},
       // The typed reading's street as close as the split's: it stays whole.
       {"alte landstrase 12 vaduz", {}, {"vaduz"}, {{"alte landstrase", 95}, {"landstrase", 95}},
        "alte landstrase", TypedSplit::kAsRead, false},

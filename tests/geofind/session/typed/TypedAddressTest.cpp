@@ -47,6 +47,21 @@ const std::vector<Reading> kReadings = {
     {"315 W Main St, Suite 200, USA", "W Main St", 315, "315", true, "", "", "", "Suite 200"},
     {"12 1/2 Oak Ave", "Oak Ave", 12, "12 1/2", true, "", "", "", ""},
     {"4 ter rue de Rivoli", "rue de Rivoli", 4, "4 ter", true, "", "", "", ""},
+    // Postcodes of many countries, the number's groups, a neighbourhood after the number.
+    {"10 Downing Street, London SW1A 2AA", "Downing Street", 10, "10", true, "London", "SW1A 2AA",
+     "", ""},
+    {"24 Sussex Drive, Ottawa K1M 1M4", "Sussex Drive", 24, "24", true, "Ottawa", "K1M 1M4", "", ""},
+    {"Karlova 14, 110 00 Praha", "Karlova", 14, "14", false, "Praha", "110 00", "", ""},
+    {"Rynek Główny 1, 31-042 Kraków", "Rynek Główny", 1, "1", false, "Kraków", "31-042", "", ""},
+    {"Rua Augusta 24, 1100-053 Lisboa", "Rua Augusta", 24, "24", false, "Lisboa", "1100-053", "", ""},
+    {"Rua Augusta 24 01310-200", "Rua Augusta", 24, "24", false, "", "01310-200", "", ""},
+    {"Avenida Paulista, 1578 - Bela Vista, São Paulo - SP", "Avenida Paulista", 1578, "1578", false,
+     "Bela Vista", "", "", ""},  // the state SP stays with the other place part
+    {"Mariahilfer Straße 120/3/12, 1070 Wien", "Mariahilfer Straße", 120, "120/3/12", false, "Wien",
+     "1070", "", ""},
+    {"4-2-8 Shibakoen", "Shibakoen", 4, "4-2-8", true, "", "", "", ""},
+    {"12 MG Road, Bengaluru 560001", "MG Road", 12, "12", true, "Bengaluru", "560001", "", ""},
+    {"Meir 50 bus 3, Antwerpen", "Meir", 50, "50", false, "Antwerpen", "", "", "bus 3"},
     {"4bis rue de Rivoli", "rue de Rivoli", 4, "4bis", true, "", "", "", ""},
     {"US Hwy 89", "US Hwy", 89, "89", false, "", "", "", ""},  // the caller retries it whole
     // Glued, quoted, labelled and punctuated as people type them.
