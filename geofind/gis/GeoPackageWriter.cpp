@@ -8,7 +8,17 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "geofind/gis/GeoPackageBlob.h"
 #include "geofind/gis/PackedRtree.h"
+#include "geofind/gis/SqliteFile.h"
+
+// GDAL makes the file and its layers (the GeoPackage's tables of contents,
+// coordinate systems, columns and tables, as every reader expects them);
+// the rows then go in through one prepared SQLite statement a layer, in one
+// transaction, with the geometries encoded as GDAL encodes them, and the
+// layers' extents and counts written where GDAL keeps them. GDAL's own
+// writing of a feature cost about 2 µs an address point, most of the
+// GeoPackage's time once its spatial index was packed.
 
 namespace gis {
 
@@ -58,54 +68,79 @@ OGRwkbGeometryType TypeOf(GeoPackageWriter::Shape shape) {
   return wkbNone;
 }
 
-// Every field of the reused feature is set anew: those the cells do not
-// reach are left empty.
-void SetCells(OGRFeature& feature, GeoPackageWriter::Cells cells) {
-  int field = 0;
-  for (const GeoPackageWriter::Cell& cell : cells) {
-    if (const auto* text = std::get_if<const char*>(&cell)) {
-      feature.SetField(field, *text);
-    } else if (const auto* integer = std::get_if<int64_t>(&cell)) {
-      feature.SetField(field, static_cast<GIntBig>(*integer));
-    } else {
-      feature.SetField(field, std::get<double>(cell));
-    }
-    ++field;
-  }
-  for (; field < feature.GetFieldCount(); ++field) feature.UnsetField(field);
-}
+// A layer as its table has it: names of its columns, and what was written.
+struct TableLayer {
+  std::string table, fidColumn, geometryColumn;
+  std::vector<std::string> fields;
+  GeoPackageWriter::Shape shape = GeoPackageWriter::Shape::kNone;
+  int32_t srsId = 0;
+  std::unique_ptr<SqliteStatement> insert;
+  std::vector<std::pair<std::string, std::string>> triggers;  // name, SQL: off while writing
+  std::vector<RtreeBox> boxes;
+  Envelope extent;
+  int64_t rows = 0;
+};
 
 }  // namespace
-
-// A layer being written: one feature (and its geometry) reused for every
-// row, and the box of each row for the spatial index built at the end.
-struct GdalLayer {
-  OGRLayer* layer = nullptr;
-  std::unique_ptr<OGRFeature> feature;
-  std::vector<RtreeBox> boxes;
-  bool spatial = false;
-};
 
 struct GeoPackageWriter::Gdal {
   const QuietErrors quiet;  // first in, last out: the file closes in silence
   std::string file;
   std::unique_ptr<GDALDataset> dataset;
   std::unique_ptr<OGRSpatialReference> srs;
-  std::vector<GdalLayer> layers;
+  std::vector<TableLayer> layers;
+  std::unique_ptr<SqliteFile> sqlite;
+  std::vector<unsigned char> blob;  // one geometry's, reused
 
-  OGRFeature& Start(int layer, int64_t fid, Cells cells) {
-    OGRFeature& feature = *layers.at(static_cast<std::size_t>(layer)).feature;
-    feature.SetFID(fid != 0 ? static_cast<GIntBig>(fid) : OGRNullFID);
-    SetCells(feature, cells);
-    return feature;
+  TableLayer& Layer(int layer, Shape shape, const char* what) {
+    if (!sqlite) throw GeoPackageError(std::string(what) + " before Begin");
+    TableLayer& target = layers.at(static_cast<std::size_t>(layer));
+    if (target.shape != shape) throw GeoPackageError(std::string(what) + " on another kind of layer");
+    return target;
   }
-  void Create(int layer, const OGREnvelope* box, const std::string& what) {
-    GdalLayer& target = layers[static_cast<std::size_t>(layer)];
-    Check(target.layer->CreateFeature(target.feature.get()), what);
-    if (box != nullptr && target.spatial) {
-      target.boxes.push_back(
-          RtreeBoxOf(target.feature->GetFID(), box->MinX, box->MaxX, box->MinY, box->MaxY));
+  // Binds the cells and, for a layer with a geometry, `blob`; runs the insert.
+  void Insert(TableLayer& target, int64_t fid, Cells cells, bool withBlob, const std::string& what) {
+    SqliteStatement& insert = *target.insert;
+    int at = 1;
+    if (fid != 0) {
+      insert.Bind(at, fid);
+    } else {
+      insert.BindNull(at);
     }
+    ++at;
+    if (target.shape != Shape::kNone) {
+      if (withBlob) {
+        insert.Bind(at, blob);
+      } else {
+        insert.BindNull(at);
+      }
+      ++at;
+    }
+    std::size_t given = 0;
+    for (const Cell& cell : cells) {
+      if (given++ == target.fields.size()) break;
+      if (const auto* text = std::get_if<const char*>(&cell)) {
+        insert.Bind(at, *text);
+      } else if (const auto* integer = std::get_if<int64_t>(&cell)) {
+        insert.Bind(at, *integer);
+      } else {
+        insert.Bind(at, std::get<double>(cell));
+      }
+      ++at;
+    }
+    for (; given < target.fields.size(); ++given) insert.BindNull(at++);
+    try {
+      insert.Run("writing");
+    } catch (const std::runtime_error& e) {
+      throw GeoPackageError(what + " failed (" + sqlite3_errmsg(sqlite->get()) + ")");
+    }
+    ++target.rows;
+  }
+  void Indexed(TableLayer& target, const Envelope& box) {
+    if (box.empty) return;
+    target.extent.Merge(box);
+    target.boxes.push_back(RtreeBoxOf(sqlite3_last_insert_rowid(sqlite->get()), box.minX,
+                                      box.maxX, box.minY, box.maxY));
   }
 };
 
@@ -137,6 +172,7 @@ GeoPackageWriter::~GeoPackageWriter() = default;
 
 int GeoPackageWriter::AddLayer(const char* layer, Shape shape,
                                const std::vector<FieldSpec>& fields) {
+  if (!gdal_->dataset) throw GeoPackageError(std::string("layer ") + layer + " after Begin");
   // The spatial index is built at the end from the rows' boxes, in one pass.
   const char* options[] = {"SPATIAL_INDEX=NO", nullptr};
   OGRLayer* made = gdal_->dataset->CreateLayer(
@@ -147,84 +183,154 @@ int GeoPackageWriter::AddLayer(const char* layer, Shape shape,
     OGRFieldDefn defn(field.name.c_str(), TypeOf(field.kind));
     Check(made->CreateField(&defn), "field " + field.name);
   }
-  GdalLayer written;
-  written.layer = made;
-  written.spatial = shape != Shape::kNone;
-  written.feature = std::make_unique<OGRFeature>(made->GetLayerDefn());
-  if (shape == Shape::kLineString) written.feature->SetGeometryDirectly(new OGRLineString());
-  if (shape == Shape::kPoint) written.feature->SetGeometryDirectly(new OGRPoint());
+  TableLayer written;
+  written.table = made->GetName();
+  written.fidColumn = made->GetFIDColumn();
+  written.geometryColumn = shape == Shape::kNone ? std::string() : made->GetGeometryColumn();
+  OGRFeatureDefn* defn = made->GetLayerDefn();
+  for (int i = 0; i < defn->GetFieldCount(); ++i) {
+    written.fields.emplace_back(defn->GetFieldDefn(i)->GetNameRef());
+  }
+  written.shape = shape;
   gdal_->layers.push_back(std::move(written));
   return static_cast<int>(gdal_->layers.size()) - 1;
 }
 
-void GeoPackageWriter::Begin() { Check(gdal_->dataset->StartTransaction(), name_ + ": transaction"); }
-
-void GeoPackageWriter::AddLine(int layer, int64_t fid, Cells cells,
-                               const std::vector<XY>& vertices, const char* what) {
-  OGRFeature& feature = gdal_->Start(layer, fid, cells);
-  auto* line = dynamic_cast<OGRLineString*>(feature.GetGeometryRef());
-  if (line == nullptr) throw GeoPackageError(name_ + ": " + what + " on a layer of no lines");
-  line->setNumPoints(static_cast<int>(vertices.size()), FALSE);
-  OGREnvelope box;
-  for (std::size_t i = 0; i < vertices.size(); ++i) {
-    line->setPoint(static_cast<int>(i), vertices[i].x, vertices[i].y);
-    box.Merge(vertices[i].x, vertices[i].y);
-  }
-  gdal_->Create(layer, vertices.empty() ? nullptr : &box, name_ + ": " + what);
-}
-
-void GeoPackageWriter::AddPoint(int layer, Cells cells, XY at, const char* what) {
-  OGRFeature& feature = gdal_->Start(layer, 0, cells);
-  auto* point = dynamic_cast<OGRPoint*>(feature.GetGeometryRef());
-  if (point == nullptr) throw GeoPackageError(name_ + ": " + what + " on a layer of no points");
-  point->setX(at.x);
-  point->setY(at.y);
-  OGREnvelope box;
-  box.Merge(at.x, at.y);
-  gdal_->Create(layer, &box, name_ + ": " + what);
-}
-
-bool GeoPackageWriter::AddMultiPolygon(int layer, Cells cells,
-                                       const std::vector<unsigned char>& wkb, const char* what) {
-  OGRGeometry* read = nullptr;
-  if (OGRGeometryFactory::createFromWkb(wkb.data(), nullptr, &read, wkb.size()) != OGRERR_NONE) {
-    return false;
-  }
-  OGRGeometry* geometry = OGRGeometryFactory::forceToMultiPolygon(read);
-  OGRFeature& feature = gdal_->Start(layer, 0, cells);
-  feature.SetGeometryDirectly(geometry);
-  OGREnvelope box;
-  if (!geometry->IsEmpty()) geometry->getEnvelope(&box);
-  gdal_->Create(layer, geometry->IsEmpty() ? nullptr : &box, name_ + ": " + what);
-  return true;
-}
-
-void GeoPackageWriter::AddRow(int layer, Cells cells, const char* what) {
-  gdal_->Start(layer, 0, cells);
-  gdal_->Create(layer, nullptr, name_ + ": " + what);
-}
-
-void GeoPackageWriter::Finish() {
-  Check(gdal_->dataset->CommitTransaction(), name_ + ": committing");
-  gdal_->dataset->FlushCache();
+void GeoPackageWriter::Begin() {
+  // GDAL writes the file's tables as they are at its close; the rows follow.
   CPLErrorReset();
-  std::vector<LayerIndex> indexes;
-  for (GdalLayer& layer : gdal_->layers) {
-    if (!layer.spatial) continue;
-    indexes.push_back(LayerIndex{layer.layer->GetName(), layer.layer->GetFIDColumn(),
-                                 layer.layer->GetGeometryColumn(), std::move(layer.boxes)});
-  }
-  gdal_->layers.clear();
   gdal_->dataset.reset();
   if (CPLGetLastErrorType() >= CE_Failure) {
     throw GeoPackageError(name_ + ": cannot be written (" + std::string(CPLGetLastErrorMsg()) +
                           ")");
   }
   try {
-    AddPackedRtrees(gdal_->file, std::move(indexes));
+    gdal_->sqlite = std::make_unique<SqliteFile>(gdal_->file);
+    SqliteFile& db = *gdal_->sqlite;
+    // The file is the writer's own until it is renamed onto its name: a
+    // crash leaves nothing to keep, so no journal and no waiting for the disk.
+    db.Exec("PRAGMA synchronous = OFF");
+    db.Exec("PRAGMA journal_mode = OFF");
+    db.Exec("BEGIN");
+    for (TableLayer& layer : gdal_->layers) {
+      const std::string table = QuotedLiteral(layer.table);
+      if (layer.shape != Shape::kNone) {
+        SqliteStatement srs(db, "SELECT srs_id FROM gpkg_geometry_columns WHERE table_name = " +
+                                    table);
+        while (srs.Next()) layer.srsId = static_cast<int32_t>(srs.Integer(0));
+      }
+      // Triggers of the table (GDAL's feature count) would run for every
+      // row: they are off while the rows go in and the count is written once.
+      {
+        SqliteStatement triggers(
+            db, "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = " +
+                    table);
+        while (triggers.Next()) layer.triggers.emplace_back(triggers.Text(0), triggers.Text(1));
+      }
+      for (const auto& trigger : layer.triggers) {
+        db.Exec("DROP TRIGGER " + QuotedIdentifier(trigger.first));
+      }
+      std::string columns = QuotedIdentifier(layer.fidColumn), values = "?";
+      if (layer.shape != Shape::kNone) {
+        columns += ", " + QuotedIdentifier(layer.geometryColumn);
+        values += ", ?";
+      }
+      for (const std::string& field : layer.fields) {
+        columns += ", " + QuotedIdentifier(field);
+        values += ", ?";
+      }
+      layer.insert = std::make_unique<SqliteStatement>(
+          db, "INSERT INTO " + QuotedIdentifier(layer.table) + " (" + columns + ") VALUES (" +
+                  values + ")");
+    }
   } catch (const std::runtime_error& e) {
     throw GeoPackageError(name_ + ": " + e.what());
   }
+}
+
+void GeoPackageWriter::AddLine(int layer, int64_t fid, Cells cells,
+                               const std::vector<XY>& vertices, const char* what) {
+  TableLayer& target = gdal_->Layer(layer, Shape::kLineString, what);
+  LineBlob(target.srsId, vertices, &gdal_->blob);
+  gdal_->Insert(target, fid, cells, true, name_ + ": " + what);
+  Envelope box;
+  for (const XY& v : vertices) box.Merge(v.x, v.y);
+  gdal_->Indexed(target, box);
+}
+
+void GeoPackageWriter::AddPoint(int layer, Cells cells, XY at, const char* what) {
+  TableLayer& target = gdal_->Layer(layer, Shape::kPoint, what);
+  PointBlob(target.srsId, at, &gdal_->blob);
+  gdal_->Insert(target, 0, cells, true, name_ + ": " + what);
+  Envelope box;
+  box.Merge(at.x, at.y);
+  gdal_->Indexed(target, box);
+}
+
+bool GeoPackageWriter::AddMultiPolygon(int layer, Cells cells,
+                                       const std::vector<unsigned char>& wkb, const char* what) {
+  TableLayer& target = gdal_->Layer(layer, Shape::kMultiPolygon, what);
+  OGRGeometry* read = nullptr;
+  if (OGRGeometryFactory::createFromWkb(wkb.data(), nullptr, &read, wkb.size()) != OGRERR_NONE) {
+    return false;
+  }
+  const std::unique_ptr<OGRGeometry> geometry(OGRGeometryFactory::forceToMultiPolygon(read));
+  geometry->flattenTo2D();  // the layer's type: a multipolygon of x and y
+  std::vector<unsigned char> iso(static_cast<std::size_t>(geometry->WkbSize()));
+  if (geometry->exportToWkb(wkbNDR, iso.data(), wkbVariantIso) != OGRERR_NONE) return false;
+  Envelope box;
+  if (!geometry->IsEmpty()) {
+    OGREnvelope e;
+    geometry->getEnvelope(&e);
+    box.Merge(e.MinX, e.MinY);
+    box.Merge(e.MaxX, e.MaxY);
+  }
+  WkbBlob(target.srsId, iso, box, &gdal_->blob);
+  gdal_->Insert(target, 0, cells, true, name_ + ": " + what);
+  gdal_->Indexed(target, box);
+  return true;
+}
+
+void GeoPackageWriter::AddRow(int layer, Cells cells, const char* what) {
+  TableLayer& target = gdal_->Layer(layer, Shape::kNone, what);
+  gdal_->Insert(target, 0, cells, false, name_ + ": " + what);
+}
+
+void GeoPackageWriter::Finish() {
+  if (!gdal_->sqlite) throw GeoPackageError(name_ + ": finished before Begin");
+  try {
+    SqliteFile& db = *gdal_->sqlite;
+    std::vector<LayerIndex> indexes;
+    for (TableLayer& layer : gdal_->layers) {
+      layer.insert.reset();
+      const std::string table = QuotedLiteral(layer.table);
+      if (layer.rows > 0) {
+        db.Exec("UPDATE gpkg_ogr_contents SET feature_count = " + std::to_string(layer.rows) +
+                " WHERE table_name = " + table);
+      }
+      if (!layer.extent.empty) {
+        SqliteStatement extent(db,
+                               "UPDATE gpkg_contents SET min_x = ?, min_y = ?, max_x = ?, max_y "
+                               "= ? WHERE table_name = " + table);
+        extent.Bind(1, layer.extent.minX);
+        extent.Bind(2, layer.extent.minY);
+        extent.Bind(3, layer.extent.maxX);
+        extent.Bind(4, layer.extent.maxY);
+        extent.Run("writing a layer's extent");
+      }
+      for (const auto& trigger : layer.triggers) db.Exec(trigger.second);
+      if (layer.shape != Shape::kNone) {
+        indexes.push_back(LayerIndex{layer.table, layer.fidColumn, layer.geometryColumn,
+                                     std::move(layer.boxes)});
+      }
+    }
+    AddPackedRtrees(db, std::move(indexes));
+    db.Exec("COMMIT");
+  } catch (const std::runtime_error& e) {
+    throw GeoPackageError(name_ + ": " + e.what());
+  }
+  gdal_->layers.clear();
+  gdal_->sqlite.reset();
 }
 
 }  // namespace gis

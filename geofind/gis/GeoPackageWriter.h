@@ -1,6 +1,7 @@
 // Writes a new GeoPackage of several layers in one transaction: line,
 // point and multipolygon layers in one coordinate system, and tables of
-// no geometry. The caller decides the layers, their fields and where the
+// no geometry, each with the GeoPackage's spatial index (packed in one pass
+// at the end). The caller decides the layers, their fields and where the
 // file is written (prepare's table writer writes it beside its final name
 // and renames it when done).
 #pragma once
@@ -43,7 +44,8 @@ class GeoPackageWriter {
   // A new layer (kNone: a table without a coordinate system); returns its
   // number for the Add calls. Throws GeoPackageError.
   int AddLayer(const char* layer, Shape shape, const std::vector<FieldSpec>& fields);
-  // Starts the one transaction every feature is written in.
+  // Starts the one transaction every feature is written in; every layer is
+  // added before it. Throws GeoPackageError.
   void Begin();
 
   // The Add calls throw GeoPackageError naming `what` when GDAL refuses the

@@ -1,7 +1,5 @@
 #include "geofind/gis/PackedRtree.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -115,33 +113,16 @@ std::vector<unsigned char> NodeBlob(const RtreeNode& node, int depth, std::size_
   return blob;
 }
 
-std::string Quoted(const std::string& identifier) {
-  std::string quoted = "\"";
-  for (const char c : identifier) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + "\"";
-}
-std::string Literal(const std::string& text) {
-  std::string quoted = "'";
-  for (const char c : text) {
-    quoted += c;
-    if (c == '\'') quoted += '\'';
-  }
-  return quoted + "'";
-}
-
 // The triggers the GeoPackage's R-tree extension defines, as GDAL writes
 // them, so that GDAL and any other reader keep the index in step when they
 // change the table later.
 std::vector<std::string> Triggers(const std::string& table, const std::string& fid,
                                   const std::string& column) {
   const std::string rtree = "rtree_" + table + "_" + column;
-  const std::string t = Quoted(table), r = Quoted(rtree), i = Quoted(fid), c = Quoted(column);
+  const std::string t = QuotedIdentifier(table), r = QuotedIdentifier(rtree), i = QuotedIdentifier(fid), c = QuotedIdentifier(column);
   const std::string values = " VALUES (NEW." + i + ",ST_MinX(NEW." + c + "), ST_MaxX(NEW." + c +
                              "),ST_MinY(NEW." + c + "), ST_MaxY(NEW." + c + ")); END";
-  auto name = [&](const char* suffix) { return Quoted(rtree + suffix); };
+  auto name = [&](const char* suffix) { return QuotedIdentifier(rtree + suffix); };
   return {
       "CREATE TRIGGER " + name("_insert") + " AFTER INSERT ON " + t + " WHEN (new." + c +
           " NOT NULL AND NOT ST_IsEmpty(NEW." + c + ")) BEGIN INSERT OR REPLACE INTO " + r +
@@ -164,75 +145,16 @@ std::vector<std::string> Triggers(const std::string& table, const std::string& f
   };
 }
 
-class Database {
- public:
-  explicit Database(const std::string& file) {
-    if (sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-      const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : "out of memory";
-      sqlite3_close(db_);
-      throw std::runtime_error("cannot be opened for its spatial index (" + message + ")");
-    }
-  }
-  ~Database() { sqlite3_close(db_); }
-  Database(const Database&) = delete;
-  Database& operator=(const Database&) = delete;
-
-  void Exec(const std::string& sql) {
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail();
-  }
-  [[noreturn]] void Fail() {
-    throw std::runtime_error("spatial index: " + std::string(sqlite3_errmsg(db_)));
-  }
-  sqlite3* get() { return db_; }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
-class Statement {
- public:
-  Statement(Database& db, const std::string& sql) : db_(db) {
-    if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &statement_, nullptr) != SQLITE_OK) {
-      db.Fail();
-    }
-  }
-  ~Statement() { sqlite3_finalize(statement_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  void Run(int64_t a, int64_t b) {
-    sqlite3_bind_int64(statement_, 1, a);
-    sqlite3_bind_int64(statement_, 2, b);
-    Step();
-  }
-  void Run(int64_t a, const std::vector<unsigned char>& blob) {
-    sqlite3_bind_int64(statement_, 1, a);
-    sqlite3_bind_blob(statement_, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
-    Step();
-  }
-  // The first column of the one row, or -1 for none.
-  int64_t Single() {
-    const int64_t value = sqlite3_step(statement_) == SQLITE_ROW ? sqlite3_column_int64(statement_, 0) : -1;
-    sqlite3_reset(statement_);
-    return value;
-  }
-
- private:
-  void Step() {
-    if (sqlite3_step(statement_) != SQLITE_DONE) db_.Fail();
-    sqlite3_reset(statement_);
-  }
-  Database& db_;
-  sqlite3_stmt* statement_ = nullptr;
-};
-
-void AddIndex(Database& db, LayerIndex& layer) {
+void AddIndex(SqliteFile& db, LayerIndex& layer) {
   const std::string rtree = "rtree_" + layer.table + "_" + layer.geometryColumn;
-  db.Exec("CREATE VIRTUAL TABLE " + Quoted(rtree) + " USING rtree(id, minx, maxx, miny, maxy)");
+  db.Exec("CREATE VIRTUAL TABLE " + QuotedIdentifier(rtree) + " USING rtree(id, minx, maxx, miny, maxy)");
   // The node size SQLite chose for this file's page size.
-  const int64_t nodeBytes =
-      Statement(db, "SELECT length(data) FROM " + Quoted(rtree + "_node") + " WHERE nodeno = 1")
-          .Single();
+  int64_t nodeBytes = -1;
+  {
+    SqliteStatement root(
+        db, "SELECT length(data) FROM " + QuotedIdentifier(rtree + "_node") + " WHERE nodeno = 1");
+    while (root.Next()) nodeBytes = root.Integer(0);
+  }
   if (nodeBytes < static_cast<int64_t>(kNodeHeader + 2 * kCellBytes)) {
     throw std::runtime_error(layer.table + ": the R-tree's root node is not there");
   }
@@ -241,28 +163,42 @@ void AddIndex(Database& db, LayerIndex& layer) {
     const std::size_t features = layer.boxes.size();
     const PackedTree tree = PackRtree(std::move(layer.boxes), cells);
     layer.boxes = {};
-    db.Exec("DELETE FROM " + Quoted(rtree + "_node"));
-    Statement node(db, "INSERT INTO " + Quoted(rtree + "_node") + " VALUES (?, ?)");
-    Statement parent(db, "INSERT INTO " + Quoted(rtree + "_parent") + " VALUES (?, ?)");
+    db.Exec("DELETE FROM " + QuotedIdentifier(rtree + "_node"));
+    SqliteStatement node(db, "INSERT INTO " + QuotedIdentifier(rtree + "_node") + " VALUES (?, ?)");
+    SqliteStatement parent(db,
+                           "INSERT INTO " + QuotedIdentifier(rtree + "_parent") + " VALUES (?, ?)");
     std::vector<std::pair<int64_t, int64_t>> rowids;  // feature id, leaf
     rowids.reserve(features);
     for (const RtreeNode& n : tree.nodes) {
-      node.Run(n.number, NodeBlob(n, tree.depth, static_cast<std::size_t>(nodeBytes)));
-      if (n.parent != 0) parent.Run(n.number, n.parent);
+      const std::vector<unsigned char> blob =
+          NodeBlob(n, tree.depth, static_cast<std::size_t>(nodeBytes));
+      node.Bind(1, n.number);
+      node.Bind(2, blob);
+      node.Run("writing an R-tree node");
+      if (n.parent != 0) {
+        parent.Bind(1, n.number);
+        parent.Bind(2, n.parent);
+        parent.Run("writing an R-tree node's parent");
+      }
       if (n.leaf) {
         for (const RtreeBox& cell : n.cells) rowids.emplace_back(cell.id, n.number);
       }
     }
     std::sort(rowids.begin(), rowids.end());
-    Statement rowid(db, "INSERT INTO " + Quoted(rtree + "_rowid") + " VALUES (?, ?)");
-    for (const auto& [id, leaf] : rowids) rowid.Run(id, leaf);
+    SqliteStatement rowid(db,
+                          "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " VALUES (?, ?)");
+    for (const auto& [id, leaf] : rowids) {
+      rowid.Bind(1, id);
+      rowid.Bind(2, leaf);
+      rowid.Run("writing an R-tree leaf of a feature");
+    }
   }
   for (const std::string& trigger : Triggers(layer.table, layer.fidColumn, layer.geometryColumn)) {
     db.Exec(trigger);
   }
   db.Exec("INSERT INTO gpkg_extensions (table_name, column_name, extension_name, definition, "
           "scope) VALUES (" +
-          Literal(layer.table) + ", " + Literal(layer.geometryColumn) +
+          QuotedLiteral(layer.table) + ", " + QuotedLiteral(layer.geometryColumn) +
           ", 'gpkg_rtree_index', 'http://www.geopackage.org/spec120/#extension_rtree', "
           "'write-only')");
 }
@@ -319,19 +255,13 @@ PackedTree PackRtree(std::vector<RtreeBox> boxes, std::size_t cells) {
   return tree;
 }
 
-void AddPackedRtrees(const std::string& file, std::vector<LayerIndex> layers) {
+void AddPackedRtrees(SqliteFile& file, std::vector<LayerIndex> layers) {
   if (layers.empty()) return;
-  Database db(file);
-  // The file is still the writer's own (renamed onto its name when done):
-  // nothing to keep safe from a crash on the way.
-  db.Exec("PRAGMA synchronous = OFF");
-  db.Exec("BEGIN");
-  db.Exec(
+  file.Exec(
       "CREATE TABLE IF NOT EXISTS gpkg_extensions (table_name TEXT,column_name TEXT,"
       "extension_name TEXT NOT NULL,definition TEXT NOT NULL,scope TEXT NOT NULL,CONSTRAINT "
       "ge_tce UNIQUE (table_name, column_name, extension_name))");
-  for (LayerIndex& layer : layers) AddIndex(db, layer);
-  db.Exec("COMMIT");
+  for (LayerIndex& layer : layers) AddIndex(file, layer);
 }
 
 }  // namespace gis

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "geofind/gis/SqliteFile.h"
+
 namespace gis {
 
 // One feature's box as the R-tree stores it: single-precision bounds,
@@ -48,9 +50,9 @@ struct LayerIndex {
   std::vector<RtreeBox> boxes;
 };
 
-// Adds the spatial index of each layer to the closed GeoPackage at
-// `file` (whose layers have none yet). Throws std::runtime_error naming
-// what failed.
-void AddPackedRtrees(const std::string& file, std::vector<LayerIndex> layers);
+// Adds the spatial index of each layer to the GeoPackage open in `file`
+// (whose layers have none yet), within the caller's transaction. Throws
+// std::runtime_error naming what failed.
+void AddPackedRtrees(SqliteFile& file, std::vector<LayerIndex> layers);
 
 }  // namespace gis
