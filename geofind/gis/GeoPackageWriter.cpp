@@ -324,7 +324,7 @@ void GeoPackageWriter::Finish() {
                                      std::move(layer.boxes)});
       }
     }
-    AddPackedRtrees(db, std::move(indexes));
+    AddPackedRtrees(db, std::move(indexes), threads_);
     db.Exec("COMMIT");
   } catch (const std::runtime_error& e) {
     throw GeoPackageError(name_ + ": " + e.what());

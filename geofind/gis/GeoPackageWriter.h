@@ -44,6 +44,9 @@ class GeoPackageWriter {
   // A new layer (kNone: a table without a coordinate system); returns its
   // number for the Add calls. Throws GeoPackageError.
   int AddLayer(const char* layer, Shape shape, const std::vector<FieldSpec>& fields);
+  // The threads the spatial indexes are sorted on (1 unless set).
+  void SetThreads(unsigned threads) { threads_ = threads == 0 ? 1 : threads; }
+
   // Starts the one transaction every feature is written in; every layer is
   // added before it. Throws GeoPackageError.
   void Begin();
@@ -65,6 +68,7 @@ class GeoPackageWriter {
  private:
   struct Gdal;
   std::string name_;
+  unsigned threads_ = 1;
   std::unique_ptr<Gdal> gdal_;
 };
 

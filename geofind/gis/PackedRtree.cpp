@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <climits>
+#include <cstdint>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 namespace gis {
@@ -41,16 +44,33 @@ RtreeBox Union(const std::vector<RtreeBox>& boxes, int64_t id) {
   return u;
 }
 
-// Splits [begin, end) into `parts` runs as equal as they can be.
-template <typename Each>
-void SplitEvenly(std::size_t begin, std::size_t end, std::size_t parts, Each each) {
-  const std::size_t n = end - begin;
-  for (std::size_t p = 0; p < parts; ++p) each(begin + n * p / parts, begin + n * (p + 1) / parts);
+bool ByX(const RtreeBox& a, const RtreeBox& b) {
+  return std::make_tuple(CentreX(a), CentreY(a), a.id) < std::make_tuple(CentreX(b), CentreY(b), b.id);
+}
+bool ByY(const RtreeBox& a, const RtreeBox& b) {
+  return std::make_tuple(CentreY(a), CentreX(a), a.id) < std::make_tuple(CentreY(b), CentreX(b), b.id);
 }
 
-// Sort-tile-recursive: the entries sorted by their centres' x into
-// vertical slices, each slice by y into nodes. Ties fall to the ids.
-std::vector<std::vector<RtreeBox>> Tile(std::vector<RtreeBox>& entries, std::size_t cells) {
+// Puts into [at[first], at[last]) of `entries` what a sort by x would put
+// there, for every boundary between: each slice holds the same entries as
+// after a full sort, in some order (the order within is the y sort's).
+void PartitionByX(std::vector<RtreeBox>& entries, const std::vector<std::size_t>& at,
+                  std::size_t first, std::size_t last) {
+  if (last - first < 2) return;
+  const std::size_t middle = (first + last) / 2;
+  const auto begin = entries.begin();
+  std::nth_element(begin + static_cast<std::ptrdiff_t>(at[first]),
+                   begin + static_cast<std::ptrdiff_t>(at[middle]),
+                   begin + static_cast<std::ptrdiff_t>(at[last]), ByX);
+  PartitionByX(entries, at, first, middle);
+  PartitionByX(entries, at, middle, last);
+}
+
+// Sort-tile-recursive: the entries by their centres' x into vertical
+// slices, each slice by y into nodes; the slices sorted on `threads`
+// threads. Ties fall to the ids, so the tree is the same on any count.
+std::vector<std::vector<RtreeBox>> Tile(std::vector<RtreeBox>& entries, std::size_t cells,
+                                        unsigned threads) {
   const std::size_t n = entries.size();
   const std::size_t nodes = (n + cells - 1) / cells;
   std::vector<std::vector<RtreeBox>> groups;
@@ -58,25 +78,31 @@ std::vector<std::vector<RtreeBox>> Tile(std::vector<RtreeBox>& entries, std::siz
     groups.push_back(entries);
     return groups;
   }
-  auto byX = [](const RtreeBox& a, const RtreeBox& b) {
-    return std::make_tuple(CentreX(a), CentreY(a), a.id) < std::make_tuple(CentreX(b), CentreY(b), b.id);
-  };
-  auto byY = [](const RtreeBox& a, const RtreeBox& b) {
-    return std::make_tuple(CentreY(a), CentreX(a), a.id) < std::make_tuple(CentreY(b), CentreX(b), b.id);
-  };
-  std::sort(entries.begin(), entries.end(), byX);
   // The nodes shared out between the slices, the entries between the
   // nodes, so that every node holds as many as every other, give or take one.
   const auto slices = static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(nodes))));
-  SplitEvenly(0, nodes, slices, [&](std::size_t firstNode, std::size_t endNode) {
-    const std::size_t begin = n * firstNode / nodes, end = n * endNode / nodes;
-    std::sort(entries.begin() + static_cast<std::ptrdiff_t>(begin),
-              entries.begin() + static_cast<std::ptrdiff_t>(end), byY);
-    for (std::size_t node = firstNode; node < endNode; ++node) {
-      groups.emplace_back(entries.begin() + static_cast<std::ptrdiff_t>(n * node / nodes),
-                          entries.begin() + static_cast<std::ptrdiff_t>(n * (node + 1) / nodes));
+  std::vector<std::size_t> firstNode(slices + 1), at(slices + 1);
+  for (std::size_t s = 0; s <= slices; ++s) {
+    firstNode[s] = nodes * s / slices;
+    at[s] = n * firstNode[s] / nodes;
+  }
+  PartitionByX(entries, at, 0, slices);
+  const unsigned workers = std::max(1u, std::min<unsigned>(threads, static_cast<unsigned>(slices)));
+  auto sortSlices = [&](unsigned worker) {
+    for (std::size_t s = worker; s < slices; s += workers) {
+      std::sort(entries.begin() + static_cast<std::ptrdiff_t>(at[s]),
+                entries.begin() + static_cast<std::ptrdiff_t>(at[s + 1]), ByY);
     }
-  });
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned w = 1; w < workers; ++w) helpers.emplace_back(sortSlices, w);
+  sortSlices(0);
+  for (std::thread& helper : helpers) helper.join();
+  groups.reserve(nodes);
+  for (std::size_t node = 0; node < nodes; ++node) {
+    groups.emplace_back(entries.begin() + static_cast<std::ptrdiff_t>(n * node / nodes),
+                        entries.begin() + static_cast<std::ptrdiff_t>(n * (node + 1) / nodes));
+  }
   return groups;
 }
 
@@ -145,7 +171,7 @@ std::vector<std::string> Triggers(const std::string& table, const std::string& f
   };
 }
 
-void AddIndex(SqliteFile& db, LayerIndex& layer) {
+void AddIndex(SqliteFile& db, LayerIndex& layer, unsigned threads) {
   const std::string rtree = "rtree_" + layer.table + "_" + layer.geometryColumn;
   db.Exec("CREATE VIRTUAL TABLE " + QuotedIdentifier(rtree) + " USING rtree(id, minx, maxx, miny, maxy)");
   // The node size SQLite chose for this file's page size.
@@ -161,7 +187,7 @@ void AddIndex(SqliteFile& db, LayerIndex& layer) {
   const auto cells = (static_cast<std::size_t>(nodeBytes) - kNodeHeader) / kCellBytes;
   if (!layer.boxes.empty()) {
     const std::size_t features = layer.boxes.size();
-    const PackedTree tree = PackRtree(std::move(layer.boxes), cells);
+    const PackedTree tree = PackRtree(std::move(layer.boxes), cells, threads);
     layer.boxes = {};
     db.Exec("DELETE FROM " + QuotedIdentifier(rtree + "_node"));
     SqliteStatement node(db, "INSERT INTO " + QuotedIdentifier(rtree + "_node") + " VALUES (?, ?)");
@@ -169,6 +195,7 @@ void AddIndex(SqliteFile& db, LayerIndex& layer) {
                            "INSERT INTO " + QuotedIdentifier(rtree + "_parent") + " VALUES (?, ?)");
     std::vector<std::pair<int64_t, int64_t>> rowids;  // feature id, leaf
     rowids.reserve(features);
+    int64_t lowest = INT64_MAX, highest = INT64_MIN;
     for (const RtreeNode& n : tree.nodes) {
       const std::vector<unsigned char> blob =
           NodeBlob(n, tree.depth, static_cast<std::size_t>(nodeBytes));
@@ -181,10 +208,25 @@ void AddIndex(SqliteFile& db, LayerIndex& layer) {
         parent.Run("writing an R-tree node's parent");
       }
       if (n.leaf) {
-        for (const RtreeBox& cell : n.cells) rowids.emplace_back(cell.id, n.number);
+        for (const RtreeBox& cell : n.cells) {
+          rowids.emplace_back(cell.id, n.number);
+          lowest = std::min(lowest, cell.id);
+          highest = std::max(highest, cell.id);
+        }
       }
     }
-    std::sort(rowids.begin(), rowids.end());
+    // In id order: fids numbered from 1 up are put in place, others sorted.
+    const auto span = static_cast<uint64_t>(highest) - static_cast<uint64_t>(lowest);
+    if (span < 2 * static_cast<uint64_t>(rowids.size())) {
+      std::vector<int64_t> leafOf(span + 1, 0);
+      for (const auto& [id, leaf] : rowids) leafOf[static_cast<std::size_t>(id - lowest)] = leaf;
+      rowids.clear();
+      for (std::size_t i = 0; i < leafOf.size(); ++i) {
+        if (leafOf[i] != 0) rowids.emplace_back(lowest + static_cast<int64_t>(i), leafOf[i]);
+      }
+    } else {
+      std::sort(rowids.begin(), rowids.end());
+    }
     SqliteStatement rowid(db,
                           "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " VALUES (?, ?)");
     for (const auto& [id, leaf] : rowids) {
@@ -209,18 +251,22 @@ RtreeBox RtreeBoxOf(int64_t id, double minX, double maxX, double minY, double ma
   return RtreeBox{id, Down(minX), Up(maxX), Down(minY), Up(maxY)};
 }
 
-PackedTree PackRtree(std::vector<RtreeBox> boxes, std::size_t cells) {
+PackedTree PackRtree(std::vector<RtreeBox> boxes, std::size_t cells, unsigned threads) {
   cells = std::max<std::size_t>(cells, 2);
   // Level by level from the leaves up: each level's nodes as their cells;
   // a cell of an upper level names its node of the level below by position.
   std::vector<std::vector<std::vector<RtreeBox>>> levels;
   std::vector<RtreeBox> entries = std::move(boxes);
-  std::sort(entries.begin(), entries.end(), [](const RtreeBox& a, const RtreeBox& b) {
+  auto byId = [](const RtreeBox& a, const RtreeBox& b) {
     return std::tie(a.id, a.minX, a.maxX, a.minY, a.maxY) <
            std::tie(b.id, b.minX, b.maxX, b.minY, b.maxY);
-  });
+  };
+  // (A writer's boxes come in the order of their ids.)
+  if (!std::is_sorted(entries.begin(), entries.end(), byId)) {
+    std::sort(entries.begin(), entries.end(), byId);
+  }
   while (true) {
-    levels.push_back(Tile(entries, cells));
+    levels.push_back(Tile(entries, cells, threads));
     const auto& made = levels.back();
     if (made.size() <= 1) break;
     entries.clear();
@@ -255,13 +301,13 @@ PackedTree PackRtree(std::vector<RtreeBox> boxes, std::size_t cells) {
   return tree;
 }
 
-void AddPackedRtrees(SqliteFile& file, std::vector<LayerIndex> layers) {
+void AddPackedRtrees(SqliteFile& file, std::vector<LayerIndex> layers, unsigned threads) {
   if (layers.empty()) return;
   file.Exec(
       "CREATE TABLE IF NOT EXISTS gpkg_extensions (table_name TEXT,column_name TEXT,"
       "extension_name TEXT NOT NULL,definition TEXT NOT NULL,scope TEXT NOT NULL,CONSTRAINT "
       "ge_tce UNIQUE (table_name, column_name, extension_name))");
-  for (LayerIndex& layer : layers) AddIndex(file, layer);
+  for (LayerIndex& layer : layers) AddIndex(file, layer, threads);
 }
 
 }  // namespace gis

@@ -40,8 +40,9 @@ struct PackedTree {
   std::vector<RtreeNode> nodes;  // the root first
 };
 // Packs the boxes into nodes of at most `cells` entries, each level's
-// nodes equally full. The same boxes in any order give the same tree.
-PackedTree PackRtree(std::vector<RtreeBox> boxes, std::size_t cells);
+// nodes equally full, sorting on `threads` threads. The same boxes in any
+// order give the same tree, on any number of threads.
+PackedTree PackRtree(std::vector<RtreeBox> boxes, std::size_t cells, unsigned threads = 1);
 
 // The index of one layer: its table, fid and geometry columns and the box
 // of every feature with a geometry.
@@ -53,6 +54,6 @@ struct LayerIndex {
 // Adds the spatial index of each layer to the GeoPackage open in `file`
 // (whose layers have none yet), within the caller's transaction. Throws
 // std::runtime_error naming what failed.
-void AddPackedRtrees(SqliteFile& file, std::vector<LayerIndex> layers);
+void AddPackedRtrees(SqliteFile& file, std::vector<LayerIndex> layers, unsigned threads = 1);
 
 }  // namespace gis

@@ -14,7 +14,8 @@ namespace gis {
 
 class SqliteFile {
  public:
-  // Opens an existing file for reading and writing. Throws std::runtime_error.
+  // Opens an existing file for reading and writing, by one thread at a
+  // time. Throws std::runtime_error.
   explicit SqliteFile(const std::string& file);
   ~SqliteFile();
   SqliteFile(const SqliteFile&) = delete;

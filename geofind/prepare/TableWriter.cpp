@@ -7,6 +7,7 @@
 
 #include "geofind/gis/GeoPackageWriter.h"
 #include "geofind/gis/PendingOutput.h"
+#include "geofind/session/UsableCores.h"
 
 namespace prepare {
 
@@ -24,6 +25,7 @@ void WriteTable(const std::string& path, const std::string& crsWkt, const Prepar
   gis::PendingOutput pending(path, gis::PendingOutput::Form::kFile,
                             gis::PendingOutput::Leftover::kRemoved, PartialTablePath(path));
   gis::GeoPackageWriter writer(pending.path(), path, crsWkt);
+  writer.SetThreads(geocoder::UsableCores());
   const int streets = writer.AddLayer("streets", Shape::kLineString,
                                       {{"NAME", FieldKind::kText},
                                        {"RFROM", FieldKind::kInteger},

@@ -85,10 +85,10 @@ TEST(PackedRtree, EveryBoxOnceInNodesNoFullerThanAllowed) {
       }
     }
     EXPECT_EQ(seen.size(), boxes.size());
-    // The same boxes in another order: the same tree.
+    // The same boxes in another order, sorted on several threads: the same tree.
     std::vector<RtreeBox> shuffled = boxes;
     std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
-    const PackedTree again = PackRtree(shuffled, kCells);
+    const PackedTree again = PackRtree(shuffled, kCells, 5);
     ASSERT_EQ(again.nodes.size(), tree.nodes.size());
     for (std::size_t i = 0; i < tree.nodes.size(); ++i) {
       ASSERT_EQ(again.nodes[i].cells.size(), tree.nodes[i].cells.size());
