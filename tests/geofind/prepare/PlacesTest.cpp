@@ -329,6 +329,35 @@ TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
   EXPECT_TRUE(reported);
 }
 
+// An OpenAddresses-style source names its places in CITY, DISTRICT,
+// REGION and POSTCODE.
+TEST(PrepareWritesPlaces, TheFieldsOfAnAddressSource) {
+  fixture::TempFolder folder;
+  PrepareOptions options;
+  options.sources.streets.path = folder.Write(
+      "streets.csv", "NAME,WKT\n\"Main Street\",\"LINESTRING (10.0 47.0, 10.001 47.0)\"\n");
+  std::string rows = "LON,LAT,NUMBER,STREET,CITY,DISTRICT,REGION,POSTCODE\n";
+  for (int n = 1; n <= 4; ++n) {
+    rows += "10.000" + std::to_string(n * 2) + "," + (n % 2 ? "47.00005" : "46.99995") + "," +
+            std::to_string(n) + ",Main Street,Town,Old Quarter,North State,1000\n";
+  }
+  options.sources.addresses.push_back({folder.Write("addresses.csv", rows), ""});
+  options.sources.crs = "EPSG:4326";
+  options.output = folder.PathOf("out.gpkg");
+  RunPrepare(options);
+  GDALAllRegister();
+  GDALDatasetUniquePtr dataset(
+      GDALDataset::Open(options.output.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  ASSERT_TRUE(dataset);
+  // One town: no searched region, the places known all the same.
+  EXPECT_EQ(Rows(*dataset, "regions").size(), 0u);
+  EXPECT_EQ(Rows(*dataset, "place_names"),
+            (std::map<std::string, std::string>{{"Town", "city 0  of Town"},
+                                                {"Old Quarter", "district 0  of Old Quarter"},
+                                                {"North State", "state 0  of North State"},
+                                                {"1000", "postcode 0  of 1000"}}));
+}
+
 // The typed find on the tiny extract's table: a place is any of its places,
 // by any name; one that names nothing is told and searched as absent.
 TEST(PrepareWritesPlaces, ATypedPlaceMatchesAnyOfThem) {
