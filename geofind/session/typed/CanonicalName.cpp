@@ -89,6 +89,8 @@ const std::unordered_map<std::string, std::string>& WordForms() {
       {"N", "NORTH"}, {"S", "SOUTH"}, {"E", "EAST"}, {"W", "WEST"}, {"NE", "NORTHEAST"},
       {"NW", "NORTHWEST"}, {"SE", "SOUTHEAST"}, {"SW", "SOUTHWEST"},
       // US street types and common name words
+      // Spanish and Portuguese avenues: Av., Avda., Avenida
+      {"AVENIDA", "AVENUE"}, {"AVDA", "AVENUE"},
       {"ALY", "ALLEY"}, {"ANX", "ANNEX"}, {"ARC", "ARCADE"}, {"AV", "AVENUE"},
       {"AVE", "AVENUE"}, {"AVN", "AVENUE"}, {"BLVD", "BOULEVARD"}, {"BND", "BEND"},
       {"BLF", "BLUFF"}, {"BRG", "BRIDGE"}, {"BYP", "BYPASS"}, {"CSWY", "CAUSEWAY"},

@@ -18,6 +18,7 @@
 //        it, so a misspelt one still shares most letters), Pl. at a word's
 //        end (Kohlpl. = Kohlplatz), St. / Sankt / Saint, Dr. / Doktor /
 //        Doctor, Prof, Pfr;
+//      Spanish and Portuguese: Av. / Avda. / Avenida (as Avenue);
 //      US: street types (Ave, Rd, Blvd, Ln, ...), directionals (N, NE,
 //        ...), Mt, Ft, ordinals (First = 1st). "St" and "Dr" name the
 //        street type when they are the last word or followed only by

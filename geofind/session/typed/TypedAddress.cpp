@@ -180,6 +180,13 @@ bool IsPostcode(std::string_view token, std::string* code) {
     *code = std::string(body);
     return true;
   }
+  // Argentina: a letter and four digits, C1043 (and C1043AAZ).
+  if ((body.size() == 5 || body.size() == 8) && IsLetter(body[0]) && AllDigits(body.substr(1, 4)) &&
+      std::all_of(body.begin() + 5, body.end(), IsLetter)) {
+    *code = std::string(body);
+    for (char& c : *code) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return true;
+  }
   // Digits, a dash, digits: Brazil 01310-200, Portugal 1100-053, Poland
   // 00-590, Japan 100-0005.
   const std::size_t mid = body.find('-');
@@ -249,8 +256,16 @@ std::optional<NumberSpan> TrailingNumber(const Tokens& t) {
   return std::nullopt;
 }
 
-// A number inside the part with the place after it: "Landstrasse 12 Vaduz".
+bool IsNumberWord(const std::string& word);
+
+// A number inside the part with the place after it: "Landstrasse 12 Vaduz";
+// the one after a number word when one stands there ("Calle 50 No. 10-20
+// Bogotá").
 std::optional<NumberSpan> MiddleNumber(const Tokens& t) {
+  for (std::size_t i = 2; i + 1 < t.size(); ++i) {
+    if (!IsNumberWord(t[i - 1])) continue;
+    if (const std::optional<int> v = HouseNumberOf(t[i])) return NumberSpan{i, i + 1, *v};
+  }
   for (std::size_t i = 1; i + 1 < t.size(); ++i) {
     if (const std::optional<int> v = HouseNumberOf(t[i])) {
       std::size_t end = i + 1;
@@ -261,14 +276,16 @@ std::optional<NumberSpan> MiddleNumber(const Tokens& t) {
   return std::nullopt;
 }
 
+// "Nr", "Nr.", "No", "No.".
+bool IsNumberWord(const std::string& word) {
+  return (word.size() == 2 || (word.size() == 3 && word[2] == '.')) && (word[0] == 'n' || word[0] == 'N') &&
+         (word[1] == 'r' || word[1] == 'o' || word[1] == 'R' || word[1] == 'O');
+}
+
 // Drops a "Nr." / "No." standing right before the number.
 void DropNumberWord(Tokens& t, NumberSpan& span) {
   if (span.first == 0) return;
-  const std::string& word = t[span.first - 1];
-  const bool numberWord = (word.size() == 2 || (word.size() == 3 && word[2] == '.')) &&
-                          (word[0] == 'n' || word[0] == 'N') &&
-                          (word[1] == 'r' || word[1] == 'o' || word[1] == 'R' || word[1] == 'O');
-  if (numberWord) {
+  if (IsNumberWord(t[span.first - 1])) {
     t.erase(t.begin() + static_cast<std::ptrdiff_t>(span.first - 1));
     --span.first;
     --span.last;
@@ -490,6 +507,19 @@ bool DropNoNumberMarks(Tokens& t) {
 // A unit before the house number: "Unit 12/345 Main St", "U 12 345 Main
 // St", "Lot 12/345 Illawarra Road" (the second number is the house's).
 void TakeLeadingUnit(Tokens& t, std::string& unit) {
+  // "2/15 Smith St": unit 2 of number 15, as Australia and New Zealand
+  // write it before the street.
+  if (t.size() >= 2 && !HouseNumberOf(t[1])) {
+    const std::size_t slash = t[0].find('/');
+    if (slash != std::string::npos && slash > 0 && slash <= 4 &&
+        AllDigits(std::string_view(t[0]).substr(0, slash)) &&
+        HouseNumberOf(std::string_view(t[0]).substr(slash + 1)) && IsDigit(t[0][slash + 1]) &&
+        t[0].find('/', slash + 1) == std::string::npos) {
+      unit = t[0].substr(0, slash);
+      t[0] = t[0].substr(slash + 1);
+      return;
+    }
+  }
   if (t.size() < 3) return;
   const bool word = IsUnitWord(t[0]) || t[0] == "U" || t[0] == "u";
   if (!word) return;
@@ -584,9 +614,11 @@ TypedAddress ReadTypedAddress(std::string_view text) {
       out.numberText = Join(tokens, 0, tokens.size());
       continue;
     }
-    // "1578 - Bela Vista": the number, then a place (Brazil).
+    // "1578 - Bela Vista": the number, then a place (Brazil); "7 - 16124
+    // Genova": then the postcode and place (Italy).
+    std::string postcodeAfter;
     if (!out.number && tokens.size() >= 3 && IsDashes(tokens[1]) && HouseNumberOf(tokens[0]) &&
-        !HouseNumberOf(tokens[2])) {
+        (!HouseNumberOf(tokens[2]) || (tokens.size() >= 4 && IsPostcode(tokens[2], &postcodeAfter)))) {
       out.number = HouseNumberOf(tokens[0]);
       out.numberText = tokens[0];
       tokens.erase(tokens.begin(), tokens.begin() + 2);

@@ -315,4 +315,47 @@ TEST(OneLineAddress, ManyCountries) {
   ExpectAllFound(cases, "countries");
 }
 
+// More of the same countries: punctuation, ranges, labels and places as
+// people add them.
+TEST(OneLineAddress, ManyCountriesMore) {
+  const std::vector<OneLine> cases = {
+      {"123 Main St., Apt. 4B, Springfield, IL 62701", Twin("Main Street", "Springfield"), 123},
+      {"500 N Michigan Ave Ste 300 Chicago IL 60611", Twin("North Michigan Avenue", "Chicago"), 500},
+      {"77 Massachusetts Ave, Cambridge, MA 02139", Twin("Massachusetts Avenue", "Cambridge"), 77},
+      {"3 W 57th St New York NY", Twin("West 57th Street", "New York"), 3},
+      {"1 Main St Unit 5B Boston MA 02108", Twin("Main Street", "Boston"), 1},
+      {"Flat 1A, 10 Church Lane, Bath BA1 1AA", Twin("Church Lane", "Bath"), 10},
+      {"12A Station Road, Cambridge CB1 2JW", Twin("Station Road", "Cambridge"), 12},
+      {"Am Markt 1, 28195 Bremen", Twin("Am Markt", "Bremen"), 1},
+      {"Karl-Marx-Allee 100 10243 Berlin", Twin("Karl-Marx-Allee", "Berlin"), 100},
+      {"Bahnhofstr. 1a, 01067 Dresden", Twin("Bahnhofstraße", "Dresden"), 1},
+      {"c/o Müller, Hauptstraße 5, 69117 Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"1 avenue du Général de Gaulle 92800 Puteaux", Twin("Avenue du Général de Gaulle", "Puteaux"), 1},
+      {"Bâtiment B, 15 rue des Lilas, 31000 Toulouse", Twin("Rue des Lilas", "Toulouse"), 15},
+      {"15 rue des Lilas - 31000 Toulouse", Twin("Rue des Lilas", "Toulouse"), 15},
+      {"Via Garibaldi, 7 - 16124 Genova GE", Twin("Via Garibaldi", "Genova"), 7},
+      {"Piazza del Duomo 12, 50122 Firenze FI", Twin("Piazza del Duomo", "Firenze"), 12},
+      {"Calle de Serrano, 45, 28001 Madrid", Twin("Calle de Serrano", "Madrid"), 45},
+      {"Kalverstraat 92-1, 1012 PH Amsterdam", Twin("Kalverstraat", "Amsterdam"), 92},
+      {"Stationsplein 1 3511 ED Utrecht", Twin("Stationsplein", "Utrecht"), 1},
+      // (Without the comma the district's number reads as the house's.)
+      {"Na Příkopě 22, Praha 1", Twin("Na Příkopě", "Praha"), 22, true},
+      {"Husova 5, 301 00 Plzeň", Twin("Husova", "Plzeň"), 5},
+      {"2/15 Smith St, Fitzroy VIC 3065", Twin("Smith Street", "Fitzroy"), 15},
+      {"Avenida Atlântica 1702, Copacabana, Rio de Janeiro", Twin("Avenida Atlântica", "Rio de Janeiro"), 1702},
+      {"2-4-1 Marunouchi, Chiyoda City, Tokyo", Twin("Marunouchi", "Chiyoda City"), 2},
+      {"150 Elgin St, Ottawa, Ontario K2P 1L4", Twin("Elgin Street", "Ottawa"), 150},
+      {"Strøget 12, 1160 København K", Twin("Strøget", "København"), 12},
+      {"Bahnhofplatz 1, 3011 Bern", Twin("Bahnhofplatz", "Bern"), 1},
+      {"Chemin des Fleurettes 3, 1007 Lausanne", Twin("Chemin des Fleurettes", "Lausanne"), 3},
+      {"Kärntner Straße 1, A-1010 Wien", Twin("Kärntner Straße", "Wien"), 1},
+      {"Nowy Świat 15/17, 00-029 Warszawa", Twin("Nowy Świat", "Warszawa"), 15},
+      {"Storgatan 1, 114 51 Stockholm, Sweden", Twin("Storgatan", "Stockholm"), 1},
+      {"Rua das Flores 12, 4050-265 Porto, Portugal", Twin("Rua das Flores", "Porto"), 12},
+      {"Calle 50 No. 10-20, Bogotá", Twin("Calle 50", "Bogotá"), 10},
+      {"Av. Corrientes 1234, C1043 Buenos Aires", Twin("Avenida Corrientes", "Buenos Aires"), 1234},
+  };
+  ExpectAllFound(cases, "more");
+}
+
 }  // namespace
