@@ -48,6 +48,21 @@ bool WellFormedUtf8(std::string_view text) {
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
+  // Most strings (keys, numbers' fields, most names) are printable ASCII
+  // that needs no escape: one pass tells, and they are copied whole.
+  std::size_t plainEnd = 0;
+  while (plainEnd < text.size()) {
+    const unsigned char c = static_cast<unsigned char>(text[plainEnd]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') break;
+    ++plainEnd;
+  }
+  if (plainEnd == text.size()) {
+    out.reserve(out.size() + text.size() + 2);
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return;
+  }
   if (!WellFormedUtf8(text)) {
     // Rare (a file in another encoding): the library's own replacement.
     out += geocoder::JsonLine(nlohmann::ordered_json(std::string(text)));

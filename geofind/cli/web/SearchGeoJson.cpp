@@ -298,9 +298,8 @@ std::string TypedNumber(const geocoder::FindResult& result, const std::string& t
 }
 
 void WriteSearchCollection(std::string& out, const geocoder::Locator& locator,
-                           const SearchQuery& query, const geocoder::FindResult& result,
-                           SearchPurpose purpose) {
-  const bool numberAfterName = locator.settings().numberAfterName;
+                           bool numberAfterName, const SearchQuery& query,
+                           const geocoder::FindResult& result, SearchPurpose purpose) {
   const std::string number = TypedNumber(result, query.text);
   // What to give is settled first: the warnings and the close names stand
   // before the features.

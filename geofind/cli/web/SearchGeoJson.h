@@ -31,9 +31,11 @@ enum class SearchPurpose {
 };
 
 // Appends the collection's JSON text to `out`, written as it is made.
+// `numberAfterName`: the session's setting (labels put the number after
+// the name), given so that no request reads every setting of the Locator.
 void WriteSearchCollection(std::string& out, const geocoder::Locator& locator,
-                           const SearchQuery& query, const geocoder::FindResult& result,
-                           SearchPurpose purpose);
+                           bool numberAfterName, const SearchQuery& query,
+                           const geocoder::FindResult& result, SearchPurpose purpose);
 
 // A GeoJSON Point at `lonlat`, null when unset.
 void WritePointGeometry(JsonWriter& json, const std::optional<geocoder::Point>& lonlat);

@@ -59,7 +59,10 @@ void Answer(const RouteContext& context, const Request& request, Response& respo
   const geocoder::FindResult result = RunFind(*lease, query);
   std::string body;
   body.reserve(4096);
-  WriteSearchCollection(body, *lease, query, result, purpose);
+  // A request changes no setting but the candidates': the pool's settings
+  // tell the numbering.
+  WriteSearchCollection(body, *lease, context.pool.settings().numberAfterName, query, result,
+                        purpose);
   response.SetContent(std::move(body), "application/geo+json");
 }
 
