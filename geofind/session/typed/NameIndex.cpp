@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "geofind/session/UsableCores.h"
 #include "geofind/session/typed/CanonicalName.h"
 #include "memhost/MemTable.h"
 #include "find/FindRules.h"
@@ -59,22 +60,6 @@ std::vector<uint32_t> TrigramsOf(std::string_view canonical) {
   return keys;
 }
 
-// (trigram, id) pairs, which come in id order, sorted by trigram with a
-// stable radix sort of two 12-bit passes (trigram keys have 24 bits): the
-// order a comparison sort gives, ids ascending within a trigram, in linear
-// time. The comparison sort was half of the index's build.
-void SortByTrigram(std::vector<std::pair<uint32_t, uint32_t>>* pairs) {
-  constexpr uint32_t kBits = 12, kBuckets = 1u << kBits;
-  std::vector<std::pair<uint32_t, uint32_t>> other(pairs->size());
-  for (const uint32_t shift : {0u, kBits}) {
-    std::vector<std::size_t> starts(kBuckets + 1, 0);
-    for (const auto& pair : *pairs) ++starts[((pair.first >> shift) & (kBuckets - 1)) + 1];
-    for (uint32_t b = 1; b <= kBuckets; ++b) starts[b] += starts[b - 1];
-    for (const auto& pair : *pairs) other[starts[(pair.first >> shift) & (kBuckets - 1)]++] = pair;
-    pairs->swap(other);
-  }
-}
-
 // Work run on a thread of its own when one is to be had, else at once;
 // Join waits for it and passes on what it threw.
 class Beside {
@@ -106,6 +91,46 @@ class Beside {
   std::exception_ptr failure_;
   std::thread thread_;
 };
+
+// How many parts InParts cuts `count` items into: as many as the process
+// has cores, at most 8, none smaller than about 4096 items.
+unsigned PartsFor(uint32_t count) {
+  return std::max(1u, std::min({UsableCores(), 8u, count / 4096 + 1}));
+}
+
+// Runs work(part, begin, end) over [0, count) cut into `parts` parts (the
+// same cut for the same count and parts), each on a thread of its own when
+// one is to be had; passes on what a part threw once all are done.
+void InParts(uint32_t count, unsigned parts,
+             const std::function<void(unsigned, uint32_t, uint32_t)>& work) {
+  std::vector<std::exception_ptr> failures(parts);
+  std::vector<std::thread> threads;
+  auto run = [&](unsigned part) {
+    const uint32_t begin = static_cast<uint32_t>(uint64_t{count} * part / parts);
+    const uint32_t end = static_cast<uint32_t>(uint64_t{count} * (part + 1) / parts);
+    try {
+      work(part, begin, end);
+    } catch (...) {
+      failures[part] = std::current_exception();
+    }
+  };
+  for (unsigned part = 1; part < parts; ++part) {
+    try {
+      threads.emplace_back(run, part);
+    } catch (const std::system_error&) {
+      run(part);
+    }
+  }
+  run(0);
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& failure : failures) {
+    if (failure) std::rethrow_exception(failure);
+  }
+}
+
+void InParts(uint32_t count, const std::function<void(uint32_t, uint32_t)>& work) {
+  InParts(count, PartsFor(count), [&](unsigned, uint32_t begin, uint32_t end) { work(begin, end); });
+}
 
 // The name similarity of two canonical forms: word by word, or as one
 // word each, whichever is higher.
@@ -270,16 +295,77 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
     }
   }
   const uint32_t count = static_cast<uint32_t>(rows_.size());
+  // The canonical forms, in parts of the ids side by side (the folding of
+  // millions of names took a second), joined in id order. The trigram
+  // pairs are sorted by key as a comparison sort would (ids ascending
+  // within a key) in linear time, and never held twice: each part counts
+  // its pairs by the key's high 12 bits, places them (made again from the
+  // canonical forms) where its ids come in each such run, and each run is
+  // then ordered by the low 12 bits (keys have 24). The comparison sort was
+  // half of the index's build.
+  constexpr uint32_t kBits = 12, kRadix = 1u << kBits;
+  const unsigned partCount = PartsFor(count);
+  struct Part {
+    std::string pool;
+    std::vector<uint32_t> offsets;  // within the part's pool
+    std::vector<std::size_t> runs = std::vector<std::size_t>(kRadix, 0);  // pairs by high bits
+  };
+  std::vector<Part> parts(partCount);
+  InParts(count, partCount, [&](unsigned p, uint32_t begin, uint32_t end) {
+    Part& part = parts[p];
+    part.offsets.reserve(end - begin);
+    for (uint32_t id = begin; id < end; ++id) {
+      const std::string canonical = CanonicalName(table.GetText(rows_[id], column));
+      part.offsets.push_back(static_cast<uint32_t>(part.pool.size()));
+      part.pool.append(canonical);
+      part.pool += '\0';
+      for (const uint32_t key : TrigramsOf(canonical)) ++part.runs[key >> kBits];
+    }
+  });
+  std::size_t poolSize = 0;
+  for (const Part& part : parts) poolSize += part.pool.size();
   offsets_.reserve(count);
-  std::vector<std::pair<uint32_t, uint32_t>> pairs;  // (trigram, id)
-  for (uint32_t id = 0; id < count; ++id) {
-    const std::string canonical = CanonicalName(table.GetText(rows_[id], column));
-    offsets_.push_back(static_cast<uint32_t>(pool_.size()));
-    pool_.append(canonical);
-    pool_ += '\0';
-    for (const uint32_t key : TrigramsOf(canonical)) pairs.emplace_back(key, id);
+  pool_.reserve(poolSize);
+  for (Part& part : parts) {
+    const uint32_t base = static_cast<uint32_t>(pool_.size());
+    for (const uint32_t offset : part.offsets) offsets_.push_back(base + offset);
+    pool_.append(part.pool);
+    part.pool = std::string();
+    part.offsets = std::vector<uint32_t>();
   }
-  pool_.shrink_to_fit();
+  // Where each run starts, and within it where each part's pairs go.
+  std::vector<std::size_t> starts(kRadix + 1, 0);
+  for (uint32_t r = 0; r < kRadix; ++r) {
+    std::size_t at = starts[r];
+    for (Part& part : parts) {
+      const std::size_t size = part.runs[r];
+      part.runs[r] = at;
+      at += size;
+    }
+    starts[r + 1] = at;
+  }
+  std::vector<std::pair<uint32_t, uint32_t>> pairs(starts[kRadix]);  // (trigram, id)
+  InParts(count, partCount, [&](unsigned p, uint32_t begin, uint32_t end) {
+    std::vector<std::size_t>& next = parts[p].runs;
+    for (uint32_t id = begin; id < end; ++id) {
+      for (const uint32_t key : TrigramsOf(CanonicalOf(id))) pairs[next[key >> kBits]++] = {key, id};
+    }
+  });
+  parts.clear();
+  InParts(kRadix, [&](uint32_t first, uint32_t last) {
+    std::vector<std::pair<uint32_t, uint32_t>> run;
+    std::vector<std::size_t> low(kRadix + 1);
+    for (uint32_t r = first; r < last; ++r) {
+      const std::size_t begin = starts[r], end = starts[r + 1];
+      if (end - begin < 2) continue;
+      run.assign(pairs.begin() + static_cast<std::ptrdiff_t>(begin),
+                 pairs.begin() + static_cast<std::ptrdiff_t>(end));
+      std::fill(low.begin(), low.end(), 0);
+      for (const auto& pair : run) ++low[(pair.first & (kRadix - 1)) + 1];
+      for (uint32_t l = 0; l < kRadix; ++l) low[l + 1] += low[l];
+      for (const auto& pair : run) pairs[begin + low[pair.first & (kRadix - 1)]++] = pair;
+    }
+  });
   // The deletion index and the names' order read only the canonical
   // forms, which are complete now: each built beside the trigram lists, on
   // a thread of its own when one is to be had.
@@ -293,7 +379,6 @@ NameIndex::NameIndex(const MemTable& table, uint32_t column) : table_(table), co
     });
   });
 
-  SortByTrigram(&pairs);
   // Lists up to kMostPostings are kept; each search reads those up to its
   // own bound (CloseBound, ResemblingBound).
   const std::size_t common = kMostPostings;
@@ -359,19 +444,34 @@ void NameIndex::BuildDeletionIndex() {
   uint64_t bucketCount = 1;
   while (bucketCount * 2 < keys) bucketCount *= 2;
   const uint64_t mask = bucketCount - 1;
+  // Both passes run in parts side by side, counting and placing with
+  // atomic steps; a bucket's ids are sorted afterwards, so that each
+  // bucket lists them ascending as one pass in id order would.
   deleteStarts_.assign(bucketCount + 1, 0);
-  std::vector<uint64_t> buckets;
-  for (uint32_t id = 0; id < count; ++id) {
-    keysOf(id, &buckets, mask);
-    for (const uint64_t b : buckets) ++deleteStarts_[b + 1];
-  }
+  InParts(count, [&](uint32_t begin, uint32_t end) {
+    std::vector<uint64_t> buckets;
+    for (uint32_t id = begin; id < end; ++id) {
+      keysOf(id, &buckets, mask);
+      for (const uint64_t b : buckets) __atomic_fetch_add(&deleteStarts_[b + 1], 1u, __ATOMIC_RELAXED);
+    }
+  });
   for (uint64_t b = 0; b < bucketCount; ++b) deleteStarts_[b + 1] += deleteStarts_[b];
   deleteIds_.resize(deleteStarts_[bucketCount]);
   std::vector<uint32_t> next(deleteStarts_.begin(), deleteStarts_.end() - 1);
-  for (uint32_t id = 0; id < count; ++id) {
-    keysOf(id, &buckets, mask);
-    for (const uint64_t b : buckets) deleteIds_[next[b]++] = id;
-  }
+  InParts(count, [&](uint32_t begin, uint32_t end) {
+    std::vector<uint64_t> buckets;
+    for (uint32_t id = begin; id < end; ++id) {
+      keysOf(id, &buckets, mask);
+      for (const uint64_t b : buckets) {
+        deleteIds_[__atomic_fetch_add(&next[b], 1u, __ATOMIC_RELAXED)] = id;
+      }
+    }
+  });
+  InParts(static_cast<uint32_t>(bucketCount), [&](uint32_t begin, uint32_t end) {
+    for (uint32_t b = begin; b < end; ++b) {
+      std::sort(deleteIds_.begin() + deleteStarts_[b], deleteIds_.begin() + deleteStarts_[b + 1]);
+    }
+  });
 }
 
 const char* NameIndex::NameOf(uint32_t id) const { return table_.GetText(rows_[id], column_); }
