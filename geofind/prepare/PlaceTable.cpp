@@ -375,6 +375,8 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
     }
     for (std::size_t k = 0; k < ofKind.size(); ++k) {
       if (swallowed[k].empty()) continue;
+      // Its cells overlap others': no partition to search by.
+      if (kindName.kind == PlaceKind::kCity) citiesSearched = false;
       PlaceAreaRules own = options.areas;
       own.reach = 0;
       cells[k] = std::move(PlaceCells(swallowed[k], 1, scale, own)[0]);

@@ -183,6 +183,13 @@ TEST(PointPlaces, WithoutBoundariesTwoCitiesAreSearchedOneIsNot) {
   EXPECT_TRUE(synonyms.regions.empty());
   EXPECT_EQ(synonyms.places.size(), 2u);
 
+  // A third town named by a few points amid another's: its cells overlap
+  // that town's, so the cities are no partition.
+  std::vector<AddressPoint> amid = points;
+  amid.push_back(PointIn("Gamma", 2010.0));
+  amid.push_back(PointIn("Gamma", 2030.0));
+  EXPECT_TRUE(BuildPlaces({}, {}, amid, {1.0, 1.0}, {}).regions.empty());
+
   points.resize(1);
   const PlaceSet one = BuildPlaces({}, {}, points, {1.0, 1.0}, {});
   EXPECT_TRUE(one.regions.empty());  // one city narrows nothing
