@@ -35,11 +35,14 @@
 #endif
 
 namespace {
-long mallocCalls = 0;
 bool countMallocs = false;
 }  // namespace
 
 #if !defined(FIND_PROFILE_NO_MALLOC_COUNT)
+namespace {
+long mallocCalls = 0;
+}  // namespace
+
 // glibc's own entry behind a counting malloc of this program (operator new
 // and std::malloc of every library come here).
 extern "C" void* __libc_malloc(std::size_t size);
