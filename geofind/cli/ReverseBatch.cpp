@@ -28,14 +28,16 @@ void AppendReverseColumns(geocoder::Locator& locator, const std::vector<std::str
                           bool* found, std::optional<geocoder::Point>* point) {
   *found = false;
   geocoder::ReverseRequest request = batch.request;
-  geocoder::ReverseResult result;
+  // One result per thread, its storage reused row after row.
+  thread_local geocoder::ReverseResult result;
+  result.found = false;
   if (!ReadDecimalNumber(fields[batch.xColumn], &request.x)) {
     *problem = "x \"" + fields[batch.xColumn] + "\" is not a number";
   } else if (!ReadDecimalNumber(fields[batch.yColumn], &request.y)) {
     *problem = "y \"" + fields[batch.yColumn] + "\" is not a number";
   } else {
     try {
-      result = locator.Reverse(request);
+      locator.Reverse(request, &result);
     } catch (const geocoder::Error& error) {
       if (error.kind() != geocoder::Error::Kind::kUsage) throw;
       *problem = error.what();

@@ -508,6 +508,12 @@ void Locator::BuildReverseIndexes(Shared& shared) {
 }
 
 ReverseResult Locator::Reverse(const ReverseRequest& request) {
+  ReverseResult result;
+  Reverse(request, &result);
+  return result;
+}
+
+void Locator::Reverse(const ReverseRequest& request, ReverseResult* result) {
   ReverseTables tables;
   tables.table = &shared_->table;
   tables.nameColumn = shared_->nameColumn;
@@ -521,7 +527,7 @@ ReverseResult Locator::Reverse(const ReverseRequest& request) {
   }
   tables.settings = settings();
   if (!reverseScratch_) reverseScratch_ = std::make_unique<ReverseScratch>();
-  return ReverseGeocode(tables, request, reverseScratch_.get());
+  ReverseGeocode(tables, request, reverseScratch_.get(), result);
 }
 
 const AddressPoints* Locator::addressPoints() const { return shared_->addresses.get(); }

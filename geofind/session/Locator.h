@@ -220,6 +220,10 @@ class Locator {
   // sharing the tables. Throws Error (kUsage) for a point
   // that cannot be used, (kInput) for a table without street segments.
   ReverseResult Reverse(const ReverseRequest& request);
+  // The same into `result`, whose storage is reused: a caller keeping one
+  // result for many lookups allocates nothing per lookup once it has
+  // grown. Left as it was when the lookup throws.
+  void Reverse(const ReverseRequest& request, ReverseResult* result);
   // Builds the indexes Reverse reads now (when Sources::reverse has not
   // built them at load), once for every Locator sharing the tables, so
   // that no later Reverse pays for them. Throws std::bad_alloc.
