@@ -148,14 +148,8 @@ void BoxTree::Nearest(DPOINT point, GroundScale scale, double limit2, Scratch* s
       }
       continue;
     }
-    const std::vector<Node>& below = levels_[item.level - 1];
     for (uint32_t i = 0; i < node.count; ++i) {
-      if (distance2[i] <= limit2) {
-        // Most pushed nodes are read soon: their boxes start on their way.
-        const char* at = reinterpret_cast<const char*>(&below[node.first + i]);
-        for (std::size_t line = 0; line < sizeof(Node); line += 64) __builtin_prefetch(at + line);
-        Push(&heap, {distance2[i], item.level - 1, node.first + i});
-      }
+      if (distance2[i] <= limit2) Push(&heap, {distance2[i], item.level - 1, node.first + i});
     }
   }
 }

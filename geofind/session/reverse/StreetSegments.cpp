@@ -53,7 +53,7 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
   for (const uint32_t row : tree_.ids()) {
     const VnGeometry* geometry = table.GetGeometry(row, kGeometryColumn);
     Entry entry{row, {0, 0}, static_cast<uint32_t>(parts_.size()), 0,
-                RangeCells(table, row), 0.0};
+                RangeCells(table, row), 0.0, {LPOINT{0, 0}, LPOINT{0, 0}}};
     bool first = true;
     for (const VertexList& section : geometry->sections()) {
       if (section.empty()) continue;
@@ -69,6 +69,9 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
       }
     }
     entry.firstPartMetres = MeasureFirstPart(entry.first);
+    for (uint32_t i = 0; i < entry.first.count && i < 2; ++i) {
+      entry.head[i] = vertices_[entry.first.first + i];
+    }
     entries_.push_back(entry);
   }
   tree_.NumberByPosition();
@@ -82,7 +85,7 @@ SegmentHit StreetSegments::Measure(uint32_t entry, DPOINT point, GroundScale sca
   double best2 = std::numeric_limits<double>::infinity();
   for (uint32_t p = 0; p <= e.moreParts; ++p) {
     const Part& part = PartOf(e, p);
-    const LPOINT* v = vertices_.data() + part.first;
+    const LPOINT* v = VerticesOf(e, p, part);
     const uint32_t pieces = part.count > 1 ? part.count - 1 : 1;
     for (uint32_t i = 0; i < pieces; ++i) {
       const LPOINT a = v[i];
@@ -145,8 +148,9 @@ void StreetSegments::Nearest(DPOINT point, const NearestSearch& search, BoxTree:
 
 double StreetSegments::PercentAlong(const SegmentHit& hit) const {
   if (hit.section != 0) return -1.0;
-  const Part& part = entries_[hit.entry].first;
-  const LPOINT* v = vertices_.data() + part.first;
+  const Entry& e = entries_[hit.entry];
+  const Part& part = e.first;
+  const LPOINT* v = VerticesOf(e, 0, part);
   uint64_t before = 0, total = 0, piece = 0;
   for (uint32_t i = 0; i + 1 < part.count; ++i) {
     const uint64_t length = static_cast<uint64_t>(std::llabs(int64_t{v[i + 1].x} - v[i].x)) +
@@ -164,7 +168,7 @@ void StreetSegments::PieceHits(const SegmentHit& of, DPOINT point,
                                std::vector<SegmentHit>* hits) const {
   const Entry& e = entries_[of.entry];
   const Part& part = e.first;
-  const LPOINT* v = vertices_.data() + part.first;
+  const LPOINT* v = VerticesOf(e, 0, part);
   const GroundScale scale = ground_.ScaleAt(point);
   for (uint32_t i = 0; i + 1 < part.count; ++i) {
     const LPOINT a = v[i], b = v[i + 1];

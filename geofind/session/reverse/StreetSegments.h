@@ -86,15 +86,22 @@ class StreetSegments {
     uint32_t count;
   };
   // What a search reads of a segment, in one cache line: its first part
-  // (most segments have one) and its ranges; further parts in parts_.
-  struct Entry {
+  // (most segments have one) and its ranges; further parts in parts_. A
+  // first part of one piece has its two vertices here too, so that
+  // measuring it reads no other line.
+  struct alignas(64) Entry {
     uint32_t row;
     Part first;
     uint32_t morePartsFirst;  // into parts_
     uint32_t moreParts;
     SegmentRanges ranges;
     double firstPartMetres;  // FirstPartMetres, measured once at the build
+    LPOINT head[2];          // the first part's vertices when it has two (or one)
   };
+  // The vertices of part `index` of `entry`.
+  const LPOINT* VerticesOf(const Entry& entry, uint32_t index, const Part& part) const {
+    return index == 0 && part.count <= 2 ? entry.head : vertices_.data() + part.first;
+  }
   const Part& PartOf(const Entry& entry, uint32_t index) const {
     return index == 0 ? entry.first : parts_[entry.morePartsFirst + index - 1];
   }
