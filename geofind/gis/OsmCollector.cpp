@@ -47,18 +47,18 @@ bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point,
     return false;
   }
   point->postcode = tags.postcode;
-  point->city = tags.city;
   using PlaceKind = gis::PlaceKind;
   const std::pair<std::string_view, PlaceKind> localities[] = {
       {tags.suburb, PlaceKind::kSuburb},
       {tags.district, PlaceKind::kDistrict},
       {tags.hamlet, PlaceKind::kHamlet}};
-  for (const auto& [name, kind] : localities) {
-    if (name.empty()) continue;
-    point->locality = name;
-    point->localityKind = kind;
+  std::pair<std::string_view, PlaceKind> locality{std::string_view(), PlaceKind::kSuburb};
+  for (const auto& candidate : localities) {
+    if (candidate.first.empty()) continue;
+    locality = candidate;
     break;
   }
+  point->SetPlaces(tags.city, locality.first, locality.second, std::string_view());
   return true;
 }
 

@@ -10,7 +10,7 @@
 
 namespace gis {
 
-enum class PlaceKind {
+enum class PlaceKind : unsigned char {
   kAdministrative,  // boundary=administrative, at its admin_level
   kRegion,          // a polygon of a region layer given to prepare
   kCity,            // addr:city, an address source's CITY

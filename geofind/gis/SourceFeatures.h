@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geofind/gis/PlaceKind.h"
@@ -31,11 +32,39 @@ struct AddressPoint {
   std::string postcode;
   std::string sourceId;
   XY at;
-  // The places the point names beside: its city (addr:city, CITY), a
-  // smaller place (addr:suburb, addr:district or addr:hamlet; DISTRICT) and
-  // a state (REGION of an address source).
-  std::string city{}, locality{}, state{};
+  // The places the point names beside `place`, kept in one text since most
+  // points name none (a country has tens of millions of points): its city
+  // (addr:city, CITY), a smaller place (addr:suburb, addr:district or
+  // addr:hamlet; DISTRICT) and a state (REGION of an address source).
+  std::string otherPlaces{};  // city (when not `place`), locality, state; US-separated
   PlaceKind localityKind = PlaceKind::kSuburb;
+  bool cityIsPlace = false;
+
+  // Call with `place` set.
+  void SetPlaces(std::string_view city, std::string_view locality, PlaceKind kind,
+                 std::string_view state) {
+    cityIsPlace = !city.empty() && city == place;
+    localityKind = kind;
+    otherPlaces.clear();
+    if (cityIsPlace) city = {};
+    if (city.empty() && locality.empty() && state.empty()) return;
+    otherPlaces.append(city).append(1, kSeparator).append(locality).append(1, kSeparator).append(state);
+  }
+  std::string_view City() const { return cityIsPlace ? std::string_view(place) : Other(0); }
+  std::string_view Locality() const { return Other(1); }
+  std::string_view State() const { return Other(2); }
+
+ private:
+  static constexpr char kSeparator = '\x1f';
+  std::string_view Other(int field) const {
+    std::string_view rest(otherPlaces);
+    for (int k = 0; k < field; ++k) {
+      const std::size_t end = rest.find(kSeparator);
+      if (end == std::string_view::npos) return {};
+      rest.remove_prefix(end + 1);
+    }
+    return rest.substr(0, rest.find(kSeparator));
+  }
 };
 
 // One region polygon: its rings (outer and holes alike; a point is inside

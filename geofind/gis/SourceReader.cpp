@@ -479,10 +479,8 @@ void Reader::ReadAddressLayer(const LayerChoice& choice) {
     }
     point.number = Text(*feature, number);
     point.postcode = Text(*feature, postcode);
-    point.city = Text(*feature, city);
-    point.locality = Text(*feature, district);
-    point.localityKind = gis::PlaceKind::kDistrict;
-    point.state = Text(*feature, state);
+    point.SetPlaces(Text(*feature, city), Text(*feature, district), gis::PlaceKind::kDistrict,
+                    Text(*feature, state));
     point.sourceId = std::to_string(feature->GetFID());
     data_.points.push_back(std::move(point));
     ++read;

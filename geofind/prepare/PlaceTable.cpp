@@ -144,7 +144,7 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
   std::array<std::pair<std::string, uint32_t>, kSlots> last;
   for (auto& entry : last) entry.second = kNone;
   std::string key;
-  auto placeOf = [&](int slot, PlaceKind kind, const std::string& name) {
+  auto placeOf = [&](int slot, PlaceKind kind, std::string_view name) {
     if (name.empty()) return kNone;
     std::pair<std::string, uint32_t>& remembered = last[slot];
     if (remembered.second != kNone && pointPlaces[remembered.second].kind == kind &&
@@ -158,21 +158,22 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
     if (found.second) {
       PointPlace place;
       place.kind = kind;
-      place.name = name;
-      place.canonical = ids.Of(name);
+      place.name = std::string(name);
+      place.canonical = ids.Of(place.name);
       pointPlaces.push_back(std::move(place));
     }
     ++pointPlaces[found.first->second].points;
-    remembered = {name, found.first->second};
+    remembered.first.assign(name);
+    remembered.second = found.first->second;
     return found.first->second;
   };
   for (std::size_t i = 0; i < points.size(); ++i) {
     const AddressPoint& p = points[i];
     PointSlots& s = slots[i];
-    s[kCitySlot] = placeOf(kCitySlot, PlaceKind::kCity, p.city);
-    s[kPlaceSlot] = p.place != p.city ? placeOf(kPlaceSlot, PlaceKind::kPlace, p.place) : kNone;
-    s[kLocalitySlot] = placeOf(kLocalitySlot, p.localityKind, p.locality);
-    s[kStateSlot] = placeOf(kStateSlot, PlaceKind::kState, p.state);
+    s[kCitySlot] = placeOf(kCitySlot, PlaceKind::kCity, p.City());
+    s[kPlaceSlot] = p.cityIsPlace ? kNone : placeOf(kPlaceSlot, PlaceKind::kPlace, p.place);
+    s[kLocalitySlot] = placeOf(kLocalitySlot, p.localityKind, p.Locality());
+    s[kStateSlot] = placeOf(kStateSlot, PlaceKind::kState, p.State());
     s[kPostcodeSlot] = placeOf(kPostcodeSlot, PlaceKind::kPostcode, p.postcode);
   }
   // The place a point's city agreement is read from: its city, else the

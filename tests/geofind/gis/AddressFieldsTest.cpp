@@ -41,7 +41,7 @@ TEST_P(PlaceOfAnAddressSource, FollowsTheOneOrder) {
   const SourceData data = ReadSources(options);
   ASSERT_EQ(data.points.size(), 1u);
   EXPECT_EQ(data.points[0].place, c.place);
-  EXPECT_EQ(data.points[0].city, c.city);
+  EXPECT_EQ(data.points[0].City(), c.city);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -40,7 +40,8 @@ AddressPoint PointIn(const std::string& city, double x, double y = 500) {
   AddressPoint point;
   point.number = "1";
   point.street = "Main Street";
-  point.place = point.city = city;
+  point.place = city;
+  point.SetPlaces(city, "", PlaceKind::kSuburb, "");
   point.at = {x, y};
   return point;
 }
@@ -166,7 +167,7 @@ TEST(PointPlaces, WithoutBoundariesTwoCitiesAreSearchedOneIsNot) {
     points.push_back(PointIn("Beta", 2000.0 + 20 * k));
   }
   points[0].postcode = "1001";
-  points[0].locality = "Oberdorf";
+  points[0].SetPlaces("Alpha", "Oberdorf", PlaceKind::kSuburb, "");
   const PlaceSet two = BuildPlaces({}, {}, points, {1.0, 1.0}, {});
   ASSERT_EQ(two.regions.size(), 2u);
   EXPECT_EQ(two.regions[0].kind, PlaceKind::kCity);
