@@ -23,6 +23,10 @@ enum class CorrectionKind {
   // placed on the unnumbered side, across from its neighbour number
   // (before: the number, after: the neighbour).
   kOtherSide,
+  // A number between a range's ends on a street numbered consecutively or
+  // mixed, of the other parity than the ends: placed on that range's side
+  // (before: the number, after: the scheme's name).
+  kSchemeSide,
   kWholeText,  // a trailing number belonged to the name ("US Hwy 89")
   // The reading: splits the table confirmed (before: the words moved,
   // after: the street read), and a second number tried.
@@ -49,7 +53,7 @@ struct CorrectionKindName {
 };
 
 // The one table of names.
-inline constexpr std::array<CorrectionKindName, 17> kCorrectionKindNames{{
+inline constexpr std::array<CorrectionKindName, 18> kCorrectionKindNames{{
     {CorrectionKind::kSpelling, "spelling"},
     {CorrectionKind::kCloseMatch, "close-match"},
     {CorrectionKind::kRegion, "region"},
@@ -58,6 +62,7 @@ inline constexpr std::array<CorrectionKindName, 17> kCorrectionKindNames{{
     {CorrectionKind::kRegionFromStreet, "region-from-street"},
     {CorrectionKind::kFallbackNumber, "fallback-number"},
     {CorrectionKind::kOtherSide, "other-side"},
+    {CorrectionKind::kSchemeSide, "scheme-side"},
     {CorrectionKind::kWholeText, "whole-text"},
     {CorrectionKind::kPlaceAfterStreet, "place-after-street"},
     {CorrectionKind::kPlaceBeforeStreet, "place-before-street"},

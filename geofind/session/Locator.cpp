@@ -458,7 +458,7 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
       const double perUnit = UnitToMetres(units);
       if (perUnit > 0.0) {
         Settings measured;
-        measured.offset = *shared_->measuredOffset / perUnit;
+        measured.offset = shared_->measuredOffset->all / perUnit;
         measured.offsetUnits = units;
         const std::string problem =
             SettingsProblem(Merged(this->settings(), measured), limits(), naming);
@@ -698,6 +698,7 @@ std::string Locator::Compose(const FindResult& result) const {
         correction.kind == CorrectionKind::kCloseMatch) {
       asked.nameCorrected = true;
     }
+    asked.bySchemeSide |= correction.kind == CorrectionKind::kSchemeSide;
     asked.corrections.push_back(
         DescribeCorrection(correction.kind, correction.before, correction.after));
   }
@@ -719,6 +720,11 @@ const StreetPoints* Locator::StreetPointsOf(Shared& shared) {
                                                          shared.nameColumn, shared.segmentRegions);
   });
   return shared.streetPoints.get();
+}
+
+Point Locator::RoundedPoint(double x, double y) const {
+  const int decimals = DecimalsOf(shared_->table.frame.resolution);
+  return Point{RoundToDecimals(x, decimals), RoundToDecimals(y, decimals)};
 }
 
 const StreetPoints* Locator::StreetPointsOf() const { return StreetPointsOf(*shared_); }

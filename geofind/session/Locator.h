@@ -255,6 +255,9 @@ class Locator {
   explicit Locator(std::shared_ptr<Shared> shared);
   FindObject* CreateFind() const;  // throws Error
   FindResult FindTyped(const FindRequest& request);  // typed/TypedFind.cpp
+  // A real point the session placed itself, rounded as the table's points
+  // are (its resolution's decimals).
+  Point RoundedPoint(double x, double y) const;
   // One reading of the typed text, found; `splits` the corrections its
   // reading already made.
   FindResult FindReading(const FindRequest& request, const TypedAddress& typed,

@@ -12,6 +12,7 @@
 #include "geofind/session/AddressPoints.h"
 #include "geofind/session/DictionaryHold.h"
 #include "geofind/session/Locator.h"
+#include "geofind/session/MeasuredOffset.h"
 #include "geofind/session/reverse/StreetSegments.h"
 #include "geofind/session/ReasonFacts.h"
 #include "geofind/session/ReasonNames.h"
@@ -30,7 +31,7 @@ struct Locator::Shared {
   std::vector<std::string> warnings;  // the session's own (geofind/session/SourceChecks.h)
   std::unique_ptr<AddressPoints> addresses;
   // The offset `geofind prepare` measured on the table, metres.
-  std::optional<double> measuredOffset;
+  std::optional<MeasuredOffsets> measuredOffset;
   // The REGION of every segment by fid, when the table has that column
   // (a prepared table): a point answers only for its own region's street.
   std::unordered_map<int64_t, std::string> segmentRegions;

@@ -228,6 +228,7 @@ class ReasonWriter {
       case eLocationExact:
         if (!f_.addressColumns) return "";
         if (!HasNumber()) return "";
+        if (f_.bySchemeSide) return "; " + Number() + " lies in a range of the matched segment";
         return "; " + Number() + " lies in a range of the matched segment with its parity";
       case eLocationParityMiss:
         if (!f_.addressColumns)
@@ -495,6 +496,9 @@ std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
     case CorrectionKind::kOtherSide:
       return "this block has numbers on one side only; " + from + " placed across the street from " +
              to;
+    case CorrectionKind::kSchemeSide:
+      return "the street is numbered " + to + ": " + from +
+             " placed in the range of its side that holds it, whatever its parity";
     case CorrectionKind::kWholeText:
       return from + " kept whole as the name";
     case CorrectionKind::kPlaceAfterStreet:

@@ -51,6 +51,9 @@ struct ReasonFacts {
   // correction in words ("Landstr. read as Landstrasse").
   std::vector<std::string> corrections;
   std::optional<int> fallbackEnd;  // the range end a front end placed instead of the number
+  // A front end placed the number in a range by its street's numbering
+  // scheme (consecutive, mixed), whatever the range ends' parity.
+  bool bySchemeSide = false;
   bool nameCorrected = false;      // a front end corrected the street name (a correction says so)
   // A typed front end takes close matches itself: the close match it tried
   // and that placed nothing, with its segments.

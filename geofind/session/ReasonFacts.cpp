@@ -214,6 +214,7 @@ ReasonFacts GatherReasonFacts(const ReasonTables& tables, const ReasonAsked& ask
   facts.corrections = asked.corrections;
   if (asked.typedNumber) facts.searched.number = asked.typedNumber;
   facts.fallbackEnd = asked.fallbackEnd;
+  facts.bySchemeSide = asked.bySchemeSide;
   facts.nameCorrected = asked.nameCorrected;
   facts.typedFrontEnd = asked.typedFrontEnd;
   facts.closeMatchTried = asked.closeMatchTried;

@@ -55,6 +55,7 @@ struct ReasonAsked {
   // number typed, the range end it placed instead, whether it corrected the
   // street name (said among the corrections).
   std::optional<int> typedNumber, fallbackEnd;
+  bool bySchemeSide = false;  // see ReasonAsked
   bool nameCorrected = false;
   // The typed front end's: it takes close matches itself (the Find
   // object's accept-best-match does not), and the one it tried.

@@ -24,8 +24,10 @@ struct Range {
 
 struct Placed {
   FindResult r;
-  int end = 0;             // the number placed in its stead
-  bool otherSide = false;  // mirrored onto the unnumbered side
+  int end = 0;              // the number placed in its stead
+  bool otherSide = false;   // mirrored onto the unnumbered side
+  bool schemeSide = false;  // placed on its side by its street's numbering
+  NumberingScheme scheme = NumberingScheme::kOddEven;
 };
 
 // A parity miss on a segment numbered on one side only: the number
@@ -33,8 +35,10 @@ struct Placed {
 // number one lower, or one higher at the range's low end) is placed as an
 // exact find, then mirrored across the street line through the point the
 // same find gives without offset: the same place along the segment, the
-// exact find's offset, the number's own side.
-std::optional<Placed> OtherSide(TypedRuns& runs, const std::string& name, int number,
+// exact find's offset (of the number's own side where a prepared table
+// measured the sides apart), the number's own side.
+std::optional<Placed> OtherSide(TypedRuns& runs, const PlacingContext& context,
+                                const std::string& name, int number,
                                 const std::vector<StreetSegment>& segments, uint32_t block) {
   const auto segment = std::find_if(segments.begin(), segments.end(),
                                     [&](const StreetSegment& s) { return s.row == block; });
@@ -57,10 +61,12 @@ std::optional<Placed> OtherSide(TypedRuns& runs, const std::string& name, int nu
       line.row->rowIndex != block) {
     return std::nullopt;
   }
-  auto mirror = [](std::optional<Point>& p, const std::optional<Point>& centre) {
+  // Across the line, at the unnumbered side's share of the offset.
+  const double share = context.sideOffsetShare ? context.sideOffsetShare(empty1 ? 1 : 2) : 1.0;
+  auto mirror = [share](std::optional<Point>& p, const std::optional<Point>& centre) {
     if (!p || !centre) return;
-    p->x = 2.0 * centre->x - p->x;
-    p->y = 2.0 * centre->y - p->y;
+    p->x = centre->x - share * (p->x - centre->x);
+    p->y = centre->y - share * (p->y - centre->y);
   };
   mirror(placed.point, line.point);
   mirror(placed.lonlat, line.lonlat);
@@ -96,6 +102,21 @@ std::optional<Placed> Fallback(TypedRuns& runs, const PlacingContext& context, c
   // component chose.
   const std::optional<uint32_t> block =
       parityMiss && r.row ? std::optional<uint32_t>(r.row->rowIndex) : std::nullopt;
+  // On a street numbered consecutively or mixed a range holds every number
+  // between its ends: the number stands on that side, at its share of the
+  // range, with no parity to miss.
+  if (block && context.placeOnSide) {
+    for (const StreetSegment& segment : segments) {
+      if (segment.row != *block || segment.scheme == NumberingScheme::kOddEven) continue;
+      const int side = SideHolding(segment, number);
+      if (side == 0) break;
+      std::optional<FindResult> placed = context.placeOnSide(r, segment, side, number);
+      if (!placed) break;
+      placed->locationResult = eLocationExact;
+      placed->exact = true;
+      return Placed{std::move(*placed), 0, false, true, segment.scheme};
+    }
+  }
   for (const StreetSegment& segment : segments) {
     if (block && segment.row != *block) continue;
     if (context.regionTable) {
@@ -114,8 +135,10 @@ std::optional<Placed> Fallback(TypedRuns& runs, const PlacingContext& context, c
     }
     for (const Range& side : sides) {
       if (side.from == 0 && side.to == 0) continue;
+      // Of the number's parity, where the street's scheme has sides of one.
       const bool parity =
-          find_rules::SameParity(side.from, number) && find_rules::SameParity(side.to, number);
+          segment.scheme != NumberingScheme::kOddEven ||
+          (find_rules::SameParity(side.from, number) && find_rules::SameParity(side.to, number));
       if (!parity) continue;
       for (const int end : {side.from, side.to}) {
         const int distance = std::abs(end - number);
@@ -126,17 +149,19 @@ std::optional<Placed> Fallback(TypedRuns& runs, const PlacingContext& context, c
       }
     }
   }
-  if (parityMiss && bestDistance < 0 && block) return OtherSide(runs, name, number, segments, *block);
+  if (parityMiss && bestDistance < 0 && block) return OtherSide(runs, context, name, number, segments, *block);
   // The component's answer lies in another region than the one named,
   // while a block there holds the number on its one numbered side, of
   // the other parity: the number stands across from its neighbour on
   // that block, as on a parity miss.
   if (otherRegion && context.regionTable) {
     for (const StreetSegment& segment : segments) {
-      if (!SameText(context.region, segment.region.c_str()) || HoldsWithParity(segment, number)) continue;
+      if (!SameText(context.region, segment.region.c_str()) || Holds(segment, number)) continue;
       const Range sides[2] = {{segment.from1, segment.to1}, {segment.from2, segment.to2}};
       if (!sides[0].Holds(number) && !sides[1].Holds(number)) continue;
-      if (auto across = OtherSide(runs, name, number, segments, segment.row)) return across;
+      if (auto across = OtherSide(runs, context, name, number, segments, segment.row)) {
+        return across;
+      }
     }
   }
   // Without a named region the street must lie in one region only.
@@ -168,7 +193,7 @@ NumberRegions RegionsOfNumber(const PlacingContext& context, const std::vector<s
       if (segment.region.empty()) continue;
       out.street.insert(segment.region);
       firstSegment.emplace(segment.region, segment.row);
-      if (HoldsWithParity(segment, number)) out.number.emplace(segment.region, segment.row);
+      if (Holds(segment, number)) out.number.emplace(segment.region, segment.row);
     }
     if (!context.pointIn) continue;
     for (const auto& [region, row] : firstSegment) {
@@ -208,7 +233,7 @@ Attempt PlaceAttempt(TypedRuns& runs, const PlacingContext& context, const std::
   if (!context.regionNamed && context.regionTable && a.r.regionResult == eRegionSeveralNoText) {
     std::set<std::string> holding;
     for (const StreetSegment& segment : segments) {
-      if (HoldsWithParity(segment, *asked)) holding.insert(segment.region);
+      if (Holds(segment, *asked)) holding.insert(segment.region);
     }
     if (context.pointIn) {
       const std::string tableName = context.tableNameOf(name, a.r);
@@ -233,9 +258,13 @@ Attempt PlaceAttempt(TypedRuns& runs, const PlacingContext& context, const std::
   if (auto placed = Fallback(runs, context, name, *asked, a.r, segments)) {
     a.r = std::move(placed->r);
     a.run = runs.Count();
-    a.fallbackEnd = placed->end;
-    a.asked = placed->end;
+    if (!placed->schemeSide) {
+      a.fallbackEnd = placed->end;
+      a.asked = placed->end;
+    }
     a.otherSide = placed->otherSide;
+    a.schemeSide = placed->schemeSide;
+    a.scheme = placed->scheme;
   }
   a.rank = RankOf(a.r, a.fallbackEnd.has_value(), context.regionNamed);
   return a;

@@ -34,6 +34,16 @@ struct PlacingContext {
   // True when an address point of the table's street `name` with the
   // number `number` lies in `region`. Unset: the table has no points.
   std::function<bool(const std::string& name, int number, const std::string& region)> pointIn;
+  // `r` (the component's find on `segment`) with its point moved to where
+  // number `n` stands on side `side` of the segment, as an exact find there
+  // would place it but at that side's offset. Unset: not placed so.
+  std::function<std::optional<FindResult>(const FindResult& r, const StreetSegment& segment,
+                                          int side, int n)>
+      placeOnSide;
+  // The offset of side `side` (1, 2) for the session's own placements, as
+  // a share of the one the runs place with: a prepared table's streets may
+  // have their houses farther off on one side. Unset: 1.
+  std::function<double(int side)> sideOffsetShare;
 };
 
 // Where the table's streets `names` (the spellings of one street) lie, and
@@ -56,6 +66,11 @@ struct Attempt {
   std::optional<int> asked;        // the number of the last run
   std::optional<int> fallbackEnd;  // set when placed at a range end (or across from it)
   bool otherSide = false;          // mirrored onto the unnumbered side
+  // Placed by the session on the side whose range holds the number, its
+  // street being numbered consecutively or mixed (`scheme`; no parity
+  // fallback).
+  bool schemeSide = false;
+  NumberingScheme scheme = NumberingScheme::kOddEven;
   std::string region;              // the region the answer lies in, when inferred
   int run = 0;                     // the run that gave r
   int rank = -1;                   // RankOf

@@ -1,6 +1,7 @@
 #include "geofind/session/typed/SegmentsOfStreet.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -54,6 +55,7 @@ std::vector<StreetSegment> SegmentsOfStreet(MemTable& table, uint32_t nameColumn
                                             const std::string& name, MemTable* regions,
                                             uint32_t regionColumn) {
   std::vector<StreetSegment> segments;
+  const int32_t schemeColumn = table.FindColumn("SCHEME");
   for (const uint32_t row : table.KeyOrderFrom(nameColumn, name.c_str(), name.size())) {
     if (!SameName(name, table.GetText(row, nameColumn))) break;
     StreetSegment s;
@@ -64,13 +66,32 @@ std::vector<StreetSegment> SegmentsOfStreet(MemTable& table, uint32_t nameColumn
     s.from2 = v[2];
     s.to2 = v[3];
     if (regions != nullptr) s.region = RegionOf(table, row, *regions, regionColumn);
+    if (schemeColumn > 0) {
+      const char* scheme = table.GetText(row, static_cast<uint32_t>(schemeColumn));
+      if (scheme != nullptr) s.scheme = NumberingSchemeNamed(scheme).value_or(NumberingScheme::kOddEven);
+    }
     segments.push_back(std::move(s));
   }
   return segments;
 }
 
-bool HoldsWithParity(const StreetSegment& s, int n) {
-  return SideHolds(s.from1, s.to1, n) || SideHolds(s.from2, s.to2, n);
+int SideHolding(const StreetSegment& s, int n) {
+  if (s.scheme == NumberingScheme::kOddEven) {
+    if (SideHolds(s.from2, s.to2, n)) return 2;
+    return SideHolds(s.from1, s.to1, n) ? 1 : 0;
+  }
+  auto spans = [n](int from, int to) {
+    return !(from == 0 && to == 0) && find_rules::NumberInRange(n, from, to);
+  };
+  const bool first = spans(s.from1, s.to1), second = spans(s.from2, s.to2);
+  if (first && second) {
+    const int64_t wide1 = std::llabs(int64_t{s.to1} - s.from1);
+    const int64_t wide2 = std::llabs(int64_t{s.to2} - s.from2);
+    return wide1 < wide2 ? 1 : 2;
+  }
+  return second ? 2 : first ? 1 : 0;
 }
+
+bool Holds(const StreetSegment& s, int n) { return SideHolding(s, n) != 0; }
 
 }  // namespace geocoder

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "geofind/session/NumberingScheme.h"
+
 class MemTable;
 
 namespace geocoder {
@@ -14,6 +16,8 @@ struct StreetSegment {
   uint32_t row = 0;
   int from1 = 0, to1 = 0, from2 = 0, to2 = 0;  // the two sides' ranges (table columns 2 to 5)
   std::string region;                          // name of the region holding it; empty: none
+  // The numbering of its street (the table's SCHEME field; odd-even without one).
+  NumberingScheme scheme = NumberingScheme::kOddEven;
 };
 
 // Rows whose name equals `name` (letter case aside, as the component
@@ -23,7 +27,14 @@ std::vector<StreetSegment> SegmentsOfStreet(MemTable& table, uint32_t nameColumn
                                             const std::string& name, MemTable* regions,
                                             uint32_t regionColumn);
 
-// True when a side of `s` holds `n` with the side's parity.
-bool HoldsWithParity(const StreetSegment& s, int n);
+// The side of `s` (1: the first range's, 2: the second's; 0: none) that
+// holds `n` as its street is numbered: by range and parity on an odd-even
+// street, as the component reads ranges (the second side when both do); by
+// range alone on a street numbered consecutively or mixed, whatever the
+// parity of the range's ends (the narrower range when both do, the second
+// when they are alike).
+int SideHolding(const StreetSegment& s, int n);
+// True when SideHolding finds a side.
+bool Holds(const StreetSegment& s, int n);
 
 }  // namespace geocoder

@@ -146,14 +146,15 @@ StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const 
   // its row) for continued finds and candidate requests.
   const std::string saved = runs.Region();
   if (!best.region.empty()) runs.SetRegion(best.region);
-  if (best.run == 0 || best.run != runs.Count() || best.otherSide) {
+  const bool ownPoint = best.otherSide || best.schemeSide;  // placed here, not by the run
+  if (best.run == 0 || best.run != runs.Count() || ownPoint) {
     FindResult again = runs.Run(best.name, best.asked);
     if (best.r.found) {
       // The codes and point of the fallback stay; the run only restores the state.
       again.locationResult = best.r.locationResult;
       again.exact = best.r.exact;
       again.numberOutOfRange = best.r.numberOutOfRange;
-      if (best.otherSide) {
+      if (ownPoint) {
         again.point = best.r.point;
         again.lonlat = best.r.lonlat;
       }

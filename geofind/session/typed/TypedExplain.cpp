@@ -27,6 +27,11 @@ FindResult ExplainChoice(StreetChoice choice, const std::string& street, std::op
     guess = true;
     corrections.push_back({CorrectionKind::kCloseMatch, street, best.name});
   }
+  if (best.schemeSide && number && r.row) {
+    // The scheme is the segment's; the component's parity would have missed.
+    corrections.push_back(
+        {CorrectionKind::kSchemeSide, std::to_string(*number), std::string(NameOf(best.scheme))});
+  }
   if (best.fallbackEnd) {
     corrections.push_back({best.otherSide ? CorrectionKind::kOtherSide : CorrectionKind::kFallbackNumber,
                            std::to_string(*number), std::to_string(*best.fallbackEnd)});

@@ -11,6 +11,7 @@
 //   explain        TypedExplain.h   codes, corrections, guess; then the reason
 // This file joins them over the session's tables and Find object.
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -20,6 +21,7 @@
 #include "geofind/session/LocatorShared.h"
 #include "geofind/session/typed/CanonicalName.h"
 #include "geofind/session/RowReader.h"
+#include "geofind/session/SidePlacement.h"
 #include "geofind/session/StreetPoints.h"
 #include "geofind/session/typed/NumberPlacing.h"
 #include "geofind/session/typed/ReadingChoice.h"
@@ -320,6 +322,30 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   };
   context.tableNameOf = [this](const std::string& name, const FindResult& r) {
     return TableNameOf(name, r);
+  };
+  // The session's own placements take the offset of their side where a
+  // prepared table measured it apart and its measure is the offset in use.
+  const SettingValues values = settings();
+  const double offsetMetres = values.offset * UnitToMetres(values.offsetUnits);
+  const std::optional<MeasuredOffsets> measured = shared.measuredOffset;
+  const bool measuredInUse = measured && measured->all > 0.0 &&
+                             std::fabs(offsetMetres - measured->all) <= 1e-6 * measured->all;
+  context.sideOffsetShare = [measured, measuredInUse](int side) {
+    return measuredInUse ? measured->OfSide(side) / measured->all : 1.0;
+  };
+  context.placeOnSide = [this, &shared, values, offsetMetres, measured, measuredInUse](
+                            const FindResult& r, const StreetSegment& segment, int side,
+                            int n) -> std::optional<FindResult> {
+    const int from = side == 1 ? segment.from1 : segment.from2;
+    const int to = side == 1 ? segment.to1 : segment.to2;
+    const double metres = measuredInUse ? measured->OfSide(side) : offsetMetres;
+    const std::optional<DPOINT> at =
+        PlaceOnSide(shared.table, segment.row, side, from, to, n, values, metres);
+    if (!at || !r.row || r.row->rowIndex != segment.row) return std::nullopt;
+    FindResult placed = r;
+    placed.point = RoundedPoint(at->x, at->y);
+    placed.lonlat = LonLatOf(*placed.point);
+    return placed;
   };
   if (const StreetPoints* points = regionTable != nullptr ? StreetPointsOf() : nullptr) {
     context.pointIn = [points](const std::string& name, int number, const std::string& region) {

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <gdal.h>
 
 #include "geofind/prepare/Prepare.h"
 #include "geofind/session/Locator.h"
@@ -153,12 +156,12 @@ TEST(HousePlacement, SuffixFallsBackToTheNearestExistingOne) {
   }
 }
 
-TEST(HousePlacement, NumberingSchemesAreReadAndKeepEveryPoint) {
-  // Long Lane: 1 2 _ 4 5 east along its south side, 6 7 _ 9 10 back west
-  // along the north. Mill Row: both sides hold one stretch of numbers.
-  const std::string streets = kMainStreet +
-                              "\"Long Lane\",\"LINESTRING (10.0 47.001, 10.002 47.001)\"\n"
-                              "\"Mill Row\",\"LINESTRING (10.0 47.002, 10.002 47.002)\"\n";
+// Long Lane: 1 2 _ 4 5 east along its south side, 6 7 _ 9 10 back west
+// along the north. Mill Row: both sides hold one stretch of numbers.
+const std::string kSchemeStreets = kMainStreet +
+                                   "\"Long Lane\",\"LINESTRING (10.0 47.001, 10.002 47.001)\"\n"
+                                   "\"Mill Row\",\"LINESTRING (10.0 47.002, 10.002 47.002)\"\n";
+std::vector<House> SchemeHouses() {
   std::vector<House> houses = kMainHouses;
   const double lane = 0.001, row = 0.002;
   for (const House& h : std::vector<House>{{10.0002, kSouth + lane, "1", "Long Lane"},
@@ -179,6 +182,13 @@ TEST(HousePlacement, NumberingSchemesAreReadAndKeepEveryPoint) {
                                            {10.0012, kSouth + row, "8", "Mill Row"}}) {
     houses.push_back(h);
   }
+  return houses;
+}
+
+TEST(HousePlacement, NumberingSchemesAreReadAndKeepEveryPoint) {
+  const std::string& streets = kSchemeStreets;
+  const std::vector<House> houses = SchemeHouses();
+  const double lane = 0.001;
   const Prepared table(streets, houses);
   EXPECT_EQ(table.summary.counts.consecutiveStreets, 1u);
   EXPECT_EQ(table.summary.counts.mixedStreets, 1u);
@@ -211,6 +221,96 @@ TEST(HousePlacement, NumberingSchemesAreReadAndKeepEveryPoint) {
     EXPECT_NEAR(r.point->x, 10.0006, 2e-7);
     EXPECT_NEAR(r.point->y, c.lat, 2e-7);
   }
+}
+
+TEST(HousePlacement, ParityFallbacksReadTheStreetsScheme) {
+  // Without the points, by the ranges prepare wrote (Mill Row: 3-13 south,
+  // 1-3 north; Long Lane: 1-9 south, 14-2 north), at the default inset of
+  // 15 % and the measured offset of 5.56 m (5e-5 degrees of latitude).
+  const Prepared table(kSchemeStreets, SchemeHouses());
+  geocoder::Locator locator = table.Open(false);
+  struct Case {
+    const char* text;
+    double lon, lat;
+    const char* scheme;
+  };
+  const Case cases[] = {
+      // Mixed: 4 lies in 3-13, 15 + 1 x 70 / 10 = 22 % along, south.
+      {"Mill Row 4", 10.00044, 47.00195, "mixed"},
+      // Consecutive: 11 lies in 14-2 (not 1-9), which runs from the east
+      // end: 100 - (15 + 9 x 70 / 12) = 32.5 % along, north.
+      {"Long Lane 11", 10.00065, 47.00105, "consecutive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const geocoder::FindResult r = Find(locator, c.text);
+    ASSERT_TRUE(r.found);
+    EXPECT_EQ(r.code, 1) << r.reason;
+    ASSERT_TRUE(r.point);
+    EXPECT_NEAR(r.point->x, c.lon, 2e-7);
+    EXPECT_NEAR(r.point->y, c.lat, 2e-7);
+    ASSERT_EQ(r.corrections.size(), 1u);
+    EXPECT_EQ(r.corrections[0].kind, geocoder::CorrectionKind::kSchemeSide);
+    EXPECT_EQ(r.corrections[0].after, c.scheme);
+    EXPECT_NE(r.reason.find("numbered \"" + std::string(c.scheme) + "\""), std::string::npos)
+        << r.reason;
+    EXPECT_EQ(r.reason.find("with its parity"), std::string::npos) << r.reason;
+  }
+  // Main Street is odd-even: 10 between 4 and 16 keeps its parity's range.
+  const geocoder::FindResult even = Find(locator, "Main Street 10");
+  ASSERT_TRUE(even.found);
+  EXPECT_TRUE(even.corrections.empty());
+}
+
+TEST(HousePlacement, AcrossTheStreetTakesTheOffsetMeasuredOnThatSide) {
+  // Main Street's odd houses stand 5.56 m north (left), its even ones
+  // 11.12 m south (right); Park Road has odd houses north only. Measured:
+  // left 5.56, right 11.12, all 5.56 (8 of the 12 points).
+  const std::string streets =
+      kMainStreet + "\"Park Road\",\"LINESTRING (10.0 47.001, 10.002 47.001)\"\n";
+  std::vector<House> houses;
+  for (const char* n : {"1", "3", "5", "7"}) {
+    const double lon = 10.0001 + 0.0002 * (std::atoi(n) / 2);
+    houses.push_back({lon, kNorth, n, "Main Street"});
+    houses.push_back({lon, kNorth + 0.001, n, "Park Road"});
+  }
+  for (const char* n : {"2", "4", "6", "8"}) {
+    houses.push_back({10.0001 + 0.0002 * (std::atoi(n) / 2 - 1), 46.9999, n, "Main Street"});
+  }
+  const Prepared table(streets, houses);
+  // prepare numbers both sides; Park Road's south side is made empty, as a
+  // block along a park.
+  {
+    GDALDatasetH dataset = GDALOpenEx(table.path.c_str(), GDAL_OF_VECTOR | GDAL_OF_UPDATE,
+                                      nullptr, nullptr, nullptr);
+    ASSERT_NE(dataset, nullptr);
+    GDALDatasetExecuteSQL(dataset, "UPDATE streets SET RFROM = 0, RTO = 0 WHERE NAME = 'Park Road'",
+                          nullptr, nullptr);
+    GDALClose(dataset);
+  }
+  EXPECT_NEAR(table.summary.offsets.left, 5.56, 0.01);
+  EXPECT_NEAR(table.summary.offsets.right, 11.12, 0.01);
+  EXPECT_NEAR(table.summary.offsets.all, 5.56, 0.01);
+  geocoder::Locator locator = table.Open(false);
+  // 4 goes across the street from 3: as far south of the line as the
+  // right side's houses stand, twice 3's distance north.
+  const geocoder::FindResult three = Find(locator, "Park Road 3");
+  const geocoder::FindResult four = Find(locator, "Park Road 4");
+  ASSERT_TRUE(three.found && three.point);
+  ASSERT_TRUE(four.found && four.point);
+  ASSERT_FALSE(four.corrections.empty());
+  EXPECT_EQ(four.corrections[0].kind, geocoder::CorrectionKind::kOtherSide);
+  EXPECT_NEAR(three.point->y - 47.001, 0.00005, 2e-7);
+  EXPECT_NEAR(four.point->x, three.point->x, 2e-7);
+  EXPECT_NEAR(47.001 - four.point->y, 0.0001, 2e-7);
+  // With an offset set, both sides take it.
+  geocoder::Settings ten;
+  ten.offset = 10.0;
+  geocoder::Locator set = table.Open(false, ten);
+  const geocoder::FindResult threeSet = Find(set, "Park Road 3");
+  const geocoder::FindResult fourSet = Find(set, "Park Road 4");
+  ASSERT_TRUE(threeSet.point && fourSet.point);
+  EXPECT_NEAR((threeSet.point->y - 47.001) + (fourSet.point->y - 47.001), 0.0, 2e-7);
 }
 
 TEST(HousePlacement, AnAddressPointBeatsAnotherSegmentsRange) {
