@@ -5,17 +5,19 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
+#include "geofind/gis/BatchedInsert.h"
 #include "geofind/gis/GeoPackageBlob.h"
 #include "geofind/gis/PackedRtree.h"
 #include "geofind/gis/SqliteFile.h"
 
 // GDAL makes the file and its layers (the GeoPackage's tables of contents,
 // coordinate systems, columns and tables, as every reader expects them);
-// the rows then go in through one prepared SQLite statement a layer, in one
-// transaction, with the geometries encoded as GDAL encodes them, and the
+// the rows then go in through prepared SQLite statements of many rows each,
+// in one transaction, with the geometries encoded as GDAL encodes them, and the
 // layers' extents and counts written where GDAL keeps them. GDAL's own
 // writing of a feature cost about 2 µs an address point, most of the
 // GeoPackage's time once its spatial index was packed.
@@ -74,11 +76,14 @@ struct TableLayer {
   std::vector<std::string> fields;
   GeoPackageWriter::Shape shape = GeoPackageWriter::Shape::kNone;
   int32_t srsId = 0;
-  std::unique_ptr<SqliteStatement> insert;
+  std::unique_ptr<BatchedInsert> insert;
   std::vector<std::pair<std::string, std::string>> triggers;  // name, SQL: off while writing
   std::vector<RtreeBox> boxes;
   Envelope extent;
   int64_t rows = 0;
+  // The highest fid so far: a row without one gets the next, as SQLite
+  // numbers the rows of a new AUTOINCREMENT table.
+  int64_t highestFid = 0;
 };
 
 }  // namespace
@@ -88,8 +93,8 @@ struct GeoPackageWriter::Gdal {
   std::string file;
   std::unique_ptr<GDALDataset> dataset;
   std::unique_ptr<OGRSpatialReference> srs;
-  std::vector<TableLayer> layers;
   std::unique_ptr<SqliteFile> sqlite;
+  std::vector<TableLayer> layers;  // with their statements, ended before the file
   std::vector<unsigned char> blob;  // one geometry's, reused
 
   TableLayer& Layer(int layer, Shape shape, const char* what) {
@@ -98,49 +103,45 @@ struct GeoPackageWriter::Gdal {
     if (target.shape != shape) throw GeoPackageError(std::string(what) + " on another kind of layer");
     return target;
   }
-  // Binds the cells and, for a layer with a geometry, `blob`; runs the insert.
-  void Insert(TableLayer& target, int64_t fid, Cells cells, bool withBlob, const std::string& what) {
-    SqliteStatement& insert = *target.insert;
-    int at = 1;
-    if (fid != 0) {
-      insert.Bind(at, fid);
-    } else {
-      insert.BindNull(at);
-    }
-    ++at;
+  // Gives the row (the cells and, for a layer with a geometry, `blob`) to
+  // the layer's insert; returns its fid.
+  int64_t Insert(TableLayer& target, int64_t fid, Cells cells, bool withBlob,
+                 const std::string& what) {
+    BatchedInsert& insert = *target.insert;
+    const int64_t id = fid != 0 ? fid : target.highestFid + 1;
+    target.highestFid = std::max(target.highestFid, id);
+    insert.Integer(id);
     if (target.shape != Shape::kNone) {
       if (withBlob) {
-        insert.Bind(at, blob);
+        insert.Blob(blob);
       } else {
-        insert.BindNull(at);
+        insert.Null();
       }
-      ++at;
     }
     std::size_t given = 0;
     for (const Cell& cell : cells) {
       if (given++ == target.fields.size()) break;
       if (const auto* text = std::get_if<const char*>(&cell)) {
-        insert.Bind(at, *text);
+        insert.Text(*text);
       } else if (const auto* integer = std::get_if<int64_t>(&cell)) {
-        insert.Bind(at, *integer);
+        insert.Integer(*integer);
       } else {
-        insert.Bind(at, std::get<double>(cell));
+        insert.Real(std::get<double>(cell));
       }
-      ++at;
     }
-    for (; given < target.fields.size(); ++given) insert.BindNull(at++);
+    for (; given < target.fields.size(); ++given) insert.Null();
     try {
-      insert.Run("writing");
+      insert.EndRow(what.c_str());
     } catch (const std::runtime_error& e) {
-      throw GeoPackageError(what + " failed (" + sqlite3_errmsg(sqlite->get()) + ")");
+      throw GeoPackageError(e.what());
     }
     ++target.rows;
+    return id;
   }
-  void Indexed(TableLayer& target, const Envelope& box) {
+  void Indexed(TableLayer& target, int64_t fid, const Envelope& box) {
     if (box.empty) return;
     target.extent.Merge(box);
-    target.boxes.push_back(RtreeBoxOf(sqlite3_last_insert_rowid(sqlite->get()), box.minX,
-                                      box.maxX, box.minY, box.maxY));
+    target.boxes.push_back(RtreeBoxOf(fid, box.minX, box.maxX, box.minY, box.maxY));
   }
 };
 
@@ -230,18 +231,10 @@ void GeoPackageWriter::Begin() {
       for (const auto& trigger : layer.triggers) {
         db.Exec("DROP TRIGGER " + QuotedIdentifier(trigger.first));
       }
-      std::string columns = QuotedIdentifier(layer.fidColumn), values = "?";
-      if (layer.shape != Shape::kNone) {
-        columns += ", " + QuotedIdentifier(layer.geometryColumn);
-        values += ", ?";
-      }
-      for (const std::string& field : layer.fields) {
-        columns += ", " + QuotedIdentifier(field);
-        values += ", ?";
-      }
-      layer.insert = std::make_unique<SqliteStatement>(
-          db, "INSERT INTO " + QuotedIdentifier(layer.table) + " (" + columns + ") VALUES (" +
-                  values + ")");
+      std::vector<std::string> columns = {layer.fidColumn};
+      if (layer.shape != Shape::kNone) columns.push_back(layer.geometryColumn);
+      columns.insert(columns.end(), layer.fields.begin(), layer.fields.end());
+      layer.insert = std::make_unique<BatchedInsert>(db, layer.table, columns);
     }
   } catch (const std::runtime_error& e) {
     throw GeoPackageError(name_ + ": " + e.what());
@@ -252,19 +245,19 @@ void GeoPackageWriter::AddLine(int layer, int64_t fid, Cells cells,
                                const std::vector<XY>& vertices, const char* what) {
   TableLayer& target = gdal_->Layer(layer, Shape::kLineString, what);
   LineBlob(target.srsId, vertices, &gdal_->blob);
-  gdal_->Insert(target, fid, cells, true, name_ + ": " + what);
+  const int64_t id = gdal_->Insert(target, fid, cells, true, name_ + ": " + what);
   Envelope box;
   for (const XY& v : vertices) box.Merge(v.x, v.y);
-  gdal_->Indexed(target, box);
+  gdal_->Indexed(target, id, box);
 }
 
 void GeoPackageWriter::AddPoint(int layer, Cells cells, XY at, const char* what) {
   TableLayer& target = gdal_->Layer(layer, Shape::kPoint, what);
   PointBlob(target.srsId, at, &gdal_->blob);
-  gdal_->Insert(target, 0, cells, true, name_ + ": " + what);
+  const int64_t id = gdal_->Insert(target, 0, cells, true, name_ + ": " + what);
   Envelope box;
   box.Merge(at.x, at.y);
-  gdal_->Indexed(target, box);
+  gdal_->Indexed(target, id, box);
 }
 
 bool GeoPackageWriter::AddMultiPolygon(int layer, Cells cells,
@@ -286,8 +279,8 @@ bool GeoPackageWriter::AddMultiPolygon(int layer, Cells cells,
     box.Merge(e.MaxX, e.MaxY);
   }
   WkbBlob(target.srsId, iso, box, &gdal_->blob);
-  gdal_->Insert(target, 0, cells, true, name_ + ": " + what);
-  gdal_->Indexed(target, box);
+  const int64_t id = gdal_->Insert(target, 0, cells, true, name_ + ": " + what);
+  gdal_->Indexed(target, id, box);
   return true;
 }
 
@@ -298,6 +291,11 @@ void GeoPackageWriter::AddRow(int layer, Cells cells, const char* what) {
 
 void GeoPackageWriter::Finish() {
   if (!gdal_->sqlite) throw GeoPackageError(name_ + ": finished before Begin");
+  try {
+    for (TableLayer& layer : gdal_->layers) layer.insert->Flush();
+  } catch (const std::runtime_error& e) {
+    throw GeoPackageError(e.what());  // names the file and the row already
+  }
   try {
     SqliteFile& db = *gdal_->sqlite;
     std::vector<LayerIndex> indexes;

@@ -13,7 +13,9 @@ SqliteFile::SqliteFile(const std::string& file) {
   }
 }
 
-SqliteFile::~SqliteFile() { sqlite3_close(db_); }
+// (closed once the last of its statements is finalised, whatever the order
+// their owners go in)
+SqliteFile::~SqliteFile() { sqlite3_close_v2(db_); }
 
 void SqliteFile::Exec(const std::string& sql) {
   if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) Fail(sql);

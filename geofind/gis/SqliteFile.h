@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,12 @@ class SqliteStatement {
   void Bind(int at, const char* text) { sqlite3_bind_text(statement_, at, text, -1, SQLITE_STATIC); }
   void Bind(int at, const std::string& text) {
     sqlite3_bind_text(statement_, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+  void BindText(int at, const char* text, std::size_t size) {
+    sqlite3_bind_text(statement_, at, text, static_cast<int>(size), SQLITE_STATIC);
+  }
+  void BindBlob(int at, const void* blob, std::size_t size) {
+    sqlite3_bind_blob(statement_, at, blob, static_cast<int>(size), SQLITE_STATIC);
   }
   void Bind(int at, const std::vector<unsigned char>& blob) {
     sqlite3_bind_blob(statement_, at, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);

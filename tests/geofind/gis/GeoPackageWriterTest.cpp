@@ -80,8 +80,25 @@ TEST(GeoPackageWriter, RowsReadBackAsWrittenAndGeometriesAsGdalStoresThem) {
     EXPECT_TRUE(writer.AddMultiPolygon(areas, {"square"}, square, "an area"));
     EXPECT_FALSE(writer.AddMultiPolygon(areas, {"broken"}, {1, 2, 3}, "an area"));
     writer.AddRow(rows, {"key", int64_t{5000000000}}, "a row");
-    EXPECT_THROW(writer.AddLine(lines, 7, {"again"}, line, "a line"), GeoPackageError);
     writer.Finish();
+  }
+  {
+    // A fid given twice: refused when its rows go in, at the latest by Finish.
+    const std::string twice = dir.Path("twice.gpkg");
+    GeoPackageWriter writer(twice, twice, kWgs84);
+    const int lines = writer.AddLayer("lines", GeoPackageWriter::Shape::kLineString,
+                                      {{"NAME", FieldKind::kText}});
+    writer.Begin();
+    writer.AddLine(lines, 7, {"first"}, line, "writing a line");
+    try {
+      writer.AddLine(lines, 7, {"again"}, line, "writing a line");
+      writer.Finish();
+      ADD_FAILURE() << "a fid twice was taken";
+    } catch (const GeoPackageError& e) {
+      EXPECT_NE(std::string(e.what()).find(twice + ": writing a line failed (UNIQUE"),
+                std::string::npos)
+          << e.what();
+    }
   }
   {
     // The same features through GDAL's own writing.
