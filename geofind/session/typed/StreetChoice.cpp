@@ -118,6 +118,16 @@ StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const 
     if (where.street.size() > 1 && where.number.size() > 1) {
       best = AsRead(street, typed.number);  // ambiguous, settled below
       for (const auto& [region, row] : where.number) choice.placesHoldingNumber.push_back(row);
+    } else if (where.street.size() > 1 && where.number.empty() && !best.fallbackEnd &&
+               nameFix == eNameNormalized && best.name != street) {
+      // The number exists in none of them: the component's own answer for
+      // the table's spelling, as if typed so ("St. Wolfgangstrasse" as
+      // Sankt Wolfgangstrasse).
+      Attempt own = AsRead(best.name, typed.number);
+      own.r = runs.Run(own.name, own.asked);
+      own.run = runs.Count();
+      own.rank = RankOf(own.r, false, context.regionNamed);
+      best = own.r.found ? std::move(own) : AsRead(street, typed.number);
     } else if (where.street.size() > 1 && (where.number.size() != 1 || best.fallbackEnd)) {
       best = AsRead(street, typed.number);  // not unique
     }

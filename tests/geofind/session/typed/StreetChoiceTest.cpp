@@ -125,6 +125,20 @@ TEST_F(StreetChoiceTest, WithoutAPlaceAStreetOfSeveralRegionsAnswersWhereOneHold
   EXPECT_EQ(runs_.asked.back().name, "Kirch-Weg");
 }
 
+TEST_F(StreetChoiceTest, AFoldedSpellingWhoseNumberExistsNowhereAnswersAsIfTypedSo) {
+  // Kirchweg lies in two regions, neither holding 11 with its parity; the
+  // component places it on its one candidate (a parity miss), as it does
+  // for "Kirchweg 11" typed in the table's spelling.
+  segments_["Kirchweg"] = {{1, 2, 10, 0, 0, "Schaan"}, {2, 20, 30, 0, 0, "Vaduz"}};
+  const std::map<std::string, geocoder::FindResult> placing = {
+      {"Kirchweg", typed_test::Placed(1, 0, 0, eLocationParityMiss, eRegionOneNoText)}};
+  const StreetChoice choice = Choose("KIRCHWEG", 11, placing, false);
+  EXPECT_TRUE(choice.best.r.found);
+  EXPECT_EQ(choice.best.name, "Kirchweg");
+  EXPECT_EQ(choice.nameFix, eNameNormalized);
+  EXPECT_EQ(runs_.asked.back().name, "Kirchweg");
+}
+
 TEST_F(StreetChoiceTest, ACloseMatchAcrossTheTableTellsItsRegion) {
   segments_["Alberweg"] = {{1, 2, 10, 1, 9, "Balzers"}};
   const StreetChoice choice = Choose("Alberwg", 4, {{"Alberweg", typed_test::Placed(1, 0, 0)}}, false);
