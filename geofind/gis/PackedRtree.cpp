@@ -1,13 +1,15 @@
 #include "geofind/gis/PackedRtree.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
+
+#include "geofind/gis/BatchedInsert.h"
 
 namespace gis {
 
@@ -227,13 +229,13 @@ void AddIndex(SqliteFile& db, LayerIndex& layer, unsigned threads) {
     } else {
       std::sort(rowids.begin(), rowids.end());
     }
-    SqliteStatement rowid(db,
-                          "INSERT INTO " + QuotedIdentifier(rtree + "_rowid") + " VALUES (?, ?)");
+    BatchedInsert rowid(db, rtree + "_rowid", {"rowid", "nodeno"});
     for (const auto& [id, leaf] : rowids) {
-      rowid.Bind(1, id);
-      rowid.Bind(2, leaf);
-      rowid.Run("writing an R-tree leaf of a feature");
+      rowid.Integer(id);
+      rowid.Integer(leaf);
+      rowid.EndRow("writing an R-tree leaf of a feature");
     }
+    rowid.Flush();
   }
   for (const std::string& trigger : Triggers(layer.table, layer.fidColumn, layer.geometryColumn)) {
     db.Exec(trigger);

@@ -301,6 +301,10 @@ void Builder::MatchPoints(const std::vector<AddressPoint>& points) {
   std::vector<RangeCounts> chunkCounts(bounds.size());
   RunChunks(bounds, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
     RangeCounts& counts = chunkCounts[chunk];
+    // Neighbouring points mostly name one street: its canonical form is
+    // looked up once for the run.
+    const std::string* lastStreet = nullptr;
+    auto lastName = nameIds_.end();
     for (std::size_t p = begin; p < end; ++p) {
       const AddressPoint& point = points[p];
       PointOutcome& outcome = out_.outcomes[p];
@@ -311,7 +315,11 @@ void Builder::MatchPoints(const std::vector<AddressPoint>& points) {
         continue;
       }
       const std::string& street = point.street.empty() ? point.place : point.street;
-      const auto name = nameIds_.find(geocoder::CanonicalName(street));
+      if (lastStreet == nullptr || *lastStreet != street) {
+        lastName = nameIds_.find(geocoder::CanonicalName(street));
+        lastStreet = &street;
+      }
+      const auto name = lastName;
       if (name == nameIds_.end()) {
         outcome.status = kStatusNoStreet;
         ++counts.noStreetOfName;
