@@ -673,9 +673,9 @@ bool MemTableStore::LowerBoundOfText(uint32_t column, const char* text, std::siz
   if (order.texts.empty() && rowCount_ > 0) return false;
   uint32_t first = 0;
   uint32_t end = 0;
-  if (FindExactText(order, text, length, &first, &end)) {
+  if (IsLarge() && FindExactText(order, text, length, &first, &end)) {
     *position = first;
-    if (warmCount > 0 && IsLarge()) WarmRows(order, first, end, true, warm, warmCount);
+    if (warmCount > 0) WarmRows(order, first, end, true, warm, warmCount);
     return true;
   }
   // Empty cells sort before every text; the distinct texts stand in key

@@ -158,8 +158,9 @@ class MemTableStore {
   // std::bad_alloc.
   void PrepareSharedReading(const std::vector<uint32_t>& keyColumns, bool regionIndexes);
 
-  // Seeks warm the rows they find from this many rows on (kLargeFromRows
-  // unless changed: tests use it on small tables).
+  // Seeks take the exact-text index and warm the rows they find from this
+  // many rows on (kLargeFromRows unless changed: tests use them on small
+  // tables).
   void SetLargeFromRows(uint32_t rows) { largeFromRows_ = rows; }
 
   // Rises with every change of cells, rows or columns.
@@ -234,11 +235,15 @@ class MemTableStore {
   // vertices.
   void WarmRows(const KeyIndex& order, uint32_t first, uint32_t end, bool rowAfter,
                 const uint32_t* warm, std::size_t warmCount) const;
-  // Whether seeks warm the rows they find: only in a table too large to
-  // stay in cache (a table of 100k street segments, some 20 MB, ran about
-  // 10 % slower with the warming, one of 1M 10-25 % faster). The exact-text
-  // probe serves seeks at every size: a probe or two cost fewer
-  // instructions than the sampled search even in cache.
+  // Whether seeks take the exact-text index and warm the rows they find:
+  // only in a table too large to stay in cache. In a smaller one the
+  // sampled search runs in cache and the probe and the warming only add
+  // (a table of 100k street segments, some 20 MB, ran about 10 % slower
+  // with them, one of 1M 10-25 % faster). The probe alone, though fewer
+  // instructions for a key the table holds, left the exact find at 100k
+  // segments as fast and made the peer workload's finds there about 1.5 %
+  // slower (it seeks a dozen forms of names a find, and a key no row holds
+  // pays the probe's slot before the search).
   static constexpr uint32_t kLargeFromRows = 1u << 18;
   bool IsLarge() const { return rowCount_ >= largeFromRows_; }
   void BuildRegionIndex(uint32_t column, RegionIndex* index) const;
