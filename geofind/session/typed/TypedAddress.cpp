@@ -276,9 +276,15 @@ std::optional<NumberSpan> MiddleNumber(const Tokens& t) {
   return std::nullopt;
 }
 
-// "Nr", "Nr.", "No", "No.".
+// "Nr", "Nr.", "No", "No.", and "n.", "nº", "n°" as Italian, Spanish and
+// Portuguese write it.
 bool IsNumberWord(const std::string& word) {
-  return (word.size() == 2 || (word.size() == 3 && word[2] == '.')) && (word[0] == 'n' || word[0] == 'N') &&
+  if (word.empty() || (word[0] != 'n' && word[0] != 'N')) return false;
+  if (word == "n." || word == "N." || word == "n\xc2\xba" || word == "N\xc2\xba" || word == "n\xc2\xb0" ||
+      word == "N\xc2\xb0") {
+    return true;
+  }
+  return (word.size() == 2 || (word.size() == 3 && word[2] == '.')) &&
          (word[1] == 'r' || word[1] == 'o' || word[1] == 'R' || word[1] == 'O');
 }
 
@@ -339,8 +345,10 @@ bool IsDashes(const std::string& token) {
 std::string ReadPlacePart(Tokens t, TypedAddress& out) {
   std::string code;
   // Dashes between the parts ("São Paulo - SP", "10 - 20121 Milano") set
-  // nothing apart.
+  // nothing apart; a country at the end goes first, so that what it
+  // follows is read ("Mountain View CA 94043 USA").
   t.erase(std::remove_if(t.begin(), t.end(), IsDashes), t.end());
+  if (t.size() > 1 && t.back().size() > 2 && IsCountryWord(t.back())) t.pop_back();
   for (const bool atEnd : {true, false}) {
     if (t.size() < 2) break;
     const std::size_t i = atEnd ? t.size() - 2 : 0;
@@ -556,13 +564,43 @@ std::optional<int> SecondNumber(const std::string& numberText) {
 
 std::string TidyBlanks(std::string_view text) { return Join(SplitBlanks(text), 0, SIZE_MAX); }
 
-TypedAddress ReadTypedAddress(std::string_view text) {
+namespace {
+
+// Dashes of print as the hyphen (12–14), and what stands in brackets set
+// aside ("Marktplatz 1 (Rathaus)").
+std::string Tidied(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 3, "\xe2\x80\x93") == 0 || text.compare(i, 3, "\xe2\x80\x94") == 0) {
+      out += '-';
+      i += 2;
+      continue;
+    }
+    if (text[i] == '(' || text[i] == '[') {
+      const std::size_t close = text.find(text[i] == '(' ? ')' : ']', i + 1);
+      if (close != std::string_view::npos) {
+        out += ' ';
+        i = close;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+TypedAddress ReadTypedAddress(std::string_view typedText) {
   TypedAddress out;
-  if (text.find("&&") != std::string_view::npos) {
+  if (typedText.find("&&") != std::string_view::npos) {
     out.intersection = true;
-    out.street = TidyBlanks(text);
+    out.street = TidyBlanks(typedText);
     return out;
   }
+  const std::string tidied = Tidied(typedText);
+  const std::string_view text = tidied;
   std::vector<std::string> parts = SplitCommas(TrimQuotes(text));
   if (parts.empty()) return out;
 
@@ -608,6 +646,10 @@ TypedAddress ReadTypedAddress(std::string_view text) {
     if (DropNoNumberMarks(tokens)) out.noNumber = true;
     if (tokens.empty()) continue;
     DropTrailingPunctuation(tokens);
+    // "nº 24": the number after its word.
+    if (!out.number && tokens.size() >= 2 && IsNumberWord(tokens[0]) && HouseNumberOf(tokens[1])) {
+      tokens.erase(tokens.begin());
+    }
     if (!out.number && tokens.size() <= 2 && HouseNumberOf(tokens[0]) && !IsDashPostcode(tokens[0]) &&
         (tokens.size() == 1 || IsSuffixLetter(tokens[1]))) {
       out.number = HouseNumberOf(tokens[0]);
@@ -660,9 +702,11 @@ void AppendPlaceAfterStreet(const TypedAddress& base, TypedSplit kind, const std
 
 }  // namespace
 
-std::vector<TypedReadingProposal> ProposeReadings(std::string_view text) {
+std::vector<TypedReadingProposal> ProposeReadings(std::string_view typedText) {
   std::vector<TypedReadingProposal> proposals;
-  proposals.push_back({ReadTypedAddress(text), TypedSplit::kAsRead, ""});
+  proposals.push_back({ReadTypedAddress(typedText), TypedSplit::kAsRead, ""});
+  const std::string tidied = Tidied(typedText);
+  const std::string_view text = tidied;
   const TypedAddress first = proposals.front().address;  // a copy: the vector grows
   if (first.intersection) return proposals;
   // The street part's last words as the place, postcode or state, longest
@@ -684,8 +728,14 @@ std::vector<TypedReadingProposal> ProposeReadings(std::string_view text) {
     TypedAddress place;
     const std::string placeText = ReadPlacePart(moved, place);
     // Words that begin with a number are a postcode or none of this: the
-    // house number would be lost ("26 REAR-A 2nd Avenue, 10003").
-    if (moved.front()[0] >= '0' && moved.front()[0] <= '9' && place.postcode.empty()) continue;
+    // house number would be lost ("26 REAR-A 2nd Avenue, 10003"); the
+    // leading number alone is a postcode only with the house number right
+    // after it ("10002 219 bowery", not "1600 Amphitheatre Pkwy ... 94043";
+    // "69117 heidelberg marstallstraße 9" names its place).
+    if (IsDigit(moved.front()[0]) &&
+        (place.postcode.empty() || (drop == 1 && first.numberFirst && !later.numberFirst))) {
+      continue;
+    }
     const bool placeFirst = later.place.empty();
     if (placeFirst) {
       later.place = placeText;

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "geofind/session/Locator.h"
+#include "tests/fixtures/TestFiles.h"
 
 namespace {
 
@@ -38,19 +38,12 @@ struct OneLine {
 
 constexpr double kPlaceSide = 5000.0;
 
-void Write(const std::string& path, const std::string& text) {
-  std::FILE* out = std::fopen(path.c_str(), "w");
-  ASSERT_NE(out, nullptr);
-  std::fputs(text.c_str(), out);
-  std::fclose(out);
-}
-
 // The world's files: place i is the square from x = 10 km * i, each of its
 // streets a line 2 km long numbered 1-9999 right and 2-9998 left. The
 // place of an answer is the square holding its point.
 class TinyWorld {
  public:
-  TinyWorld(const std::vector<Street>& world, const std::string& stem) {
+  explicit TinyWorld(const std::vector<Street>& world) {
     std::string streets = "NAME,RFROM,RTO,LFROM,LTO,WKT\n";
     std::map<std::string, int> streetsIn;
     for (const Street& s : world) {
@@ -72,19 +65,11 @@ class TinyWorld {
       regions += std::string("\"") + name + "\",\"POLYGON ((" + x0 + " 0, " + x1 + " 0, " + x1 + " " +
                  side + ", " + x0 + " " + side + ", " + x0 + " 0))\"\n";
     }
-    streetsPath_ = stem + "-streets.csv";
-    regionsPath_ = stem + "-regions.csv";
-    Write(streetsPath_, streets);
-    Write(regionsPath_, regions);
     geocoder::Sources sources;
-    sources.table = streetsPath_;
+    sources.table = folder_.Write("streets.csv", streets);
     sources.tableLayer.integerFields = {"RFROM", "RTO", "LFROM", "LTO"};
-    sources.regions = regionsPath_;
+    sources.regions = folder_.Write("regions.csv", regions);
     locator_ = std::make_unique<Locator>(sources);
-  }
-  ~TinyWorld() {
-    std::remove(streetsPath_.c_str());
-    std::remove(regionsPath_.c_str());
   }
   Locator& locator() { return *locator_; }
   // The place whose square holds `x`; empty: none.
@@ -96,8 +81,8 @@ class TinyWorld {
   }
 
  private:
+  fixture::TempFolder folder_{"one-line-"};  // the world's files, removed with it
   std::map<std::string, int> places_;
-  std::string streetsPath_, regionsPath_;
   std::unique_ptr<Locator> locator_;
 };
 
@@ -128,11 +113,10 @@ std::string WithoutCommas(const std::string& s) {
 
 // Each of `cases` must be found right in every variant; each miss is
 // reported with what was found.
-void ExpectAllFound(const std::vector<OneLine>& cases, const std::string& suite) {
-  int index = 0;
+void ExpectAllFound(const std::vector<OneLine>& cases) {
   for (const OneLine& c : cases) {
     SCOPED_TRACE(c.text);
-    TinyWorld world(c.world, ::testing::TempDir() + "/one-line-" + suite + "-" + std::to_string(index++));
+    TinyWorld world(c.world);
     std::vector<std::string> texts = {c.text, Lower(c.text)};
     if (!c.commasNeeded) {
       texts.push_back(WithoutCommas(c.text));
@@ -192,7 +176,7 @@ TEST(OneLineAddress, TheFormsTheTableDecides) {
       {"Vaduz, Landstrase 12", {{"Landstrasse", "Vaduz"}, {"Landstrasse", "Schaan"}}, 12},
       {"Kolín, Prazska 3", {{"Pražská", "Kolín"}, {"Pražská", "Praha"}}, 3},
   };
-  ExpectAllFound(cases, "forms");
+  ExpectAllFound(cases);
 }
 
 // The street meant in its place, and a street of the same name elsewhere.
@@ -312,7 +296,7 @@ TEST(OneLineAddress, ManyCountries) {
       // India
       {"12 MG Road, Bengaluru, Karnataka 560001", Twin("MG Road", "Bengaluru"), 12},
   };
-  ExpectAllFound(cases, "countries");
+  ExpectAllFound(cases);
 }
 
 // More of the same countries: punctuation, ranges, labels and places as
@@ -355,7 +339,36 @@ TEST(OneLineAddress, ManyCountriesMore) {
       {"Calle 50 No. 10-20, Bogotá", Twin("Calle 50", "Bogotá"), 10},
       {"Av. Corrientes 1234, C1043 Buenos Aires", Twin("Avenida Corrientes", "Buenos Aires"), 1234},
   };
-  ExpectAllFound(cases, "more");
+  ExpectAllFound(cases);
+}
+
+// Print dashes, brackets, number words of other languages (n., nº, n°),
+// places first without a comma, districts, countries and states written
+// out, a post box beside the street.
+TEST(OneLineAddress, PunctuationNumberWordsAndCountriesWrittenOut) {
+  const std::vector<OneLine> cases = {
+      {"Hauptstraße 12–14, 69117 Heidelberg", Twin("Hauptstraße", "Heidelberg"), 12},
+      {"Rue de la Paix 5, F-75002 Paris", Twin("Rue de la Paix", "Paris"), 5},
+      {"Wien, Stephansplatz 1", Twin("Stephansplatz", "Wien"), 1},
+      {"Zürich Bahnhofstrasse 10", Twin("Bahnhofstrasse", "Zürich"), 10},
+      {"10 downing st london", Twin("Downing Street", "London"), 10},
+      {"Landstrasse 12 in Vaduz", Twin("Landstrasse", "Vaduz"), 12},
+      {"Marktplatz 1 (Rathaus), Bremen", Twin("Marktplatz", "Bremen"), 1},
+      {"Via Roma n. 10, Milano", Twin("Via Roma", "Milano"), 10},
+      {"Calle Mayor nº 5, Madrid", Twin("Calle Mayor", "Madrid"), 5},
+      {"Rua Augusta, nº 24, Lisboa", Twin("Rua Augusta", "Lisboa"), 24},
+      {"Avenida Paulista, n° 1578, São Paulo", Twin("Avenida Paulista", "São Paulo"), 1578},
+      {"42 Wallaby Way, Sydney, New South Wales 2000", Twin("Wallaby Way", "Sydney"), 42},
+      {"Apt 5, 350 5th Ave, New York", Twin("5th Avenue", "New York"), 350},
+      {"350 Fifth Avenue, Manhattan, New York, NY", Twin("5th Avenue", "New York"), 350},
+      {"Brinkstraat 87 7512 EC Enschede Nederland", Twin("Brinkstraat", "Enschede"), 87},
+      {"Pražská 3, 280 02 Kolín, Česká republika", Twin("Pražská", "Kolín"), 3},
+      {"Schloßstraße 7, 14059 Berlin-Charlottenburg", Twin("Schloßstraße", "Berlin-Charlottenburg"), 7},
+      {"1600 Amphitheatre Pkwy, Mountain View, CA 94043, USA", Twin("Amphitheatre Parkway", "Mountain View"), 1600},
+      {"PO Box 12, 5 Main St, Bozeman MT", Twin("Main Street", "Bozeman"), 5},
+      {"Piazza di Spagna, Roma", Twin("Piazza di Spagna", "Roma"), 0},
+  };
+  ExpectAllFound(cases);
 }
 
 }  // namespace

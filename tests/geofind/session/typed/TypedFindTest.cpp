@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geofind/session/Locator.h"
+#include "tests/fixtures/TestFiles.h"
 
 namespace {
 
@@ -527,15 +528,12 @@ namespace {
 // when that is one region, and is ambiguous, with its candidates, when it
 // exists in both, even where one of them has a point of it.
 TEST(TypedNoPlace, TheNumberAnswersWhereItExists) {
-  const std::string folder = ::testing::TempDir();
-  const std::string streets = folder + "/typed-no-place-streets.csv";
-  const std::string regions = folder + "/typed-no-place-regions.csv";
-  const std::string points = folder + "/typed-no-place-points.csv";
-  auto write = [](const std::string& path, const char* text) {
-    std::FILE* out = std::fopen(path.c_str(), "w");
-    ASSERT_NE(out, nullptr);
-    std::fputs(text, out);
-    std::fclose(out);
+  const fixture::TempFolder folder("typed-no-place-");
+  const std::string streets = folder.PathOf("streets.csv");
+  const std::string regions = folder.PathOf("regions.csv");
+  const std::string points = folder.PathOf("points.csv");
+  auto write = [&folder](const std::string& path, const char* text) {
+    folder.Write(path.substr(path.rfind('/') + 1), text);
   };
   // Twin Road: 1-99 and 2-98 in North, 1-9 and 2-10 in South, where the
   // points 20 and 120 stand beside it (each segment's REGION written, as
@@ -582,9 +580,6 @@ TEST(TypedNoPlace, TheNumberAnswersWhereItExists) {
       EXPECT_EQ(r.candidates.size(), 2u);  // one in each region
     }
   }
-  std::remove(streets.c_str());
-  std::remove(regions.c_str());
-  std::remove(points.c_str());
 }
 
 }  // namespace
