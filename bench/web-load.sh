@@ -2,11 +2,12 @@
 # Load test of geofind web: exact finds of the bundled Liechtenstein table
 # over loopback with keep-alive. Starts the server on SERVER_CPUS (4 cores
 # by default) and the load client (bench/WebLoad.cpp) on other cores, which
-# sends a bounded number of requests, prints throughput and latency and
-# stops; then the server is stopped.
+# sends a bounded number of requests over CLIENTS keep-alive connections
+# (driven by CLIENT_THREADS threads, default one each), prints throughput and latency, its own
+# CPU time and the server's, and stops; then the server is stopped.
 #
 #   bench/web-load.sh [build]     REQUESTS=200000 CLIENTS=8 FINDERS=4
-#                                 SERVER_CPUS=0-3 CLIENT_CPUS=4-11
+#                                 SERVER_CPUS=0-3 CLIENT_CPUS=4-11 CLIENT_THREADS=CLIENTS
 #                                 ACCESS_LOG=1 (the server logs every request; default --quiet)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,6 +20,7 @@ clients=${CLIENTS:-8}
 server_cpus=${SERVER_CPUS:-0-3}
 client_cpus=${CLIENT_CPUS:-4-11}
 finders=${FINDERS:-4}
+client_threads=${CLIENT_THREADS:-$clients}
 quiet=--quiet
 [ "${ACCESS_LOG:-0}" = 1 ] && quiet=""
 for tool in ogr2ogr taskset; do
@@ -66,7 +68,8 @@ echo "web-load: server on cpus $server_cpus with $finders finders, client on cpu
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$server/stat"; }
 ticks_before=$(cpu_ticks)
 status=0
-taskset -c "$client_cpus" "$load" 127.0.0.1 "$port" "$work/paths.txt" "$requests" "$clients" || status=$?
+taskset -c "$client_cpus" "$load" 127.0.0.1 "$port" "$work/paths.txt" "$requests" "$clients" \
+  "$client_threads" || status=$?
 ticks_after=$(cpu_ticks)
 awk -v t=$((ticks_after - ticks_before)) -v hz="$(getconf CLK_TCK)" \
   'BEGIN { printf "server cpu %.2f s (the first pass included)\n", t / hz }'
