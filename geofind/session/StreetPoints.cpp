@@ -109,7 +109,7 @@ void StreetPoints::IndexStreets(uint32_t nameColumn) {
       const DPOINT at = list[i].table;
       const LPOINT p{static_cast<int32_t>(std::lround(at.x)), static_cast<int32_t>(std::lround(at.y))};
       entries.push_back({LRECT{p.x, p.y, p.x, p.y}, static_cast<uint32_t>(located_.size())});
-      located_.push_back(NearPoint{id, i, 0.0});
+      located_.push_back(Located{id, i});
     }
   }
   tree_.Build(std::move(entries));
@@ -149,9 +149,8 @@ void StreetPoints::Near(DPOINT point, double metres, BoxTree::Scratch* scratch,
   const double limit2 = metres * metres;
   tree_.Nearest(point, ground_.ScaleAt(point), limit2, scratch,
                 [&](uint32_t entry, double distance2) {
-                  NearPoint hit = located_[entry];
-                  hit.metres = std::sqrt(distance2);
-                  near->push_back(hit);
+                  const Located& at = located_[entry];
+                  near->push_back(NearPoint{at.street, at.index, std::sqrt(distance2)});
                   return limit2;
                 });
 }

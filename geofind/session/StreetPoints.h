@@ -137,7 +137,10 @@ class StreetPoints {
   int32_t schemeColumn_ = -1;
   std::vector<const std::vector<StreetPoint>*> streetList_;  // by street id
   std::vector<uint32_t> rowStreets_;  // by street table row
-  std::vector<NearPoint> located_;                            // by entry of tree_
+  struct Located {
+    uint32_t street, index;
+  };
+  std::vector<Located> located_;                              // by entry of tree_
   BoxTree tree_;
 };
 
