@@ -603,26 +603,43 @@ TypedAddress ReadTypedAddress(std::string_view typedText) {
   const std::string_view text = tidied;
   std::vector<std::string> parts = SplitCommas(TrimQuotes(text));
   if (parts.empty()) return out;
+  // "5, rue de la Paix, Paris": the number alone before the street.
+  if (parts.size() >= 2) {
+    const Tokens lone = SplitBlanks(parts[0]);
+    std::string code;  // (a postcode there is the place's: "69117, Hauptstraße 5")
+    if (lone.size() == 1 && HouseNumberOf(lone[0]) && !IsPostcode(lone[0], &code) &&
+        std::string_view(lone[0]).find('/') == std::string_view::npos) {
+      out.number = HouseNumberOf(lone[0]);
+      out.numberText = lone[0];
+      out.numberFirst = true;
+      parts.erase(parts.begin());
+    }
+  }
 
   Tokens street = SplitBlanks(parts[0]);
   DropLeadingLabel(street);
+  // "No. 5 Hauptstraße": the number word before a leading number.
+  if (street.size() >= 3 && IsNumberWord(street[0]) && HouseNumberOf(street[1])) street.erase(street.begin());
   SplitNumberWord(street);
   out.noNumber = DropNoNumberMarks(street);
   DropTrailingPunctuation(street);
   TakeLeadingUnit(street, out.unit);
   TakeUnits(street, 1, out.unit);
-  std::optional<NumberSpan> span = LeadingNumber(street);
+  std::optional<NumberSpan> span;
+  if (!out.number) span = LeadingNumber(street);
   if (span) {
     out.numberFirst = true;
-  } else {
+  } else if (!out.number) {
     span = TrailingNumber(street);
   }
-  if (!span) {
+  if (!span && !out.number) {
     span = GluedNumber(street);
     out.numberGlued = span.has_value();
   }
   std::string placeInStreet;
-  if (!span && parts.size() == 1) {
+  // A number inside the street part: what follows it is a place part of
+  // its own ("Landstrasse 12 Vaduz", "Hauptstraße 5 Hinterhaus, Heidelberg").
+  if (!span && !out.number) {
     span = MiddleNumber(street);
     if (span) placeInStreet = Join(street, span->last, street.size());
     if (span) street.resize(span->last);

@@ -371,4 +371,31 @@ TEST(OneLineAddress, PunctuationNumberWordsAndCountriesWrittenOut) {
   ExpectAllFound(cases);
 }
 
+// Separators and parts people add: a line break, a semicolon or slash
+// between street and place, the place first with its postcode, the number
+// alone before the street, a number word before it, a building or floor
+// after it, a district after the city.
+TEST(OneLineAddress, SeparatorsAndAddedParts) {
+  const std::vector<OneLine> cases = {
+      {"Hauptstr. 5\n69117 Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"Hauptstraße 5; 69117 Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"Hauptstraße 5 / 69117 Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"D-69117 Heidelberg, Hauptstraße 5", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"Heidelberg 69117, Hauptstraße 5", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"5, Hauptstraße, Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"No. 5 Hauptstraße, Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"5 Main St. Springfield, IL", Twin("Main Street", "Springfield"), 5},
+      {"Main St 5, Springfield", Twin("Main Street", "Springfield"), 5},
+      {"5th Avenue 350, New York", Twin("5th Avenue", "New York"), 350},
+      {"350 Fifth Ave., NYC", Twin("5th Avenue", "NYC"), 350},
+      {"Hauptstraße 5a-c, Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"Hauptstraße 5 Hinterhaus, Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"Hauptstraße 5, 2. OG, Heidelberg", Twin("Hauptstraße", "Heidelberg"), 5},
+      {"Piazza Navona 45 Roma", Twin("Piazza Navona", "Roma"), 45},
+      {"Rue de Rivoli 12 75001 Paris France", Twin("Rue de Rivoli", "Paris"), 12},
+      {"Karlův most 1, Praha 1 - Staré Město", Twin("Karlův most", "Praha"), 1},
+  };
+  ExpectAllFound(cases);
+}
+
 }  // namespace
