@@ -454,8 +454,7 @@ DPOINT TablePoint(const ReverseTables& tables, const ReverseRequest& request, DP
   const StreetSegments& segments = *tables.segments;
   const DPOINT point = segments.ground().ToTable(real);
   const LRECT extent = segments.extent();
-  const GroundScale scale = segments.ground().ScaleAt(
-      DPOINT{(double(extent.xmin) + extent.xmax) / 2, (double(extent.ymin) + extent.ymax) / 2});
+  const GroundScale scale = segments.extentScale();
   const double marginX = (double(extent.xmax) - extent.xmin) + kFarOutsideMetres / scale.x;
   const double marginY = (double(extent.ymax) - extent.ymin) + kFarOutsideMetres / scale.y;
   const bool far = !(point.x >= extent.xmin - marginX && point.x <= extent.xmax + marginX &&

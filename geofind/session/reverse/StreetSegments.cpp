@@ -48,6 +48,8 @@ StreetSegments::StreetSegments(const gis::LoadedLayer& layer) : ground_(layer) {
                                     std::max(extent_.ymax, bounds.ymax)};
     boxes.push_back({bounds, row});
   }
+  extentScale_ = ground_.ScaleAt(DPOINT{(double(extent_.xmin) + extent_.xmax) / 2,
+                                        (double(extent_.ymin) + extent_.ymax) / 2});
   tree_.Build(std::move(boxes));
   entries_.reserve(tree_.EntryCount());
   for (const uint32_t row : tree_.ids()) {

@@ -56,6 +56,8 @@ class StreetSegments {
   const TableGround& ground() const { return ground_; }
   // The bounds of every indexed segment, table units; all zero when none.
   const LRECT& extent() const { return extent_; }
+  // Metres per table unit at the extent's centre, measured once.
+  const GroundScale& extentScale() const { return extentScale_; }
   const SegmentRanges& ranges(uint32_t entry) const { return entries_[entry].ranges; }
 
   // Appends to `hits` the segments nearer to `point` (table units) than
@@ -113,6 +115,7 @@ class StreetSegments {
   bool yDown_ = false;
   BoxTree tree_;
   LRECT extent_{0, 0, 0, 0};
+  GroundScale extentScale_;
   // By entry, in the tree's order.
   std::vector<Entry> entries_;
   std::vector<Part> parts_;
