@@ -101,18 +101,27 @@ SegmentFacts SegmentOf(const ReasonTables& tables, const RowRegions& lookup, uin
 }
 
 // The index's names resembling `street` that score above 0, each once,
-// best first (equal scores in the index's order).
-ReasonCache::Scored IndexedNames(const NameIndex& index, const std::string& street) {
-  ReasonCache::Scored scored;
-  for (const std::string& name : index.Resembling(street, kNamesScored)) {
-    const int score = NameSimilarity(street.c_str(), name.c_str());
-    if (score > 0 && std::none_of(scored.begin(), scored.end(),
-                                  [&](const auto& known) { return known.first == name; })) {
-      scored.emplace_back(name, score);
+// best first (equal scores in the index's order), at most `most` of them.
+// Ordered by (score, place) before any name is copied: most of a miss's
+// names are not kept.
+ReasonCache::Scored IndexedNames(const NameIndex& index, const std::string& street,
+                                 std::size_t most) {
+  const std::vector<std::string> names = index.Resembling(street, kNamesScored);
+  std::vector<std::pair<int, std::size_t>> order;  // (score, place in names)
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const int score = NameSimilarity(street.c_str(), names[i].c_str());
+    if (score > 0 && std::none_of(order.begin(), order.end(),
+                                  [&](const auto& kept) { return names[kept.second] == names[i]; })) {
+      order.emplace_back(score, i);
     }
   }
-  std::stable_sort(scored.begin(), scored.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  if (order.size() > most) order.resize(most);
+  ReasonCache::Scored scored;
+  scored.reserve(order.size());
+  for (const auto& [score, place] : order) scored.emplace_back(names[place], score);
   return scored;
 }
 
@@ -138,9 +147,10 @@ std::vector<std::pair<std::string, int>> ClosestNames(const ReasonTables& tables
     const ReasonCache::Scored* indexed = &all;
     if (tables.cache != nullptr &&
         closest.size() + kClosestNames <= ReasonCache::kKept) {
-      indexed = &tables.cache->ClosestNames(street, [&] { return IndexedNames(*index, street); });
+      indexed = &tables.cache->ClosestNames(
+          street, [&] { return IndexedNames(*index, street, ReasonCache::kKept); });
     } else {
-      all = IndexedNames(*index, street);
+      all = IndexedNames(*index, street, std::numeric_limits<std::size_t>::max());
     }
     const std::size_t candidates = closest.size();
     for (const auto& scored : *indexed) {
