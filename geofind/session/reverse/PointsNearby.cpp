@@ -9,14 +9,13 @@ namespace {
 
 // The weights, in metres of distance, fitted on held-out points of
 // Liechtenstein, Heidelberg's old town and the Lower East Side (each
-// weight close to its best on all three at once):
+// weight close to its best on all three at once). Whether the street's
+// points stand on both hands of the point along the street added nothing
+// beside the detour (a penalty of 2 to 8 m for one hand moved the right
+// street by less than a point, up or down), so it is not weighed.
 // per metre to the street's nearest point (up to kMetres: a street
 // without points near counts as one whose nearest stands that far);
 constexpr double kNearestPerMetre = 1.0;
-// when the street's points on the point's side stand on one hand only (or
-// none): the point lies beyond its row of houses, most often at a corner
-// house of the crossing street;
-constexpr double kOneHanded = 5.0;
 // per metre the way between two neighbouring numbers grows by passing the
 // point, up to kDetourCap (a street without such a pair counts as that).
 constexpr double kDetourPerMetre = 0.5;
@@ -107,33 +106,12 @@ const PointsNearby::StreetFacts& PointsNearby::FactsOf(uint32_t street) {
   return facts_.back();
 }
 
-double PointsNearby::Penalty(uint32_t street, DPOINT from, DPOINT to) {
+double PointsNearby::Penalty(uint32_t street) {
   if (street == StreetPoints::kNoStreet) {
-    return kNearestPerMetre * kMetres + kOneHanded + kDetourPerMetre * kDetourCap;
+    return kNearestPerMetre * kMetres + kDetourPerMetre * kDetourCap;
   }
   const StreetFacts& facts = FactsOf(street);
-  // The sides and hands along the piece, in ground metres.
-  const double dx = (to.x - from.x) * scale_.x, dy = (to.y - from.y) * scale_.y;
-  auto cross = [&](DPOINT q) {
-    return dx * (q.y - from.y) * scale_.y - dy * (q.x - from.x) * scale_.x;
-  };
-  auto along = [&](DPOINT q) {
-    return dx * (q.x - point_.x) * scale_.x + dy * (q.y - point_.y) * scale_.y;
-  };
-  const double side = cross(point_);
-  bool before = false, after = false;
-  const std::vector<StreetPoint>& list = points_->Street(street);
-  const auto [first, last] = PointsOf(street);
-  for (const StreetPoints::NearPoint* p = first; p != last && !(before && after); ++p) {
-    const DPOINT q = list[p->index].table;
-    const double its = cross(q);
-    if (side != 0.0 && its != 0.0 && (its < 0.0) != (side < 0.0)) continue;  // across the street
-    const double a = along(q);
-    before |= a <= 0.0;
-    after |= a >= 0.0;
-  }
-  return kNearestPerMetre * facts.nearest + (before && after ? 0.0 : kOneHanded) +
-         kDetourPerMetre * facts.detour;
+  return kNearestPerMetre * facts.nearest + kDetourPerMetre * facts.detour;
 }
 
 }  // namespace geocoder

@@ -1,7 +1,6 @@
 // The address points around a reverse lookup's point, as evidence of the
 // street it belongs to. A point stands among the houses of its own street:
-// near one of them, between two of them on the same side along the street,
-// and close to the way from one number to the next. The segment nearest to
+// near one of them, and close to the way from one number to the next. The segment nearest to
 // it names the right street only about four times in five where houses
 // stand back from the road or at corners, and so does the nearest point
 // alone; weighed together, with the segment's distance, they do better
@@ -33,10 +32,9 @@ class PointsNearby {
 
   // Metres a hit on a segment of `street` (StreetPoints::StreetOfRow)
   // weighs more than its distance for what its street's points lack
-  // around the point: none near, none on both hands on the point's side
-  // of the piece from `from` to `to` (table units) it stands beside, the
-  // way between two neighbouring numbers far off.
-  double Penalty(uint32_t street, DPOINT from, DPOINT to);
+  // around the point: none near, the way between two neighbouring numbers
+  // far off.
+  double Penalty(uint32_t street);
 
   struct House {
     const StreetPoint* point = nullptr;

@@ -234,28 +234,13 @@ double Weight(const ReverseTables& tables, const SegmentHit& hit) {
   return weight;
 }
 
-// The piece of the hit's segment it stands beside, table units.
-std::pair<DPOINT, DPOINT> PieceOf(const ReverseTables& tables, const SegmentHit& hit) {
-  const VnGeometry* geometry = tables.table->table->GetGeometry(hit.row, kGeometryColumn);
-  uint32_t part = 0;
-  for (const VertexList& section : geometry->sections()) {
-    if (section.empty()) continue;
-    if (part++ != hit.section) continue;
-    const LPOINT a = section[std::min<std::size_t>(hit.piece, section.size() - 1)];
-    const LPOINT b = section[std::min<std::size_t>(hit.piece + 1, section.size() - 1)];
-    return {DPOINT{double(a.x), double(a.y)}, DPOINT{double(b.x), double(b.y)}};
-  }
-  return {hit.foot, hit.foot};
-}
-
 // Where address points stand around the point, they rather than the
 // ranges tell the street: a hit's distance, beyond an end as Weight has
 // it, plus what its street's points lack there (PointsNearby).
 double PointsWeight(const ReverseTables& tables, const SegmentHit& hit, PointsNearby* nearby) {
   double weight = hit.distance;
   if (tables.segments->AtEnd(hit)) weight += kEndPenalty + kBeyondEndPenalty * hit.beyond;
-  const auto [from, to] = PieceOf(tables, hit);
-  return weight + nearby->Penalty(tables.streetPoints->StreetOfRow(hit.row), from, to);
+  return weight + nearby->Penalty(tables.streetPoints->StreetOfRow(hit.row));
 }
 
 // The hit the answer stands on: the placement of an address where the

@@ -440,7 +440,7 @@ TEST(HousePlacement, ReverseAnswersWithTheStreetWhoseHousesSurroundThePoint) {
       // 26.7 m from Main Street, 28.9 m from Back Lane. Main Street weighs
       // 26.7 + 12.6 (its nearest house) + 0.5 x 9.9 (the way from 5 to 9
       // grows by 9.9 m through the point) = 44.2, Back Lane 28.9 + 12.2 +
-      // 0.5 x 16.5 (from 6 to 8) = 49.4; both have houses on either hand.
+      // 0.5 x 16.5 (from 6 to 8) = 49.4.
       {"among Main Street's houses, a Back Lane house nearer", 10.0011, 47.00024, "Main Street",
        "7", "interpolated", "5", "9"},
       {"a house's own point", 10.0011, 47.00035, "Back Ln", "8", "addressPoint", nullptr, nullptr},
