@@ -14,24 +14,55 @@ LocatorPool::LocatorPool(geocoder::Locator& origin, unsigned size, std::size_t m
     all_.push_back(shared_.back().get());
   }
   free_ = all_;
+  left_.resize(all_.size());
 }
 
+namespace {
+
+// Whether two requests change the same settings to the same values.
+bool SameChanges(const geocoder::Settings& a, const geocoder::Settings& b) {
+  for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+    if (row.requested(a) != row.requested(b)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 LocatorPool::Lease::Lease(LocatorPool* pool, geocoder::Locator* locator)
-    : pool_(pool), locator_(locator) {}
+    : pool_(pool), locator_(locator), left_(nullptr) {
+  for (std::size_t i = 0; i < pool->all_.size(); ++i) {
+    if (pool->all_[i] == locator) left_ = &pool->left_[i];
+  }
+}
 
 LocatorPool::Lease::Lease(Lease&& other) noexcept
     : pool_(std::exchange(other.pool_, nullptr)),
       locator_(std::exchange(other.locator_, nullptr)),
+      left_(std::exchange(other.left_, nullptr)),
       changed_(other.changed_),
       changes_(std::move(other.changes_)) {}
 
 LocatorPool::Lease::~Lease() {
-  if (pool_ != nullptr) pool_->Return(locator_, changed_, changes_);
+  if (pool_ != nullptr) pool_->Return(locator_, left_, changed_, changes_);
+}
+
+geocoder::Locator* LocatorPool::Lease::Settled() const {
+  if (left_ != nullptr && left_->set) {
+    pool_->Restore(locator_, left_->changes);
+    left_->set = false;
+  }
+  return locator_;
 }
 
 void LocatorPool::Lease::Apply(const geocoder::Settings& settings) {
+  if (left_ != nullptr && left_->set && SameChanges(left_->changes, settings)) {
+    // The former request left the Locator as this one wants it.
+    left_->set = false;
+  } else {
+    Settled()->Apply(settings);
+  }
   changed_ = true;
-  locator_->Apply(settings);
   for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
     if (const std::optional<geocoder::SettingValue> value = row.requested(settings)) {
       row.request(changes_, *value);
@@ -99,18 +130,26 @@ unsigned LocatorPool::busy() {
   return static_cast<unsigned>(all_.size() - free_.size());
 }
 
-void LocatorPool::Return(geocoder::Locator* locator, bool changed,
+void LocatorPool::Restore(geocoder::Locator* locator, const geocoder::Settings& changes) const {
+  geocoder::Settings restore;
+  for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+    if (row.requested(changes)) row.request(restore, row.held(settings_));
+  }
+  locator->Apply(restore);
+}
+
+void LocatorPool::Return(geocoder::Locator* locator, Left* left, bool changed,
                          const geocoder::Settings& changes) {
   // A request may have changed the settings (a limit on candidates); the
-  // next one starts from the server's. Only those it changed are set back:
-  // every request of a search changes two, and setting all costs more than
-  // its find.
+  // next one starts from the server's: it sets back only those changed,
+  // and none when it asks for the same change.
   if (changed) {
-    geocoder::Settings restore;
-    for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
-      if (row.requested(changes)) row.request(restore, row.held(settings_));
+    if (left == nullptr || locator == all_.front()) {
+      Restore(locator, changes);
+    } else {
+      left->changes = changes;
+      left->set = true;
     }
-    locator->Apply(restore);
   }
   Grant grant;
   {

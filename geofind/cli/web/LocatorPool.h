@@ -36,23 +36,36 @@ class LocatorPool {
   LocatorPool(const LocatorPool&) = delete;
   LocatorPool& operator=(const LocatorPool&) = delete;
 
-  // A Locator held until the lease ends; its settings are restored then, so
-  // that a request may change them for itself.
+  // What a request left changed on a Locator of the pool: set back by the
+  // next lease before it uses the Locator, unless that one asks for the
+  // very same change (every search asks for the same two), so that the
+  // settings are not changed and set back around every request.
+  struct Left {
+    geocoder::Settings changes;  // the settings changed, with their values
+    bool set = false;
+  };
+
+  // A Locator held until the lease ends; it shows the pool's settings
+  // (those a former request changed are set back at the lease's first
+  // use), and a request may change them for itself.
   class Lease {
    public:
     Lease(Lease&& other) noexcept;
     Lease& operator=(Lease&&) = delete;
     ~Lease();
-    geocoder::Locator& operator*() const { return *locator_; }
-    geocoder::Locator* operator->() const { return locator_; }
+    geocoder::Locator& operator*() const { return *Settled(); }
+    geocoder::Locator* operator->() const { return Settled(); }
     // Changes settings for this request only.
     void Apply(const geocoder::Settings& settings);
 
    private:
     friend class LocatorPool;
     Lease(LocatorPool* pool, geocoder::Locator* locator);
+    // The Locator with what a former request left set back.
+    geocoder::Locator* Settled() const;
     LocatorPool* pool_;
     geocoder::Locator* locator_;
+    Left* left_;
     bool changed_ = false;
     geocoder::Settings changes_;  // every setting Apply changed, with its new value
   };
@@ -82,11 +95,17 @@ class LocatorPool {
   const geocoder::SettingValues& settings() const { return settings_; }
 
  private:
-  // `changes` names the settings to restore (their values are not used).
-  void Return(geocoder::Locator* locator, bool changed, const geocoder::Settings& changes);
+  // A lease's end: the Locator keeps what the request changed (`changes`)
+  // for the next lease to set back or reuse; the pool's first Locator, which
+  // the server also reads outside any lease, is set back at once.
+  void Return(geocoder::Locator* locator, Left* left, bool changed,
+              const geocoder::Settings& changes);
+  // Sets the settings `changes` names back to the pool's.
+  void Restore(geocoder::Locator* locator, const geocoder::Settings& changes) const;
 
   std::vector<std::unique_ptr<geocoder::Locator>> shared_;
   std::vector<geocoder::Locator*> all_;
+  std::vector<Left> left_;  // by the place of each Locator in all_
   std::vector<geocoder::Locator*> free_;
   geocoder::SettingValues settings_;
   std::size_t maxWaiting_;

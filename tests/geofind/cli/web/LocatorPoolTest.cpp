@@ -62,6 +62,64 @@ TEST(LocatorPool, SettingsChangedForALeaseComeBack) {
   EXPECT_EQ(geocoder::SettingsJson(lease->settings()), geocoder::SettingsJson(pool.settings()));
 }
 
+// A request's change stays on a shared Locator for the next lease, which
+// sets it back before any use, or keeps it when it asks for the same.
+TEST(LocatorPool, ALeaseSeesThePoolsSettingsWhateverTheLastRequestChanged) {
+  geocoder::Settings settings;
+  settings.candidateCount = 4;
+  geocoder::Locator origin(web_test::SampleSources(false), settings);
+  LocatorPool pool(origin, 2, 0);
+  const std::string poolSettings = geocoder::SettingsJson(pool.settings()).dump();
+  geocoder::Settings search;
+  search.candidateCount = 9;
+  search.collectCandidates = true;
+  geocoder::Settings other;
+  other.acceptBestMatch = true;
+  const auto shared = [&origin](const LocatorPool::Lease& lease) { return &*lease != &origin; };
+  {
+    LocatorPool::Lease lease = pool.Acquire(milliseconds(10));
+    lease.Apply(search);
+    ASSERT_TRUE(shared(lease));
+  }
+  {
+    // Another change: the former one is set back first.
+    LocatorPool::Lease lease = pool.Acquire(milliseconds(10));
+    lease.Apply(other);
+    ASSERT_TRUE(shared(lease));
+    EXPECT_EQ(lease->settings().candidateCount, 4);
+    EXPECT_FALSE(lease->settings().collectCandidates);
+    EXPECT_TRUE(lease->settings().acceptBestMatch);
+  }
+  {
+    LocatorPool::Lease lease = pool.Acquire(milliseconds(10));
+    ASSERT_TRUE(shared(lease));
+    EXPECT_EQ(geocoder::SettingsJson(lease->settings()).dump(), poolSettings);
+    lease.Apply(search);
+  }
+  {
+    // The same change again: in place as asked.
+    LocatorPool::Lease lease = pool.Acquire(milliseconds(10));
+    lease.Apply(search);
+    ASSERT_TRUE(shared(lease));
+    EXPECT_EQ(lease->settings().candidateCount, 9);
+    EXPECT_TRUE(lease->settings().collectCandidates);
+  }
+  {
+    // No change asked: the pool's settings.
+    LocatorPool::Lease lease = pool.Acquire(milliseconds(10));
+    ASSERT_TRUE(shared(lease));
+    EXPECT_EQ(geocoder::SettingsJson(lease->settings()).dump(), poolSettings);
+  }
+  // The first Locator, read outside leases, never keeps a request's change.
+  LocatorPool::Lease held = pool.Acquire(milliseconds(10));
+  {
+    LocatorPool::Lease first = pool.Acquire(milliseconds(10));
+    ASSERT_FALSE(shared(first));
+    first.Apply(search);
+  }
+  EXPECT_EQ(geocoder::SettingsJson(origin.settings()).dump(), poolSettings);
+}
+
 TEST(ListenAddress, ReadsHostAndPort) {
   struct Case {
     const char* text;
