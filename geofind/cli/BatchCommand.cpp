@@ -452,7 +452,8 @@ int RunBatchCommand(const BatchOptions& options) {
 
   std::unique_ptr<geocoder::Locator> locator =
       OpenLocator(options.common,
-                  SessionUse{config.withReasons && !config.reverse, config.reverse.has_value()});
+                  SessionUse{config.withReasons && !config.reverse, config.reverse.has_value(),
+                             !config.reverse.has_value()});
   CheckReverseCrs(options, config, *locator);
   RowOutputs outputs;
   OpenRowOutputs(options, driver, *locator, header.fields, file.name, &outputs, &config);

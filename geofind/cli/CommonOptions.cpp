@@ -239,6 +239,7 @@ std::unique_ptr<geocoder::Locator> OpenLocator(const CommonOptions& options, Ses
   geocoder::Sources sources = options.MakeSources();
   sources.explainsMisses = use.explainsMisses;
   sources.reverse = use.reverse;
+  sources.typedFinds = use.typedFinds;
   auto locator = std::make_unique<geocoder::Locator>(sources, options.settings,
                                                      geocoder::SettingNaming::kFlag);
   for (const std::string& warning : locator->warnings()) {

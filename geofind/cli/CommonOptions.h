@@ -83,6 +83,9 @@ struct SessionUse {
   bool explainsMisses = false;
   // Reverse lookups: geocoder::Sources::reverse.
   bool reverse = false;
+  // Typed finds (every command but the reverse-only ones):
+  // geocoder::Sources::typedFinds.
+  bool typedFinds = true;
 };
 
 // A session over the options' sources with their settings; prints the

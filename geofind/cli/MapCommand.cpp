@@ -60,7 +60,8 @@ int RunReverseMap(const MapOptions& options) {
   }
   const double x = Coordinate(options.positional[0], "x");
   const double y = Coordinate(options.positional[1], "y");
-  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common, SessionUse{false, true});
+  std::unique_ptr<geocoder::Locator> locator =
+      OpenLocator(options.common, SessionUse{false, true, false});
   const geocoder::ReverseResult result = locator->Reverse(options.reverseOptions.Request(x, y));
   mapview::MapScene scene = ReverseScene(*locator, result, locator->nameColumn(),
                                          locator->regionColumn());

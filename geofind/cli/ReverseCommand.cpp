@@ -21,7 +21,8 @@ struct ReverseCommandOptions {
 };
 
 int RunReverse(const ReverseCommandOptions& options) {
-  std::unique_ptr<geocoder::Locator> locator = OpenLocator(options.common, SessionUse{false, true});
+  std::unique_ptr<geocoder::Locator> locator =
+      OpenLocator(options.common, SessionUse{false, true, false});
   const geocoder::ReverseRequest request = options.reverse.Request(options.x, options.y);
   const geocoder::ReverseResult result = locator->Reverse(request);
   const nlohmann::ordered_json json = geocoder::ReverseResultJson(result, true);

@@ -134,7 +134,11 @@ Json Handle(geocoder::Locator& locator, const Json& request, const std::string& 
         throw RequestError{"\"candidates\" must be 0 to 1000"};
       }
     }
-    return geocoder::ReverseResultJson(locator.Reverse(reverse), reverse.candidates > 0);
+    // Kept per thread (a serve session answers on one), refilled by every
+    // lookup so that its storage is reused.
+    thread_local geocoder::ReverseResult kept;
+    locator.Reverse(reverse, &kept);
+    return geocoder::ReverseResultJson(kept, reverse.candidates > 0);
   }
   if (op == "next") {
     Json answer;

@@ -364,8 +364,9 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   shared->regions = LoadRegions(sources, shared->table, &shared->regionColumn, &shared->warnings);
   // The name indexes only read the tables' cells, which nothing below
   // changes (the key order and region indexes are kept apart from them):
-  // built beside the rest of the load, or not at all for a literal session
-  // that gives no reasons (the component's find needs none of them).
+  // built beside the rest of the load, or not at all for a literal or
+  // reverse-only session that gives no reasons (the component's find and
+  // the reverse lookup need none of them).
   struct NameIndexWork {
     std::thread thread;
     std::exception_ptr failure;
@@ -377,7 +378,7 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
       if (failure) std::rethrow_exception(failure);
     }
   } names;
-  if (!settings.literal.value_or(false) || sources.explainsMisses) {
+  if ((!settings.literal.value_or(false) && sources.typedFinds) || sources.explainsMisses) {
     Shared& building = *shared;
     auto build = [&building, &names] {
       try {

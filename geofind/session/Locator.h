@@ -84,6 +84,10 @@ struct Sources {
   // segments', the address points' by street) are built at load, beside
   // the rest, so that no lookup builds one.
   bool reverse = false;
+  // The session will do typed finds (the front end's). Off (a reverse-only
+  // session), the front end's name indexes are not built at load; should a
+  // typed find or a reason come after all, the first one builds them.
+  bool typedFinds = true;
 };
 
 // One attribute value of a row: empty, integer, double or text.

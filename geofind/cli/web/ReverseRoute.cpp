@@ -20,10 +20,14 @@ void HandleReverse(const RouteContext& context, const Request& request, Response
   reverse.candidates = query.size;  // the answer's own street comes again among them
   reverse.maxDistance = query.distanceMetres;
   LocatorPool::Lease lease = context.Finder();
-  std::optional<geocoder::ReverseResult> result;
+  // One result per server thread, refilled by every lookup: its texts,
+  // row and candidates keep their storage, so a lookup allocates nothing.
+  thread_local geocoder::ReverseResult kept;
+  bool answered = false;
   std::vector<std::string> warnings;
   try {
-    result = lease->Reverse(reverse);
+    lease->Reverse(reverse, &kept);
+    answered = true;
   } catch (const geocoder::Error& error) {
     // The point was checked above; what the lookup refuses now lies off
     // the table (far outside it, or where its system cannot reach).
@@ -32,7 +36,7 @@ void HandleReverse(const RouteContext& context, const Request& request, Response
   }
   std::string body;
   body.reserve(4096);
-  WriteReverseCollection(body, *lease, query, result ? &*result : nullptr, warnings);
+  WriteReverseCollection(body, *lease, query, answered ? &kept : nullptr, warnings);
   response.SetContent(std::move(body), "application/geo+json");
 }
 

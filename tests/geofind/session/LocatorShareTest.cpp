@@ -68,4 +68,32 @@ TEST(LocatorShare, ThreadsGetWhatOneThreadGets) {
             0);
 }
 
+// A session loaded for reverse lookups only builds no front-end name index
+// at load; a typed find that comes after all (on several shared locators
+// at once) builds it then and answers what a full session answers.
+TEST(LocatorShare, AReverseOnlySessionStillFindsWhatAFullOneFinds) {
+  geocoder::Sources sources;
+  sources.table = SourcePath("data/osm-liechtenstein-2024/streets.gpkg");
+  sources.regions = SourcePath("data/osm-liechtenstein-2024/regions.gpkg");
+  geocoder::Settings settings;
+  settings.numberAfterName = true;
+  settings.collectCandidates = true;
+  settings.candidateCount = 4;
+  geocoder::Locator full(sources, settings);
+  const std::vector<std::string> expected = RunAll(full);
+
+  sources.reverse = true;
+  sources.typedFinds = false;
+  geocoder::Locator reverseOnly(sources, settings);
+  std::vector<std::unique_ptr<geocoder::Locator>> shared;
+  for (int i = 0; i < 4; ++i) shared.push_back(reverseOnly.Share());
+  std::vector<std::vector<std::string>> got(shared.size());
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < shared.size(); ++i) {
+    threads.emplace_back([&, i] { got[i] = RunAll(*shared[i]); });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (const auto& answers : got) EXPECT_EQ(answers, expected);
+}
+
 }  // namespace
