@@ -45,6 +45,10 @@ enum class CorrectionKind {
   // guess (before: the place typed, after: the place's name).
   kRegionFromPlace,
   kRegionFromClosePlace,
+  // Of the street's candidates in the region searched, those in (or
+  // nearest to) the area of the finer place typed kept (before: the place
+  // or postcode typed, after: the candidates it kept of how many, "1 of 2").
+  kWithinPlace,
 };
 
 struct CorrectionKindName {
@@ -53,7 +57,7 @@ struct CorrectionKindName {
 };
 
 // The one table of names.
-inline constexpr std::array<CorrectionKindName, 18> kCorrectionKindNames{{
+inline constexpr std::array<CorrectionKindName, 19> kCorrectionKindNames{{
     {CorrectionKind::kSpelling, "spelling"},
     {CorrectionKind::kCloseMatch, "close-match"},
     {CorrectionKind::kRegion, "region"},
@@ -72,6 +76,7 @@ inline constexpr std::array<CorrectionKindName, 18> kCorrectionKindNames{{
     {CorrectionKind::kRegionFromPostcode, "region-from-postcode"},
     {CorrectionKind::kRegionFromPlace, "region-from-place"},
     {CorrectionKind::kRegionFromClosePlace, "region-from-close-place"},
+    {CorrectionKind::kWithinPlace, "within-place"},
 }};
 
 constexpr std::string_view NameOf(CorrectionKind kind) {

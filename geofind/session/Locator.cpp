@@ -414,9 +414,12 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   }
   // The places of a prepared table: beside its regions, else in the table's own file.
   if (!sources.regions.empty()) shared->placeNames = PlaceNames::Of(sources.regions);
+  std::string placesSource = sources.regions;
   if (shared->placeNames == nullptr && shared->table.driver == "GPKG") {
     shared->placeNames = PlaceNames::Of(sources.table);
+    placesSource = sources.table;
   }
+  if (shared->placeNames != nullptr) shared->placeAreas = PlaceAreas::Of(placesSource);
   // The reverse indexes read the loaded cells only, as the name indexes do.
   struct ReverseIndexWork {
     std::thread thread;

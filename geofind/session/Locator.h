@@ -167,6 +167,7 @@ struct FindRequest {
 
 struct ReverseRequest;
 struct TypedAddress;
+struct TypedPlace;
 struct ReverseResult;
 struct ReverseScratch;
 class ReasonCache;
@@ -270,9 +271,11 @@ class Locator {
   // dictionary may have rewritten it).
   std::string TableNameOf(const std::string& name, const FindResult& r);
   // Makes `result` the street-level answer of the table's street `name` in
-  // region `in` (empty: wherever it lies alone), when StreetLevel gives one.
+  // region `in` (empty: wherever it lies alone), when StreetLevel gives one;
+  // of its segments there, those in the area of `place`'s finer places.
   void AnswerAtStreetLevel(const FindRequest& request, const std::string& name,
-                           const std::string& in, bool numberTyped, FindResult* result);
+                           const std::string& in, bool numberTyped, const TypedPlace& place,
+                           FindResult* result);
   // Builds the typed front end's name indexes once: at the load (on a
   // thread of its own, beside the table's indexes) unless the session
   // starts literal, else at its first typed find. Thread-safe.

@@ -18,6 +18,7 @@
 #include "geofind/session/ReasonNames.h"
 #include "geofind/session/StreetPoints.h"
 #include "geofind/session/typed/NameIndex.h"
+#include "geofind/session/typed/PlaceAreas.h"
 #include "geofind/session/typed/PlaceNames.h"
 
 namespace geocoder {
@@ -55,6 +56,8 @@ struct Locator::Shared {
   // A prepared table's places by all their names, with their regions
   // (geofind/session/typed/PlaceNames.h); null for any other table.
   std::unique_ptr<PlaceNames> placeNames;
+  // Their areas, from the same file (PlaceAreas.h); null without.
+  std::unique_ptr<PlaceAreas> placeAreas;
   std::unique_ptr<NameIndex> pointPostcodes;
   // Each postcode's place: the one most of its address points name.
   std::unordered_map<std::string, std::string> postcodePlaces;

@@ -517,6 +517,8 @@ std::string DescribeCorrection(CorrectionKind kind, const std::string& before,
       return from + " lies in the region " + to;
     case CorrectionKind::kRegionFromClosePlace:
       return "place " + from + " taken as the closest place " + to + ", a guess";
+    case CorrectionKind::kWithinPlace:
+      return "of the street's candidates there, " + after + " in the area of " + from + " kept";
   }
   return std::string(NameOf(kind)) + ": " + from + (after.empty() ? "" : " to " + to);
 }

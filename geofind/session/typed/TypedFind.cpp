@@ -24,6 +24,7 @@
 #include "geofind/session/SidePlacement.h"
 #include "geofind/session/StreetPoints.h"
 #include "geofind/session/typed/NumberPlacing.h"
+#include "geofind/session/typed/PlaceNarrowing.h"
 #include "geofind/session/typed/ReadingChoice.h"
 #include "geofind/session/typed/SegmentsOfStreet.h"
 #include "geofind/session/typed/StreetChoice.h"
@@ -33,6 +34,7 @@
 #include "geofind/session/typed/TypedPlace.h"
 #include "geofind/session/typed/TypedRuns.h"
 #include "memhost/MemTable.h"
+#include "platform/Geometry.h"
 #include "platform/Value.h"
 
 namespace geocoder {
@@ -180,6 +182,47 @@ TypedPlace ResolveTypedPlaceWithin(const KnownPlaces& known, const std::optional
   return place;
 }
 
+// Each candidate's metres from the areas of the finer places typed.
+PlaceDistances DistancesToPlaces(const PlaceAreas& areas, const gis::LoadedLayer& table,
+                                 const std::vector<PlaceNames::Named>& within, DPOINT real) {
+  PlaceDistances metres;
+  for (const PlaceNames::Named& named : within) {
+    metres.push_back(areas.Metres(named.place, named.region, table, real));
+  }
+  return metres;
+}
+
+bool SameRegionText(const std::string& a, const std::string& b) {
+  return CompareTextNoCase(a.c_str(), a.size(), b.c_str(), b.size()) == 0;
+}
+
+// Candidates placing the number closer together than this are one house
+// (neighbouring segments whose ranges overlap).
+constexpr double kOneHouseMetres = 100.0;
+
+// Metres between two real points of `table` (degrees measured near them).
+double MetresApart(const gis::LoadedLayer& table, DPOINT a, DPOINT b) {
+  double dx = a.x - b.x, dy = a.y - b.y;
+  if (table.crs.IsGeographic()) {
+    constexpr double kMetresPerDegree = 111320.0;
+    dx *= kMetresPerDegree * std::cos((a.y + b.y) * 0.5 * M_PI / 180.0);
+    dy *= kMetresPerDegree;
+  }
+  return std::hypot(dx, dy);
+}
+
+// "1 of 2": the candidates a place kept, for its correction.
+std::string KeptOf(std::size_t kept, std::size_t of) {
+  return std::to_string(kept) + " of " + std::to_string(of);
+}
+
+// The places typed named in one correction: "Gamma", "Gamma 1002".
+std::string WithinText(const std::vector<PlaceNames::Named>& within) {
+  std::string text;
+  for (const PlaceNames::Named& named : within) text += (text.empty() ? "" : " ") + named.place;
+  return text;
+}
+
 }  // namespace
 
 // The front end as stages: read (the reader's proposals) -> choose the
@@ -260,6 +303,25 @@ FindResult Locator::FindTyped(const FindRequest& request) {
   // A split taken for a close match of its street that places nothing is
   // no reading: the answer for the text as read (run again for the state).
   if (!r.found && taken.close) r = FindReading(request, proposals.front().address, {});
+  // A number after the street that places nothing and is a postcode the
+  // table knows ("Dafabu Ter, 10394"): the postcode standing for its
+  // place, the street without a number.
+  const TypedAddress& read = taken.close ? proposals.front().address : chosen.address;
+  if (!r.found && read.number && !read.numberFirst && read.postcode.empty() && !read.intersection &&
+      (shared.postcodePlaces.count(read.numberText) > 0 ||
+       (shared.placeNames != nullptr && shared.placeNames->Knows(CanonicalName(read.numberText))))) {
+    TypedAddress postcode = read;
+    postcode.postcode = read.numberText;
+    postcode.number.reset();
+    postcode.secondNumber.reset();
+    postcode.numberText.clear();
+    std::vector<Correction> moved = taken.close ? std::vector<Correction>() : splits;
+    moved.push_back({CorrectionKind::kPlaceAfterStreet, read.numberText, read.street});
+    FindResult asPostcode = FindReading(request, postcode, moved);
+    // Not placed either: the number's answer, run again for the state.
+    r = asPostcode.found ? std::move(asPostcode)
+                         : FindReading(request, read, taken.close ? std::vector<Correction>() : splits);
+  }
   return r;
 }
 
@@ -380,10 +442,64 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   }
   const std::string answerName = choice.best.name;
   const std::vector<uint32_t> places = choice.placesHoldingNumber;
+  const bool fellBack = choice.best.fallbackEnd.has_value() || choice.best.otherSide;
 
   // Explain: the answer with what was corrected, and its reason.
   FindResult r = ExplainChoice(std::move(choice), street, number, regionNamed, std::move(reading),
                                std::move(corrections), place.guess);
+  // Narrow: several candidates remain where the region was searched, and
+  // the place typed (or its postcode) is finer than that region: those in
+  // its area are kept.
+  const bool several = (r.found && r.regionResult == eRegionAmbiguous) ||
+                       (!r.found && NameFound(r) &&
+                        (r.regionResult == eRegionSeveralNoText || r.numberInSeveralPlaces));
+  if (several && number && addressTable && !fellBack && !place.within.empty() &&
+      shared.placeAreas != nullptr) {
+    struct Held {
+      uint32_t row;
+      DPOINT at;
+    };
+    std::vector<Held> held;
+    std::vector<PlaceDistances> distances;
+    for (const StreetSegment& segment : context.segmentsOf(TableNameOf(answerName, r))) {
+      if (regionNamed && !SameRegionText(place.regionText, segment.region)) continue;
+      const int side = SideHolding(segment, *number);
+      if (side == 0) continue;
+      const double metres = measuredInUse ? measured->OfSide(side) : offsetMetres;
+      const std::optional<DPOINT> at =
+          PlaceOnSide(shared.table, segment.row, side, side == 1 ? segment.from1 : segment.from2,
+                      side == 1 ? segment.to1 : segment.to2, *number, values, metres);
+      if (!at) continue;
+      held.push_back({segment.row, *at});
+      distances.push_back(DistancesToPlaces(*shared.placeAreas, shared.table, place.within, *at));
+    }
+    const std::vector<std::size_t> kept = KeepWithinPlaces(distances);
+    // The candidates kept must be one house: lying together (neighbouring
+    // segments whose ranges overlap), the component's own taken when it is
+    // among them.
+    bool together = !kept.empty() && kept.size() < held.size();
+    std::size_t pick = together ? kept.front() : 0;
+    for (const std::size_t i : kept) {
+      if (MetresApart(shared.table, held[i].at, held[kept.front()].at) > kOneHouseMetres) together = false;
+      if (r.found && r.row && r.row->rowIndex == held[i].row) pick = i;
+    }
+    if (together) {
+      if (!(r.found && r.row && r.row->rowIndex == held[pick].row)) {
+        r.row = ReadRowAt(shared.table, held[pick].row);
+        r.point = RoundedPoint(held[pick].at.x, held[pick].at.y);
+        r.lonlat = LonLatOf(*r.point);
+        r.locationResult = eLocationExact;
+      }
+      r.found = true;
+      r.regionResult = eRegionClear;
+      r.ambiguous = r.numberInSeveralPlaces = r.numberOutOfRange = false;
+      r.exact = r.locationResult == eLocationExact && r.nameResult != eNameBestMatch;
+      r.guess = place.guess || r.nameResult == eNameBestMatch;
+      RecomposeCode(r);
+      r.corrections.push_back({CorrectionKind::kWithinPlace, WithinText(place.within),
+                               KeptOf(kept.size(), held.size())});
+    }
+  }
   if (request.drainCandidates) r.candidates = DrainCandidates();
   if (r.numberInSeveralPlaces && request.drainCandidates) {
     // The places where the number exists are the candidates: those the
@@ -419,7 +535,7 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
       (!typed.number || r.locationResult == eLocationNearestInRange ||
        r.locationResult == eLocationNearestOutOfRange || regionNamed)) {
     AnswerAtStreetLevel(request, TableNameOf(answerName, r), regionNamed ? place.regionText : "",
-                        typed.number.has_value(), &r);
+                        typed.number.has_value(), place, &r);
   }
   return r;
 }
@@ -433,11 +549,36 @@ std::string Locator::TableNameOf(const std::string& name, const FindResult& r) {
 }
 
 void Locator::AnswerAtStreetLevel(const FindRequest& request, const std::string& name,
-                                  const std::string& in, bool numberTyped, FindResult* result) {
+                                  const std::string& in, bool numberTyped, const TypedPlace& place,
+                                  FindResult* result) {
   Shared& shared = *shared_;
   MemTable* regionTable = shared.regions != nullptr ? shared.regions->table.get() : nullptr;
-  const std::vector<StreetSegment> segments =
+  std::vector<StreetSegment> segments =
       SegmentsOfStreet(*shared.table.table, shared.nameColumn, name, regionTable, shared.regionColumn);
+  // Of the street's segments there, those in the area of the finer place typed.
+  std::optional<Correction> narrowed;
+  if (!place.within.empty() && shared.placeAreas != nullptr) {
+    std::vector<StreetSegment> there;
+    std::vector<PlaceDistances> distances;
+    for (StreetSegment& segment : segments) {
+      if (!in.empty() && !SameRegionText(in, segment.region)) continue;
+      const VnGeometry* geometry = shared.table.table->GetGeometry(segment.row, 0);
+      if (geometry == nullptr) continue;
+      LPOINT point = geometry->GetRepresentativePoint();
+      DPOINT at{};
+      COORDBLOCK info{};
+      if (!shared.table.table->activeConverter().ToOutputPoint(&point, &at, 1, &info)) continue;
+      distances.push_back(DistancesToPlaces(*shared.placeAreas, shared.table, place.within, at));
+      there.push_back(std::move(segment));
+    }
+    const std::vector<std::size_t> kept = KeepWithinPlaces(distances);
+    if (!kept.empty() && kept.size() < there.size()) {
+      narrowed = Correction{CorrectionKind::kWithinPlace, WithinText(place.within),
+                            KeptOf(kept.size(), there.size())};
+      segments.clear();
+      for (const std::size_t i : kept) segments.push_back(there[i]);
+    }
+  }
   const std::optional<StreetLevelPoint> level = StreetLevel(*shared.table.table, segments, in, numberTyped);
   if (!level) return;
   FindResult& r = *result;
@@ -452,8 +593,10 @@ void Locator::AnswerAtStreetLevel(const FindRequest& request, const std::string&
   r.lonlat = LonLatOf(*r.point);
   r.row = ReadRowAt(shared.table, level->row);
   r.precision = Precision::kStreet;
+  if (narrowed) r.corrections.push_back(*narrowed);
   if (request.withReason) {
-    const std::string where = in.empty() ? std::string() : " in " + in;
+    std::string where = in.empty() ? std::string() : " in " + in;
+    if (narrowed) where += std::string(in.empty() ? "" : ",") + " in the area of " + narrowed->before;
     r.reason = (numberTyped ? "no segment of " + name + where + " carries house numbers"
                             : "no house number in the text") +
                "; answered with the street itself, the middle of its " +

@@ -53,6 +53,26 @@ std::string RegionOfPlace(const KnownPlaces& known, const PlaceNames::Named& nam
   return region.empty() ? std::string() : region.front();
 }
 
+// The places typed (the place, the postcode) that are finer than the
+// region searched, whose areas may tell its candidates apart.
+void AddNarrowingPlaces(const KnownPlaces& known, const std::string& placeTyped,
+                        const std::string& postcode, TypedPlace* out) {
+  if (known.places == nullptr) return;
+  const std::string region = CanonicalName(out->regionText);
+  auto add = [&](const std::optional<PlaceNames::Named>& named) {
+    if (!named || named->place.empty() || CanonicalName(named->place) == region) return;
+    for (const PlaceNames::Named& other : out->within) {
+      if (other.place == named->place && other.region == named->region) return;
+    }
+    out->within.push_back(*named);
+  };
+  if (!placeTyped.empty()) {
+    const std::string canonical = CanonicalName(placeTyped);
+    add(PlaceNamed(known, canonical, WithoutPostcode(canonical)));
+  }
+  if (!postcode.empty()) add(known.places->Equal(CanonicalName(postcode)));
+}
+
 }  // namespace
 
 TypedPlace ResolveTypedPlace(const KnownPlaces& known, const std::optional<std::string>& givenRegion,
@@ -157,6 +177,7 @@ TypedPlace ResolveTypedPlace(const KnownPlaces& known, const std::optional<std::
     // searched as absent.
     out.corrections.push_back({CorrectionKind::kRegionUnknown, placeTyped, ""});
   }
+  AddNarrowingPlaces(known, placeTyped, typed.postcode, &out);
   return out;
 }
 

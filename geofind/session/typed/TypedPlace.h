@@ -37,6 +37,10 @@ struct TypedPlace {
   bool guess = false;        // through a close match of the region's name
   std::string place;         // what the reading tells as its place
   std::vector<Correction> corrections;
+  // The table's places finer than the region searched whose areas narrow
+  // the candidates there (PlaceNarrowing.h): the place typed, when it is
+  // not that region itself, then the postcode typed.
+  std::vector<PlaceNames::Named> within;
 };
 
 // `givenRegion`: the region given apart from the text (it wins over the

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "geofind/session/Locator.h"
@@ -218,8 +219,9 @@ TEST(PointPlaces, APlaceABoundaryNamesGetsNoAreaOfItsOwn) {
 // A tiny extract: municipalities Alpha and Beta (level 8) in the district
 // Nordkreis (level 6); a Hauptstrasse in each, the one in Beta in its
 // village Gamma, which has no boundary; postcodes 1001 and 1002; Alpha
-// also called Alphadorf.
-std::string TinyExtract() {
+// also called Alphadorf. With `delta`, Beta reaches farther east and holds
+// a second village, Delta (postcode 1003), with a Hauptstrasse of its own.
+std::string TinyExtract(bool delta = false) {
   std::ostringstream osm;
   osm.precision(9);
   osm << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
@@ -250,9 +252,11 @@ std::string TinyExtract() {
   box(10.000, 10.020, {{"name", "Nordkreis"}, {"admin_level", "6"}});
   box(10.000, 10.010,
       {{"name", "Alpha"}, {"admin_level", "8"}, {"alt_name", "Alphadorf"}, {"name:fr", "Alphe"}});
-  box(10.010, 10.020, {{"name", "Beta"}, {"admin_level", "8"}});
-  for (const auto& [from, city, postcode] :
-       {std::make_tuple(10.002, "Alpha", "1001"), std::make_tuple(10.012, "Gamma", "1002")}) {
+  box(10.010, delta ? 10.040 : 10.020, {{"name", "Beta"}, {"admin_level", "8"}});
+  std::vector<std::tuple<double, const char*, const char*>> streets = {
+      std::make_tuple(10.002, "Alpha", "1001"), std::make_tuple(10.012, "Gamma", "1002")};
+  if (delta) streets.push_back(std::make_tuple(10.030, "Delta", "1003"));
+  for (const auto& [from, city, postcode] : streets) {
     way({node(from, 47.005), node(from + 0.006, 47.005)},
         {{"highway", "residential"}, {"name", "Hauptstrasse"}});
     for (int n = 1; n <= 10; ++n) {
@@ -419,6 +423,71 @@ TEST(PrepareWritesPlaces, ATypedPlaceMatchesAnyOfThem) {
       EXPECT_TRUE(told);
     }
   }
+}
+
+// Two villages of one municipality with a street of one name: the village
+// (or its postcode) typed keeps the candidate in its area; the
+// municipality alone still cannot choose.
+TEST(PrepareWritesPlaces, AVillageNarrowsWithinItsMunicipality) {
+  fixture::TempFolder folder;
+  PrepareOptions options;
+  options.sources.streets.path = folder.Write("two.osm", TinyExtract(true));
+  options.output = folder.PathOf("two.gpkg");
+  RunPrepare(options);
+  geocoder::Sources sources;
+  sources.table = sources.regions = options.output;
+  geocoder::Settings settings;
+  settings.numberAfterName = true;
+  settings.offset = 0.0;
+  geocoder::Locator locator(sources, settings);
+  const struct {
+    const char* text;
+    int code;
+    double lon;  // of the answer, for a found one
+    bool narrowed;  // told as within-place
+  } cases[] = {
+      {"Hauptstrasse 3, Gamma", 1, 10.013, true},
+      {"Hauptstrasse 3, Delta", 1, 10.031, true},
+      {"hauptstrasse 3 delta", 1, 10.031, true},
+      {"Hauptstrasse 3, 1002", 1, 10.013, true},
+      {"Hauptstrasse 3, 1003", 1, 10.031, true},
+      {"Hauptstrasse 3, Beta 1002", 1, 10.013, true},
+      {"Hauptstrasse 3, Delta 1003", 1, 10.031, true},
+      // No street-level middle between the villages.
+      {"Hauptstrasse, Gamma", 41, 10.015, true},
+      {"Hauptstrasse, Delta", 41, 10.033, true},
+      // Alpha's street is alone there: nothing to narrow.
+      {"Hauptstrasse 3, Alpha", 1, 10.003, false},
+      // The municipality names both: the component's first, ambiguous.
+      {"Hauptstrasse 3, Beta", 501, 0, false},
+      {"Hauptstrasse 3", -401, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    geocoder::FindRequest request;
+    request.text = c.text;
+    const geocoder::FindResult result = locator.Find(request);
+    EXPECT_EQ(result.code, c.code);
+    if (c.lon != 0) {
+      ASSERT_TRUE(result.lonlat.has_value());
+      EXPECT_NEAR(result.lonlat->x, c.lon, 0.0015);
+    }
+    bool told = false;
+    for (const geocoder::Correction& correction : result.corrections) {
+      told = told || correction.kind == geocoder::CorrectionKind::kWithinPlace;
+    }
+    EXPECT_EQ(told, c.narrowed);
+    if (c.narrowed) {
+      EXPECT_NE(result.reason.find("in the area of"), std::string::npos) << result.reason;
+    }
+  }
+  // Literal finds reach the component untouched.
+  settings.literal = true;
+  geocoder::Locator literal(sources, settings);
+  geocoder::FindRequest request;
+  request.text = "Hauptstrasse 3";
+  request.region = "Beta";
+  EXPECT_EQ(literal.Find(request).code, 501);
 }
 
 }  // namespace
