@@ -147,20 +147,23 @@ TEST(TypedPlace, APlaceOfTheTableIsSearchedInItsRegion) {
     const char* regionText;
     bool guess;
     const char* corrections;
+    // The finer places whose areas narrow, place/region: not the region
+    // itself, not a close match.
+    const char* within;
   } cases[] = {
-      {"Hauptstrasse 3, Gamma", "Beta", false, "region-from-place:Gamma>Beta"},
-      {"Hauptstrasse 3, alphadorf", "Alpha", false, "region-from-place:alphadorf>Alpha"},
-      {"Hauptstrasse 3, 1002", "Beta", false, "region-from-place:1002>Beta"},
+      {"Hauptstrasse 3, Gamma", "Beta", false, "region-from-place:Gamma>Beta", "Gamma/Beta"},
+      {"Hauptstrasse 3, alphadorf", "Alpha", false, "region-from-place:alphadorf>Alpha", ""},
+      {"Hauptstrasse 3, 1002", "Beta", false, "region-from-place:1002>Beta", "1002/Beta"},
       // The reader takes the postcode apart, before or after the name.
-      {"Hauptstrasse 3, 1002 Gamma", "Beta", false, "region-from-place:Gamma>Beta"},
-      {"Hauptstrasse 3, Gamma 1002", "Beta", false, "region-from-place:Gamma>Beta"},
-      {"Hauptstrasse 3, Gama", "Beta", true, "region-from-close-place:Gama>Gamma region-from-place:Gamma>Beta"},
+      {"Hauptstrasse 3, 1002 Gamma", "Beta", false, "region-from-place:Gamma>Beta", "Gamma/Beta 1002/Beta"},
+      {"Hauptstrasse 3, Gamma 1002", "Beta", false, "region-from-place:Gamma>Beta", "Gamma/Beta 1002/Beta"},
+      {"Hauptstrasse 3, Gama", "Beta", true, "region-from-close-place:Gama>Gamma region-from-place:Gamma>Beta", ""},
       // A region's own close match comes before a place's.
-      {"Hauptstrasse 3, Betta", "Beta", true, "region-close-match:Betta>Beta"},
+      {"Hauptstrasse 3, Betta", "Beta", true, "region-close-match:Betta>Beta", ""},
       // Known, but in no one region: searched as absent, untold.
-      {"Hauptstrasse 3, Nordkreis", "", false, ""},
-      {"Hauptstrasse 3, Mitte", "", false, ""},
-      {"Hauptstrasse 3, Nowhere", "", false, "region-unknown:Nowhere>"},
+      {"Hauptstrasse 3, Nordkreis", "", false, "", "Nordkreis/"},
+      {"Hauptstrasse 3, Mitte", "", false, "", "Mitte/"},
+      {"Hauptstrasse 3, Nowhere", "", false, "region-unknown:Nowhere>", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -170,6 +173,11 @@ TEST(TypedPlace, APlaceOfTheTableIsSearchedInItsRegion) {
     EXPECT_EQ(p.regionNamed, *c.regionText != '\0');
     EXPECT_EQ(p.guess, c.guess);
     EXPECT_EQ(Cells(p), c.corrections);
+    std::string within;
+    for (const auto& named : p.within) {
+      within += (within.empty() ? "" : " ") + named.place + "/" + named.region;
+    }
+    EXPECT_EQ(within, c.within);
   }
   // Without a region table a known place is searched as absent, untold.
   known.regionNames = nullptr;
