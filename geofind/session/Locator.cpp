@@ -792,7 +792,20 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
   constexpr double kOnePlaceMetres = 100.0;
   std::string account;
   DPOINT at{0.0, 0.0};
-  if (const std::optional<StreetPoints::Own> own = streetPoints.OwnPoint(query, kOnePlaceMetres)) {
+  // An answer a finer place narrowed takes no point of its number far
+  // from it: that one stands on the other street of the name.
+  const bool narrowed =
+      query.near && std::any_of(result->corrections.begin(), result->corrections.end(),
+                                [](const Correction& c) { return c.kind == CorrectionKind::kWithinPlace; });
+  auto far = [&](DPOINT point) {
+    return narrowed && MetresBetween(shared_->table, point, *query.near) > kNarrowedPointReachMetres;
+  };
+  std::optional<StreetPoints::Own> own = streetPoints.OwnPoint(query, kOnePlaceMetres);
+  if (own && far(own->point->at)) own.reset();
+  std::optional<StreetPoints::Between> between;
+  if (!own) between = streetPoints.Interpolate(query, kOnePlaceMetres);
+  if (between && far(between->at)) between.reset();
+  if (own) {
     at = own->point->at;
     result->source = PointSource::kAddressPoint;
     result->precision = Precision::kAddressPoint;
@@ -806,8 +819,7 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
       account = "answered by the address point of " + used + ", the nearest existing suffix of " +
                 *number + " (close)";
     }
-  } else if (const std::optional<StreetPoints::Between> between =
-                 streetPoints.Interpolate(query, kOnePlaceMetres)) {
+  } else if (between) {
     at = between->at;
     result->source = PointSource::kInterpolated;
     result->precision = Precision::kInterpolated;

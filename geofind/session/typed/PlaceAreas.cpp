@@ -29,6 +29,15 @@ double SquaredToPiece(DPOINT p, DPOINT a, DPOINT b) {
 
 }  // namespace
 
+double MetresBetween(const gis::LoadedLayer& layer, DPOINT a, DPOINT b) {
+  double dx = a.x - b.x, dy = a.y - b.y;
+  if (layer.crs.IsGeographic()) {
+    dx *= kMetresPerDegree * std::cos((a.y + b.y) * 0.5 * M_PI / 180.0);
+    dy *= kMetresPerDegree;
+  }
+  return std::hypot(dx, dy);
+}
+
 std::unique_ptr<PlaceAreas> PlaceAreas::Of(const std::string& source) {
   try {
     std::string driver;

@@ -46,4 +46,13 @@ class PlaceAreas {
   std::unordered_map<std::string, std::vector<Area>> byName_;
 };
 
+// Metres between two real points of `layer` (degrees measured near them, as
+// a plane: enough to tell near from far).
+double MetresBetween(const gis::LoadedLayer& layer, DPOINT a, DPOINT b);
+
+// An answer narrowed to a place's area (PlaceNarrowing.h) is no nearer
+// than this to an address point of its number that it would take: that
+// point is of the other street of its name.
+constexpr double kNarrowedPointReachMetres = 500.0;
+
 }  // namespace geocoder

@@ -200,16 +200,9 @@ bool SameRegionText(const std::string& a, const std::string& b) {
 // (neighbouring segments whose ranges overlap).
 constexpr double kOneHouseMetres = 100.0;
 
-// Metres between two real points of `table` (degrees measured near them).
-double MetresApart(const gis::LoadedLayer& table, DPOINT a, DPOINT b) {
-  double dx = a.x - b.x, dy = a.y - b.y;
-  if (table.crs.IsGeographic()) {
-    constexpr double kMetresPerDegree = 111320.0;
-    dx *= kMetresPerDegree * std::cos((a.y + b.y) * 0.5 * M_PI / 180.0);
-    dy *= kMetresPerDegree;
-  }
-  return std::hypot(dx, dy);
-}
+// Segments of one name whose middles lie farther apart than this are two
+// streets (a street is cut into segments of at most a few hundred metres).
+constexpr double kSeparateStreetsMetres = 250.0;
 
 // "1 of 2": the candidates a place kept, for its correction.
 std::string KeptOf(std::size_t kept, std::size_t of) {
@@ -480,7 +473,7 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
     bool together = !kept.empty() && kept.size() < held.size();
     std::size_t pick = together ? kept.front() : 0;
     for (const std::size_t i : kept) {
-      if (MetresApart(shared.table, held[i].at, held[kept.front()].at) > kOneHouseMetres) together = false;
+      if (MetresBetween(shared.table, held[i].at, held[kept.front()].at) > kOneHouseMetres) together = false;
       if (r.found && r.row && r.row->rowIndex == held[i].row) pick = i;
     }
     if (together) {
@@ -559,8 +552,9 @@ void Locator::AnswerAtStreetLevel(const FindRequest& request, const std::string&
   std::optional<Correction> narrowed;
   if (!place.within.empty() && shared.placeAreas != nullptr) {
     std::vector<StreetSegment> there;
+    std::vector<DPOINT> middles;
     std::vector<PlaceDistances> distances;
-    for (StreetSegment& segment : segments) {
+    for (const StreetSegment& segment : segments) {
       if (!in.empty() && !SameRegionText(in, segment.region)) continue;
       const VnGeometry* geometry = shared.table.table->GetGeometry(segment.row, 0);
       if (geometry == nullptr) continue;
@@ -569,10 +563,25 @@ void Locator::AnswerAtStreetLevel(const FindRequest& request, const std::string&
       COORDBLOCK info{};
       if (!shared.table.table->activeConverter().ToOutputPoint(&point, &at, 1, &info)) continue;
       distances.push_back(DistancesToPlaces(*shared.placeAreas, shared.table, place.within, at));
-      there.push_back(std::move(segment));
+      there.push_back(segment);
+      middles.push_back(at);
     }
     const std::vector<std::size_t> kept = KeepWithinPlaces(distances);
-    if (!kept.empty() && kept.size() < there.size()) {
+    // Only a street of its own in the place narrows, not the part of one
+    // street that its houses line: the segments left out lie apart from
+    // those kept.
+    std::vector<bool> isKept(there.size(), false);
+    for (const std::size_t i : kept) isKept[i] = true;
+    bool apart = true;
+    for (std::size_t i = 0; i < there.size() && apart; ++i) {
+      for (const std::size_t k : kept) {
+        if (!isKept[i] && MetresBetween(shared.table, middles[i], middles[k]) < kSeparateStreetsMetres) {
+          apart = false;
+          break;
+        }
+      }
+    }
+    if (!kept.empty() && kept.size() < there.size() && apart) {
       narrowed = Correction{CorrectionKind::kWithinPlace, WithinText(place.within),
                             KeptOf(kept.size(), there.size())};
       segments.clear();

@@ -220,7 +220,8 @@ TEST(PointPlaces, APlaceABoundaryNamesGetsNoAreaOfItsOwn) {
 // Nordkreis (level 6); a Hauptstrasse in each, the one in Beta in its
 // village Gamma, which has no boundary; postcodes 1001 and 1002; Alpha
 // also called Alphadorf. With `delta`, Beta reaches farther east and holds
-// a second village, Delta (postcode 1003), with a Hauptstrasse of its own.
+// a second village, Delta (postcode 1003), with a Hauptstrasse of its own
+// whose number 7 has no address point.
 std::string TinyExtract(bool delta = false) {
   std::ostringstream osm;
   osm.precision(9);
@@ -260,6 +261,7 @@ std::string TinyExtract(bool delta = false) {
     way({node(from, 47.005), node(from + 0.006, 47.005)},
         {{"highway", "residential"}, {"name", "Hauptstrasse"}});
     for (int n = 1; n <= 10; ++n) {
+      if (std::string(city) == "Delta" && n == 7) continue;  // a house without its point
       const double lon = from + 0.0005 + 0.0005 * ((n - 1) / 2);
       node(lon, n % 2 ? 47.0052 : 47.0048,
            {{"addr:housenumber", std::to_string(n)},
@@ -453,11 +455,14 @@ TEST(PrepareWritesPlaces, AVillageNarrowsWithinItsMunicipality) {
       {"Hauptstrasse 3, 1003", 1, 10.031, true},
       {"Hauptstrasse 3, Beta 1002", 1, 10.013, true},
       {"Hauptstrasse 3, Delta 1003", 1, 10.031, true},
+      // Placed on Delta's range, not at Gamma's point of the number.
+      {"Hauptstrasse 7, Delta", 1, 10.034, true},
       // No street-level middle between the villages.
       {"Hauptstrasse, Gamma", 41, 10.015, true},
       {"Hauptstrasse, Delta", 41, 10.033, true},
       // Alpha's street is alone there: nothing to narrow.
       {"Hauptstrasse 3, Alpha", 1, 10.003, false},
+      {"Hauptstrasse, Alpha", 41, 10.005, false},
       // The municipality names both: the component's first, ambiguous.
       {"Hauptstrasse 3, Beta", 501, 0, false},
       {"Hauptstrasse 3", -401, 0, false},
