@@ -58,7 +58,7 @@ bool OsmCollector::FillAddress(const OsmAddressTags& tags, AddressPoint* point,
     locality = candidate;
     break;
   }
-  point->SetPlaces(tags.city, locality.first, locality.second, std::string_view());
+  point->SetPlaces(tags.city, locality.first, locality.second, tags.state);
   return true;
 }
 

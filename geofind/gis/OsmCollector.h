@@ -22,6 +22,7 @@ namespace gis {
 struct OsmAddressTags {
   std::string_view number, street, place, city, postcode;
   std::string_view suburb, district, hamlet;  // the smaller place, the first of these given
+  std::string_view state;                     // addr:state
 };
 
 // The tags of an area that make it a boundary.

@@ -80,6 +80,7 @@ OsmAddressTags AddressTags(const osmium::TagList& tags) {
                              : rest == "suburb"    ? &address.suburb
                              : rest == "district"  ? &address.district
                              : rest == "hamlet"    ? &address.hamlet
+                             : rest == "state"     ? &address.state
                                                    : nullptr;
     // The first of a key counts, as a look-up by key finds it.
     if (slot != nullptr && slot->data() == nullptr) *slot = tag.value();
@@ -144,7 +145,7 @@ std::unique_ptr<OGRMultiPolygon> AreaOf(const std::vector<Location>& ring) {
 // A multipolygon or boundary relation kept from the first pass.
 struct WantedRelation {
   std::string id;
-  std::string number, street, place, city, postcode, suburb, district, hamlet;
+  std::string number, street, place, city, postcode, suburb, district, hamlet, state;
   std::vector<std::string> aliases;
   bool boundary = false;
   std::string level, name, iso2, iso;
@@ -185,6 +186,7 @@ class RelationPass : public osmium::handler::Handler {
     wanted.suburb = Tag(tags, "addr:suburb");
     wanted.district = Tag(tags, "addr:district");
     wanted.hamlet = Tag(tags, "addr:hamlet");
+    wanted.state = Tag(tags, "addr:state");
     wanted.boundary = boundary;
     wanted.level = Tag(tags, "admin_level");
     wanted.name = Tag(tags, "name");
@@ -411,7 +413,7 @@ void ReadWithOsmium(const std::string& path, const OsmiumOptions& options,
       if (!area) continue;
       const OsmAddressTags address{relation.number, relation.street,  relation.place,
                                    relation.city,   relation.postcode, relation.suburb,
-                                   relation.district, relation.hamlet};
+                                   relation.district, relation.hamlet, relation.state};
       const OsmBoundaryTags boundary{relation.level, relation.name, relation.iso2, relation.iso,
                                      relation.aliases};
       collector.Area(relation.number.empty() ? nullptr : &address,

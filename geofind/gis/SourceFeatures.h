@@ -35,7 +35,7 @@ struct AddressPoint {
   // The places the point names beside `place`, kept in one text since most
   // points name none (a country has tens of millions of points): its city
   // (addr:city, CITY), a smaller place (addr:suburb, addr:district or
-  // addr:hamlet; DISTRICT) and a state (REGION of an address source).
+  // addr:hamlet; DISTRICT) and a state (addr:state, REGION of an address source).
   std::string otherPlaces{};  // city (when not `place`), locality, state; US-separated
   PlaceKind localityKind = PlaceKind::kSuburb;
   bool cityIsPlace = false;

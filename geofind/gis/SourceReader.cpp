@@ -358,8 +358,9 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
                       city = TagValue(tags, "addr:city"), postcode = TagValue(tags, "addr:postcode"),
                       suburb = TagValue(tags, "addr:suburb"),
                       district = TagValue(tags, "addr:district"),
-                      hamlet = TagValue(tags, "addr:hamlet");
-    const OsmAddressTags address{number, street, place, city, postcode, suburb, district, hamlet};
+                      hamlet = TagValue(tags, "addr:hamlet"), state = TagValue(tags, "addr:state");
+    const OsmAddressTags address{number, street, place, city,    postcode,
+                                 suburb, district, hamlet, state};
     if (!area) {
       const OGRGeometry* geometry = f.GetGeometryRef();
       if (geometry == nullptr || wkbFlatten(geometry->getGeometryType()) != wkbPoint ||

@@ -218,10 +218,11 @@ TEST(PointPlaces, APlaceABoundaryNamesGetsNoAreaOfItsOwn) {
 
 // A tiny extract: municipalities Alpha and Beta (level 8) in the district
 // Nordkreis (level 6); a Hauptstrasse in each, the one in Beta in its
-// village Gamma, which has no boundary; postcodes 1001 and 1002; Alpha
-// also called Alphadorf. With `delta`, Beta reaches farther east and holds
-// a second village, Delta (postcode 1003), with a Hauptstrasse of its own
-// whose number 7 has no address point.
+// village Gamma, which has no boundary; postcodes 1001 and 1002; every
+// point in the state Nordland (addr:state); Alpha also called Alphadorf.
+// With `delta`, Beta reaches farther east and holds a second village,
+// Delta (postcode 1003), with a Hauptstrasse of its own whose number 7 has
+// no address point.
 std::string TinyExtract(bool delta = false) {
   std::ostringstream osm;
   osm.precision(9);
@@ -268,6 +269,7 @@ std::string TinyExtract(bool delta = false) {
             {"addr:street", "Hauptstrasse"},
             {"addr:city", city},
             {"addr:postcode", postcode},
+            {"addr:state", "Nordland"},
             {"addr:suburb", std::string(city) == "Alpha" ? "Oberdorf" : ""}});
     }
   }
@@ -326,7 +328,8 @@ TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
                 {"Gamma", "city 0 Beta of Gamma"},
                 {"Oberdorf", "suburb 0 Alpha of Oberdorf"},
                 {"1001", "postcode 0 Alpha of 1001"},
-                {"1002", "postcode 0 Beta of 1002"}}));
+                {"1002", "postcode 0 Beta of 1002"},
+                {"Nordland", "state 0  of Nordland"}}));
   // Gamma's area holds its points and not Alpha's.
   OGRLayer* places = dataset->GetLayerByName("places");
   ASSERT_NE(places, nullptr);
@@ -338,7 +341,7 @@ TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
   EXPECT_FALSE(gamma->GetGeometryRef()->Intersects(&alpha));
   bool reported = false;
   for (const std::string& line : summary.Lines()) {
-    reported = reported || line.find("1 city, 1 suburb, 2 postcode") != std::string::npos;
+    reported = reported || line.find("1 city, 1 suburb, 1 state, 2 postcode") != std::string::npos;
   }
   EXPECT_TRUE(reported);
 }
