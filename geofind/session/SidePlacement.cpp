@@ -13,7 +13,7 @@ constexpr uint32_t kGeometryColumn = 0;
 
 std::optional<DPOINT> PlaceOnSide(const gis::LoadedLayer& table, uint32_t row, int side,
                                   int32_t from, int32_t to, int32_t n,
-                                  const SettingValues& settings, double offsetMetres) {
+                                  const InsetSetting& inset, double offsetMetres) {
   MemTable& rows = *table.table;
   if ((side != 1 && side != 2) || row >= rows.RowCount()) return std::nullopt;
   const VnGeometry* geometry = rows.GetGeometry(row, kGeometryColumn);
@@ -22,9 +22,9 @@ std::optional<DPOINT> PlaceOnSide(const gis::LoadedLayer& table, uint32_t row, i
     return std::nullopt;
   }
   CoordConverter& converter = rows.activeConverter();
-  const double inset = InsetPercent(geometry, &converter, settings.inset, settings.insetIsDistance,
-                                    settings.insetUnits);
-  const double percent = PercentAlongRange(from, to, n, inset);
+  const double percent = PercentAlongRange(
+      from, to, n,
+      InsetPercent(geometry, &converter, inset.inset, inset.isDistance, inset.units));
   LPOINT point{0, 0}, p1{0, 0}, p2{0, 0};
   if (!PointAlongObject(geometry, percent, &point, &p1, &p2)) return std::nullopt;
   OffsetFromSegment(side, offsetMetres, eUnitMetre, &converter, p1, p2, &point);

@@ -10,17 +10,23 @@
 #include <optional>
 
 #include "geofind/gis/LayerLoader.h"
-#include "geofind/session/SettingsTable.h"
 #include "host/PlatformTypes.h"
 
 namespace geocoder {
 
+// The inset of a side's end zones, as the settings give it.
+struct InsetSetting {
+  double inset = 0.0;
+  bool isDistance = false;
+  int units = 0;
+};
+
 // The real point of number `n` on side `side` (1: the first range's, 2:
-// the second's) of the table's row `row`, numbered `from` to `to`, at the
-// settings' inset and `offsetMetres` off the line; unset for a row that is
+// the second's) of the table's row `row`, numbered `from` to `to`, at
+// `inset` and `offsetMetres` off the line; unset for a row that is
 // no line or polyline, or another side.
 std::optional<DPOINT> PlaceOnSide(const gis::LoadedLayer& table, uint32_t row, int side,
                                   int32_t from, int32_t to, int32_t n,
-                                  const SettingValues& settings, double offsetMetres);
+                                  const InsetSetting& inset, double offsetMetres);
 
 }  // namespace geocoder

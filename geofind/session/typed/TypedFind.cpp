@@ -380,22 +380,24 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   };
   // The session's own placements take the offset of their side where a
   // prepared table measured it apart and its measure is the offset in use.
-  const SettingValues values = settings();
-  const double offsetMetres = values.offset * UnitToMetres(values.offsetUnits);
+  // Read from the Find object alone, not through every setting: this runs
+  // once per typed find.
+  const InsetSetting inset{find_->GetInset(), find_->GetInsetIsDistance(), find_->GetInsetUnits()};
+  const double offsetMetres = find_->GetOffset() * UnitToMetres(find_->GetOffsetUnits());
   const std::optional<MeasuredOffsets> measured = shared.measuredOffset;
   const bool measuredInUse = measured && measured->all > 0.0 &&
                              std::fabs(offsetMetres - measured->all) <= 1e-6 * measured->all;
   context.sideOffsetShare = [measured, measuredInUse](int side) {
     return measuredInUse ? measured->OfSide(side) / measured->all : 1.0;
   };
-  context.placeOnSide = [this, &shared, values, offsetMetres, measured, measuredInUse](
+  context.placeOnSide = [this, &shared, inset, offsetMetres, measured, measuredInUse](
                             const FindResult& r, const StreetSegment& segment, int side,
                             int n) -> std::optional<FindResult> {
     const int from = side == 1 ? segment.from1 : segment.from2;
     const int to = side == 1 ? segment.to1 : segment.to2;
     const double metres = measuredInUse ? measured->OfSide(side) : offsetMetres;
     const std::optional<DPOINT> at =
-        PlaceOnSide(shared.table, segment.row, side, from, to, n, values, metres);
+        PlaceOnSide(shared.table, segment.row, side, from, to, n, inset, metres);
     if (!at || !r.row || r.row->rowIndex != segment.row) return std::nullopt;
     FindResult placed = r;
     placed.point = RoundedPoint(at->x, at->y);
