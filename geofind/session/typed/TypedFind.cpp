@@ -463,7 +463,7 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
       const double metres = measuredInUse ? measured->OfSide(side) : offsetMetres;
       const std::optional<DPOINT> at =
           PlaceOnSide(shared.table, segment.row, side, side == 1 ? segment.from1 : segment.from2,
-                      side == 1 ? segment.to1 : segment.to2, *number, values, metres);
+                      side == 1 ? segment.to1 : segment.to2, *number, inset, metres);
       if (!at) continue;
       held.push_back({segment.row, *at});
       distances.push_back(DistancesToPlaces(*shared.placeAreas, shared.table, place.within, *at));
