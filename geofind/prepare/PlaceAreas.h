@@ -29,10 +29,12 @@ struct PlacedPoint {
 
 // The rings of each place's area (index = place index; `places` of them):
 // rectangles of whole cells, one per run of cells along a grid row, each a
-// closed ring of five vertices. A place of no point gets no ring.
+// closed ring of five vertices. A place of no point gets no ring. The same
+// for any `threads` (0: every usable core).
 std::vector<std::vector<std::vector<XY>>> PlaceCells(const std::vector<PlacedPoint>& points,
                                                      std::size_t places, Scale scale,
-                                                     const PlaceAreaRules& rules = {});
+                                                     const PlaceAreaRules& rules = {},
+                                                     unsigned threads = 0);
 
 // The rings as a MultiPolygon of one polygon per ring, in ISO WKB (little
 // endian), as a region's `wkb` holds it.

@@ -80,6 +80,57 @@ TEST(PlaceAreas, CellsCoverEachPlaceAndNeverOverlap) {
   EXPECT_FALSE(geometry->Intersects(&outside));
 }
 
+TEST(PlaceAreas, ACellBetweenTwoPlacesAtEqualWeightGoesToTheLowerIndex) {
+  // Place 1 listed first, two cells east of place 0: the cell between weighs
+  // 2² for each.
+  const auto areas = PlaceCells({{1, {250.0, 50.0}}, {0, {50.0, 50.0}}}, 2, {1.0, 1.0});
+  std::vector<RegionShape> shapes(2);
+  for (int p = 0; p < 2; ++p) {
+    shapes[p].name = std::to_string(p);
+    shapes[p].rings = areas[p];
+  }
+  const RegionLookup lookup(shapes);
+  EXPECT_EQ(lookup.RegionOf({150.0, 50.0}), "0");
+  EXPECT_EQ(lookup.RegionOf({350.0, 50.0}), "1");
+}
+
+// Every place's rings as their coordinates, place by place, ring by ring.
+std::vector<std::vector<double>> Coordinates(const std::vector<std::vector<std::vector<XY>>>& areas) {
+  std::vector<std::vector<double>> out;
+  for (const auto& rings : areas) {
+    out.emplace_back();
+    for (const auto& ring : rings) {
+      for (const XY& v : ring) {
+        out.back().push_back(v.x);
+        out.back().push_back(v.y);
+      }
+    }
+  }
+  return out;
+}
+
+TEST(PlaceAreas, TheSameCellsWhateverTheThreadCount) {
+  // Three towns side by side, their points interleaved out of order over
+  // enough rows and points for several chunks of each kind of work.
+  std::vector<PlacedPoint> points;
+  uint64_t state = 20261222;
+  auto next = [&state] {
+    state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(state >> 11) / 9007199254740992.0;
+  };
+  for (int i = 0; i < 450'000; ++i) {
+    const uint32_t town = static_cast<uint32_t>(i % 3);
+    points.push_back({town, {town * 30'000.0 + next() * 40'000.0, next() * 60'000.0}});
+  }
+  const auto one = Coordinates(PlaceCells(points, 4, {1.0, 1.0}, {}, 1));
+  ASSERT_FALSE(one[0].empty());
+  EXPECT_TRUE(one[3].empty());
+  for (const unsigned threads : {2u, 3u, 8u, 0u}) {
+    EXPECT_EQ(Coordinates(PlaceCells(points, 4, {1.0, 1.0}, {}, threads)), one)
+        << threads << " threads";
+  }
+}
+
 TEST(PlaceAliases, NamesNotOtherKeys) {
   for (const char* key : {"alt_name", "official_name", "short_name", "name:de", "name:gsw",
                           "name:zh-Hans", "alt_name:fr"}) {
