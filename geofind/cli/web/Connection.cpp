@@ -382,7 +382,7 @@ void Connection::FinishRequest(bool close) {
     counted_ = false;
     --core_.inFlight;
     const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-    core_.metrics.Count(route_ != nullptr ? route_->name : RouteName::kNone, status_, seconds);
+    loop_.counts.Count(route_ != nullptr ? route_->name : RouteName::kNone, status_, seconds);
     loop_.Log(remote_, request_.method, request_.target, status_, bytes_, seconds, failure_);
   }
   if (close || core_.stopping || !failure_.empty()) {
@@ -443,7 +443,7 @@ void Connection::Close() {
     if (was != State::kReading && was != State::kIdle) {
       if (failure_.empty()) failure_ = core_.cutting ? "cut by the stop" : "connection closed";
       const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
-      core_.metrics.Count(route_ != nullptr ? route_->name : RouteName::kNone, status_, seconds);
+      loop_.counts.Count(route_ != nullptr ? route_->name : RouteName::kNone, status_, seconds);
       loop_.Log(remote_, request_.method, request_.target, status_, bytes_, seconds, failure_);
     }
   }

@@ -4,7 +4,7 @@
 
 namespace geofind::web {
 
-void Metrics::Count(RouteName route, int status, double seconds) {
+void RequestCounts::Count(RouteName route, int status, double seconds) {
   PerRoute& counts = routes_[static_cast<std::size_t>(route)];
   if (status < kFirstStatus || status > kLastStatus) status = 500;
   counts.statuses[static_cast<std::size_t>(status - kFirstStatus)].fetch_add(
@@ -15,7 +15,22 @@ void Metrics::Count(RouteName route, int status, double seconds) {
   counts.microseconds.fetch_add(static_cast<uint64_t>(seconds * 1e6), std::memory_order_relaxed);
 }
 
+RequestCounts& Metrics::NewLoopCounts() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return loops_.emplace_back();
+}
+
 std::string Metrics::Text(LocatorPool& pool) const {
+  constexpr std::size_t kStatuses = RequestCounts::kStatuses;
+  constexpr int kFirstStatus = RequestCounts::kFirstStatus;
+  constexpr const auto& kBuckets = RequestCounts::kBuckets;
+  std::lock_guard<std::mutex> lock(mutex_);
+  // Every loop's count of one counter.
+  const auto sum = [this](const auto& counter) {
+    uint64_t total = 0;
+    for (const RequestCounts& loop : loops_) total += counter(loop).load(std::memory_order_relaxed);
+    return total;
+  };
   std::string out;
   char line[256];
   const auto add = [&out, &line](int length) {
@@ -27,7 +42,8 @@ std::string Metrics::Text(LocatorPool& pool) const {
   for (std::size_t r = 0; r < kRouteNameCount; ++r) {
     const char* route = RouteNameText(static_cast<RouteName>(r));
     for (std::size_t s = 0; s < kStatuses; ++s) {
-      const uint64_t n = routes_[r].statuses[s].load(std::memory_order_relaxed);
+      const uint64_t n =
+          sum([r, s](const RequestCounts& c) -> const auto& { return c.routes_[r].statuses[s]; });
       if (n == 0) continue;
       add(std::snprintf(line, sizeof line,
                         "geofind_web_requests_total{route=\"%s\",status=\"%d\"} %llu\n", route,
@@ -42,7 +58,8 @@ std::string Metrics::Text(LocatorPool& pool) const {
     const char* route = RouteNameText(static_cast<RouteName>(r));
     uint64_t cumulative = 0;
     for (std::size_t b = 0; b <= kBuckets.size(); ++b) {
-      cumulative += routes_[r].buckets[b].load(std::memory_order_relaxed);
+      cumulative +=
+          sum([r, b](const RequestCounts& c) -> const auto& { return c.routes_[r].buckets[b]; });
       if (b < kBuckets.size()) {
         add(std::snprintf(line, sizeof line,
                           "geofind_web_request_duration_seconds_bucket{route=\"%s\",le=\"%g\"} "
@@ -57,7 +74,10 @@ std::string Metrics::Text(LocatorPool& pool) const {
     }
     add(std::snprintf(line, sizeof line,
                       "geofind_web_request_duration_seconds_sum{route=\"%s\"} %.6f\n", route,
-                      static_cast<double>(routes_[r].microseconds.load()) / 1e6));
+                      static_cast<double>(sum([r](const RequestCounts& c) -> const auto& {
+                        return c.routes_[r].microseconds;
+                      })) /
+                          1e6));
     add(std::snprintf(line, sizeof line,
                       "geofind_web_request_duration_seconds_count{route=\"%s\"} %llu\n", route,
                       static_cast<unsigned long long>(cumulative)));

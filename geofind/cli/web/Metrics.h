@@ -1,31 +1,32 @@
 // What geofind web counts for /metrics, in the Prometheus text format:
 // requests by route and status, their durations as a histogram by route,
 // and gauges of finders, waiting requests and connections. Counting takes
-// no lock: each counter is an atomic of its own.
+// no lock: each counter is an atomic of its own, and each event loop counts
+// its requests in counters of its own (RequestCounts), so that the loops'
+// threads do not pass the counters' cache lines between them on every
+// request; /metrics adds them up.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
 
 #include "geofind/cli/web/Routes.h"
 
 namespace geofind::web {
 
-class Metrics {
+// The requests one event loop answered, by route and status, with their
+// durations. Aligned so that two loops' counts share no cache line.
+class alignas(64) RequestCounts {
  public:
   // One request answered with `status` after `seconds`.
   void Count(RouteName route, int status, double seconds);
-  void ConnectionOpened() { ++connectionsOpen_; }
-  void ConnectionClosed() { --connectionsOpen_; }
-  void ConnectionRefused() { ++connectionsRefused_; }
-  int64_t connectionsOpen() const { return connectionsOpen_.load(); }
-
-  // The text /metrics answers, with the pool's gauges as they are now.
-  std::string Text(LocatorPool& pool) const;
 
  private:
+  friend class Metrics;
   static constexpr int kFirstStatus = 100, kLastStatus = 599;
   static constexpr std::size_t kStatuses = kLastStatus - kFirstStatus + 1;
   // Upper bounds of the duration buckets, in seconds.
@@ -38,6 +39,23 @@ class Metrics {
     std::atomic<uint64_t> microseconds{0};
   };
   std::array<PerRoute, kRouteNameCount> routes_;
+};
+
+class Metrics {
+ public:
+  // The counts of one more event loop; they live as long as the Metrics.
+  RequestCounts& NewLoopCounts();
+  void ConnectionOpened() { ++connectionsOpen_; }
+  void ConnectionClosed() { --connectionsOpen_; }
+  void ConnectionRefused() { ++connectionsRefused_; }
+  int64_t connectionsOpen() const { return connectionsOpen_.load(); }
+
+  // The text /metrics answers, with the pool's gauges as they are now.
+  std::string Text(LocatorPool& pool) const;
+
+ private:
+  mutable std::mutex mutex_;  // guards the list of loops, not their counts
+  std::deque<RequestCounts> loops_;  // a deque: a loop's counts never move
   std::atomic<int64_t> connectionsOpen_{0};
   std::atomic<uint64_t> connectionsRefused_{0};
 };

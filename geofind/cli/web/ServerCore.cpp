@@ -34,7 +34,7 @@ constexpr auto kSweepEvery = std::chrono::milliseconds(250);
 
 }  // namespace
 
-Loop::Loop(ServerCore& core) : core(core) {}
+Loop::Loop(ServerCore& core) : core(core), counts(core.metrics.NewLoopCounts()) {}
 
 void Loop::StartSweeping() {
   sweep.expires_after(kSweepEvery);

@@ -44,6 +44,7 @@ struct Loop {
   void FlushLog();
 
   ServerCore& core;
+  RequestCounts& counts;  // this loop's, in the server's metrics
   boost::asio::io_context io{1};
   boost::asio::steady_timer sweep{io};
   // Declared after the loop, so that they go before it: a socket must not
