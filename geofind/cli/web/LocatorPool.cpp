@@ -62,12 +62,17 @@ void LocatorPool::Lease::Apply(const geocoder::Settings& settings) {
   } else {
     Settled()->Apply(settings);
   }
-  changed_ = true;
-  for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
-    if (const std::optional<geocoder::SettingValue> value = row.requested(settings)) {
-      row.request(changes_, *value);
+  if (!changed_) {
+    // The request's first change (a search makes one): nothing to merge.
+    changes_ = settings;
+  } else {
+    for (const geocoder::SettingRow& row : geocoder::SettingRows()) {
+      if (const std::optional<geocoder::SettingValue> value = row.requested(settings)) {
+        row.request(changes_, *value);
+      }
     }
   }
+  changed_ = true;
 }
 
 LocatorPool::Lease LocatorPool::Acquire(std::chrono::milliseconds wait) {
