@@ -109,9 +109,13 @@ void OsmCollector::Area(const OsmAddressTags* address, const OsmBoundaryTags* bo
       country = boundary->iso2.empty() ? boundary->iso : boundary->iso2;
     }
     RegionShape region;
-    region.kind = gis::PlaceKind::kAdministrative;
+    region.kind = boundary->postal ? gis::PlaceKind::kPostcode : gis::PlaceKind::kAdministrative;
     region.aliases = boundary->aliases;
-    if (IsLevel(boundary->level) &&
+    if (boundary->postal) {
+      if (!boundary->name.empty() && MakeRegion(geometry, std::string(boundary->name), &region)) {
+        (closedWay ? postalWays_ : postal_).push_back(std::move(region));
+      }
+    } else if (IsLevel(boundary->level) &&
         MakeRegion(geometry, std::string(boundary->name), &region)) {
       region.level = std::stoi(std::string(boundary->level));
       (closedWay ? wayLevels_ : byLevel_)[std::stoi(std::string(boundary->level))].push_back(
@@ -184,9 +188,15 @@ void OsmCollector::Finish(const std::string& path, SourceData* data) {
     levels += (levels.empty() ? "" : ", ") + std::to_string(level);
     std::move(regions.begin(), regions.end(), std::back_inserter(data->boundaries));
   }
+  const std::size_t postal = postal_.size() + postalWays_.size();
+  for (std::vector<RegionShape>* areas : {&postal_, &postalWays_}) {
+    std::move(areas->begin(), areas->end(), std::back_inserter(data->boundaries));
+    areas->clear();
+  }
   if (data->country.empty()) data->country = country_;
   data->notes.push_back(path + ": " + std::to_string(boundaries) +
                         " administrative boundaries" +
+                        (postal > 0 ? ", " + std::to_string(postal) + " postcode areas" : std::string()) +
                         (levels.empty() ? std::string() : " (admin_level " + levels + ")") +
                         " in " +
                         (country_.empty() ? std::string("an unknown country") : country_));

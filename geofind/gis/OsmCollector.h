@@ -29,7 +29,15 @@ struct OsmAddressTags {
 struct OsmBoundaryTags {
   std::string_view level, name, iso2, iso;
   std::vector<std::string> aliases;  // geofind/gis/PlaceAliases.h
+  // boundary=postal_code: a postcode's area, `name` its postal_code (else its name).
+  bool postal = false;
 };
+
+// The boundary kinds an area is read as: administrative (at its level) or a
+// postcode's area.
+inline bool IsReadBoundary(std::string_view boundary) {
+  return boundary == "administrative" || boundary == "postal_code";
+}
 
 class OsmCollector {
  public:
@@ -89,6 +97,8 @@ class OsmCollector {
   // The closed ways' areas met before the relations'.
   std::vector<AddressPoint> wayPoints_;
   std::map<int, std::vector<RegionShape>> wayLevels_;
+  // Postcode areas (boundary=postal_code), of relations and of closed ways.
+  std::vector<RegionShape> postal_, postalWays_;
   std::string wayCountry_;
   uint64_t addressNodes_ = 0, addressAreas_ = 0, unnamed_ = 0;
   NodeBatch single_;  // NodeAddress's one point, its room kept

@@ -147,7 +147,7 @@ struct WantedRelation {
   std::string id;
   std::string number, street, place, city, postcode, suburb, district, hamlet, state;
   std::vector<std::string> aliases;
-  bool boundary = false;
+  bool boundary = false, postal = false;
   std::string level, name, iso2, iso;
   std::vector<osmium::object_id_type> ways;  // its way members, in order
 };
@@ -171,8 +171,7 @@ class RelationPass : public osmium::handler::Handler {
         members_->push_back(member.ref());
       }
     }
-    const bool boundary =
-        collector_.wantsRegions() && Tag(tags, "boundary") == "administrative";
+    const bool boundary = collector_.wantsRegions() && IsReadBoundary(Tag(tags, "boundary"));
     const std::string_view number = Tag(tags, "addr:housenumber");
     const bool addressed = collector_.wantsPoints() && !number.empty();
     if (!boundary && !addressed) return;
@@ -188,8 +187,10 @@ class RelationPass : public osmium::handler::Handler {
     wanted.hamlet = Tag(tags, "addr:hamlet");
     wanted.state = Tag(tags, "addr:state");
     wanted.boundary = boundary;
+    wanted.postal = boundary && Tag(tags, "boundary") == "postal_code";
     wanted.level = Tag(tags, "admin_level");
     wanted.name = Tag(tags, "name");
+    if (wanted.postal && !Tag(tags, "postal_code").empty()) wanted.name = Tag(tags, "postal_code");
     wanted.iso2 = Tag(tags, "ISO3166-1:alpha2");
     wanted.iso = Tag(tags, "ISO3166-1");
     if (boundary) wanted.aliases = AliasesOf(tags, wanted.name);
@@ -249,14 +250,16 @@ class FeaturePass : public osmium::handler::Handler {
       if (std::binary_search(inRelations_.begin(), inRelations_.end(), way.id())) return;
       const OsmAddressTags address = AddressTags(tags);
       const bool addressed = collector_.wantsPoints() && !address.number.empty();
-      const bool boundary =
-          collector_.wantsRegions() && Tag(tags, "boundary") == "administrative";
+      const bool boundary = collector_.wantsRegions() && IsReadBoundary(Tag(tags, "boundary"));
       if (!addressed && !boundary) return;
       if (!Locations(way, &locations_)) return;
-      const std::string_view name = Tag(tags, "name");
-      const OsmBoundaryTags boundaryTags{
+      const bool postal = boundary && Tag(tags, "boundary") == "postal_code";
+      const std::string_view name =
+          postal && !Tag(tags, "postal_code").empty() ? Tag(tags, "postal_code") : Tag(tags, "name");
+      OsmBoundaryTags boundaryTags{
           Tag(tags, "admin_level"), name, Tag(tags, "ISO3166-1:alpha2"), Tag(tags, "ISO3166-1"),
           boundary ? AliasesOf(tags, std::string(name)) : std::vector<std::string>()};
+      boundaryTags.postal = postal;
       std::unique_ptr<OGRMultiPolygon> area = AreaOf(locations_);
       collector_.Area(addressed ? &address : nullptr, boundary ? &boundaryTags : nullptr,
                       "w" + std::to_string(way.id()), area.get(), true);
@@ -414,8 +417,9 @@ void ReadWithOsmium(const std::string& path, const OsmiumOptions& options,
       const OsmAddressTags address{relation.number, relation.street,  relation.place,
                                    relation.city,   relation.postcode, relation.suburb,
                                    relation.district, relation.hamlet, relation.state};
-      const OsmBoundaryTags boundary{relation.level, relation.name, relation.iso2, relation.iso,
-                                     relation.aliases};
+      OsmBoundaryTags boundary{relation.level, relation.name, relation.iso2, relation.iso,
+                               relation.aliases};
+      boundary.postal = relation.postal;
       collector.Area(relation.number.empty() ? nullptr : &address,
                      relation.boundary ? &boundary : nullptr, "r" + relation.id, area.get());
     }

@@ -350,7 +350,8 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
     const bool area = layerName == "multipolygons";
     const std::string tagText = Text(f, f.GetFieldIndex("other_tags"));
     const bool addressed = tagText.find("addr:housenumber") != std::string::npos;
-    const bool boundary = area && Text(f, f.GetFieldIndex("boundary")) == "administrative";
+    const std::string boundaryKind = area ? Text(f, f.GetFieldIndex("boundary")) : std::string();
+    const bool boundary = IsReadBoundary(boundaryKind);
     if (!addressed && !boundary) continue;
     const OsmTags tags = ParseOtherTags(tagText);
     const std::string number = TagValue(tags, "addr:housenumber"),
@@ -371,10 +372,13 @@ void Reader::ReadOsm(const std::string& path, bool streets, bool points, bool re
                             geometry->toPoint()->getX(), geometry->toPoint()->getY());
       continue;
     }
+    const bool postal = boundaryKind == "postal_code";
+    const std::string postalCode = postal ? TagValue(tags, "postal_code") : std::string();
     const std::string level = Text(f, f.GetFieldIndex("admin_level")),
-                      name = Text(f, f.GetFieldIndex("name")),
+                      name = !postalCode.empty() ? postalCode : Text(f, f.GetFieldIndex("name")),
                       iso2 = TagValue(tags, "ISO3166-1:alpha2"), iso = TagValue(tags, "ISO3166-1");
     OsmBoundaryTags boundaryTags{level, name, iso2, iso, {}};
+    boundaryTags.postal = postal;
     if (boundary) {
       for (const auto& [key, value] : tags) {
         if (IsAliasKey(key)) AddAliases(value, name, &boundaryTags.aliases);

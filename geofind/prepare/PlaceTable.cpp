@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <map>
 #include <system_error>
 #include <thread>
@@ -134,6 +135,13 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
                      const PlaceOptions& options) {
   PlaceSet set;
   NameIds ids;
+  // Postcode polygons (boundary=postal_code) are places, never searched.
+  std::vector<RegionShape> postal;
+  const auto postalFrom = std::stable_partition(boundaries.begin(), boundaries.end(), [](const RegionShape& s) {
+    return s.kind != PlaceKind::kPostcode;
+  });
+  std::move(postalFrom, boundaries.end(), std::back_inserter(postal));
+  boundaries.erase(postalFrom, boundaries.end());
   set.counts.boundaries = boundaries.size();
 
   // The places the points name. Neighbouring points mostly name the same
@@ -263,6 +271,17 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
   } else if (levels.count(chosen) > 0) {
     set.regions = std::move(levels.at(chosen).shapes);
     set.level = chosen;
+  }
+
+  // The postcode polygons, beside the levels from here on (a key no level
+  // has): they hold the postcodes of their names and lie in searched regions.
+  constexpr int kPostalKey = -1;
+  const std::size_t postalAreas = postal.size();
+  if (!postal.empty()) {
+    Level& level = levels[kPostalKey];
+    level.shapes = std::move(postal);
+    for (const RegionShape& shape : level.shapes) level.names.push_back(NamesOf(shape, ids));
+    at[kPostalKey] = IndicesOf(RegionLookup(level.shapes), points, stride);
   }
 
   // Where every point lies among the searched regions (read again from the
@@ -431,7 +450,11 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
   }
 
   // What was chosen, for the report.
-  if (!levels.empty()) {
+  if (postalAreas > 0) {
+    set.notes.push_back("places: " + std::to_string(postalAreas) +
+                        " postcode areas (boundary=postal_code)");
+  }
+  if (!present.empty()) {
     std::string line = "places: " + std::to_string(set.counts.boundaries) +
                        " administrative boundaries at admin_level ";
     for (std::size_t i = 0; i < present.size(); ++i) {

@@ -273,8 +273,9 @@ TEST(PointPlaces, APlaceABoundaryNamesGetsNoAreaOfItsOwn) {
 // point in the state Nordland (addr:state); Alpha also called Alphadorf.
 // With `delta`, Beta reaches farther east and holds a second village,
 // Delta (postcode 1003), with a Hauptstrasse of its own whose number 7 has
-// no address point.
-std::string TinyExtract(bool delta = false) {
+// no address point. With `postal`, a closed way boundary=postal_code
+// (postal_code 1001) covers Alpha.
+std::string TinyExtract(bool delta = false, bool postal = false) {
   std::ostringstream osm;
   osm.precision(9);
   osm << "<?xml version='1.0' encoding='UTF-8'?>\n<osm version='0.6' generator='test'>\n";
@@ -298,7 +299,7 @@ std::string TinyExtract(bool delta = false) {
   auto box = [&](double lon0, double lon1, std::map<std::string, std::string> tags) {
     const int64_t a = node(lon0, 47.000), b = node(lon1, 47.000), c = node(lon1, 47.010),
                   d = node(lon0, 47.010);
-    tags["boundary"] = "administrative";
+    if (tags.count("boundary") == 0) tags["boundary"] = "administrative";
     way({a, b, c, d, a}, tags);
   };
   box(9.999, 10.021, {{"name", "Testland"}, {"admin_level", "2"}, {"ISO3166-1:alpha2", "LI"}});
@@ -306,6 +307,7 @@ std::string TinyExtract(bool delta = false) {
   box(10.000, 10.010,
       {{"name", "Alpha"}, {"admin_level", "8"}, {"alt_name", "Alphadorf"}, {"name:fr", "Alphe"}});
   box(10.010, delta ? 10.040 : 10.020, {{"name", "Beta"}, {"admin_level", "8"}});
+  if (postal) box(10.000, 10.010, {{"boundary", "postal_code"}, {"postal_code", "1001"}});
   std::vector<std::tuple<double, const char*, const char*>> streets = {
       std::make_tuple(10.002, "Alpha", "1001"), std::make_tuple(10.012, "Gamma", "1002")};
   if (delta) streets.push_back(std::make_tuple(10.030, "Delta", "1003"));
@@ -395,6 +397,43 @@ TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
     reported = reported || line.find("1 city, 1 suburb, 1 state, 2 postcode") != std::string::npos;
   }
   EXPECT_TRUE(reported);
+}
+
+// A postcode's polygon (boundary=postal_code) is its area, read alike by
+// both readers; the points' postcode of its name then gets no cells.
+TEST(PrepareWritesPlaces, APostalCodeBoundaryIsThePostcodesArea) {
+  fixture::TempFolder folder;
+  const std::string extract = folder.Write("postal.osm", TinyExtract(false, true));
+  for (const gis::OsmReader reader : {gis::OsmReader::kOsmium, gis::OsmReader::kGdal}) {
+    SCOPED_TRACE(gis::OsmReaderName(reader));
+    PrepareOptions options;
+    options.sources.streets.path = extract;
+    options.sources.osmReader = reader;
+    options.output = folder.PathOf(std::string(gis::OsmReaderName(reader)) + ".gpkg");
+    const PrepareSummary summary = RunPrepare(options);
+    GDALAllRegister();
+    GDALDatasetUniquePtr dataset(
+        GDALDataset::Open(options.output.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    ASSERT_TRUE(dataset);
+    const std::map<std::string, std::string> names = Rows(*dataset, "place_names");
+    ASSERT_EQ(names.count("1001"), 1u);
+    EXPECT_EQ(names.at("1001"), "postcode 0 Alpha of 1001");
+    EXPECT_EQ(Rows(*dataset, "regions").size(), 2u);  // never searched
+    OGRLayer* places = dataset->GetLayerByName("places");
+    ASSERT_NE(places, nullptr);
+    places->SetAttributeFilter("NAME = '1001'");
+    OGRFeatureUniquePtr area(places->GetNextFeature());
+    ASSERT_TRUE(area);
+    EXPECT_FALSE(places->GetNextFeature());  // one area: no cells besides
+    // The polygon's corner, far from every house.
+    OGRPoint corner(10.0095, 47.0095);
+    EXPECT_TRUE(area->GetGeometryRef()->Intersects(&corner));
+    bool reported = false;
+    for (const std::string& line : summary.Lines()) {
+      reported = reported || line.find("1 postcode areas") != std::string::npos;
+    }
+    EXPECT_TRUE(reported);
+  }
 }
 
 // An OpenAddresses-style source names its places in CITY, DISTRICT,
