@@ -8,6 +8,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "geofind/prepare/ParallelChunks.h"
 #include "geofind/prepare/RegionLookup.h"
 #include "geofind/gis/SourceReader.h"
 #include "geofind/session/UsableCores.h"
@@ -380,12 +381,28 @@ PlaceSet BuildPlaces(std::vector<RegionShape> boundaries, std::vector<RegionShap
       ofKind.push_back(g);
     }
     if (ofKind.empty()) continue;
-    std::vector<PlacedPoint> placed;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-      for (const uint32_t place : slots[i]) {
-        if (place != kNone && gridIndex[place] != kNone) placed.push_back({gridIndex[place], points[i].at});
+    // The points of these places in point order, gathered on every core
+    // (counted, then each chunk fills its own stretch).
+    const std::vector<std::size_t> bounds = ChunkBounds(points.size(), PrepareThreads(0), 200'000);
+    std::vector<std::size_t> offsets(bounds.size(), 0);
+    auto inGrid = [&](uint32_t place) { return place != kNone && gridIndex[place] != kNone; };
+    RunChunks(bounds, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+      std::size_t n = 0;
+      for (std::size_t i = begin; i < end; ++i) {
+        for (const uint32_t place : slots[i]) n += inGrid(place);
       }
-    }
+      offsets[chunk + 1] = n;
+    });
+    for (std::size_t c = 1; c < offsets.size(); ++c) offsets[c] += offsets[c - 1];
+    std::vector<PlacedPoint> placed(offsets.back());
+    RunChunks(bounds, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+      std::size_t out = offsets[chunk];
+      for (std::size_t i = begin; i < end; ++i) {
+        for (const uint32_t place : slots[i]) {
+          if (inGrid(place)) placed[out++] = {gridIndex[place], points[i].at};
+        }
+      }
+    });
     auto cells = PlaceCells(placed, ofKind.size(), scale, options.areas);
     // A place whose every cell went to others (a second name of a town, used
     // by a few of its points) keeps the cells of its own points beside them.
