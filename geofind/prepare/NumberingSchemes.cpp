@@ -1,6 +1,9 @@
 #include "geofind/prepare/NumberingSchemes.h"
 
 #include <algorithm>
+#include <tuple>
+
+#include "find/FindRules.h"
 
 namespace prepare {
 
@@ -34,6 +37,69 @@ geocoder::NumberingScheme SchemeOfStreet(const std::vector<SideNumbers>& segment
   }
   return overlapping > apart ? geocoder::NumberingScheme::kMixed
                              : geocoder::NumberingScheme::kConsecutive;
+}
+
+namespace {
+
+// The candidate ranges of a side: per parity it has numbers of, the
+// lowest to the highest of them; the parity of its first number first.
+std::vector<SideEnds> Candidates(const std::vector<int32_t>& numbers) {
+  std::vector<SideEnds> out;
+  if (numbers.empty()) return {SideEnds{}};
+  const int first = numbers.front() % 2 == 0 ? 0 : 1;
+  for (const int parity : {first, 1 - first}) {
+    bool any = false;
+    SideEnds ends;
+    for (const int32_t n : numbers) {
+      if ((n % 2 == 0 ? 0 : 1) != parity) continue;
+      ends.low = any ? std::min(ends.low, n) : n;
+      ends.high = any ? std::max(ends.high, n) : n;
+      any = true;
+    }
+    if (any) out.push_back(ends);
+  }
+  return out;
+}
+
+bool Accepts(const SideEnds& side, int32_t n) {
+  return side.high != 0 && find_rules::SideHolds(n, side.low, side.high);
+}
+
+bool Spans(const SideEnds& side, int32_t n) {
+  return side.high != 0 && find_rules::NumberInRange(n, side.low, side.high);
+}
+
+}  // namespace
+
+std::pair<SideEnds, SideEnds> OwnNumberRanges(const std::vector<int32_t>& right,
+                                              const std::vector<int32_t>& left) {
+  std::pair<SideEnds, SideEnds> best;
+  std::tuple<int, int, int> bestScore{0, 0, 0};
+  bool first = true;
+  for (const SideEnds& r : Candidates(right)) {
+    for (const SideEnds& l : Candidates(left)) {
+      int across = 0, ownOnly = 0, spanned = 0;
+      auto count = [&](const std::vector<int32_t>& numbers, const SideEnds& own,
+                       const SideEnds& other) {
+        for (const int32_t n : numbers) {
+          across += Accepts(other, n);
+          ownOnly += Accepts(own, n) && !Accepts(other, n);
+          spanned += Spans(own, n);
+        }
+      };
+      count(right, r, l);
+      count(left, l, r);
+      // Fewest accepted across, then most accepted by their own side only,
+      // then most spanned; the first candidate wins a tie.
+      const std::tuple<int, int, int> score{-across, ownOnly, spanned};
+      if (first || score > bestScore) {
+        best = {r, l};
+        bestScore = score;
+        first = false;
+      }
+    }
+  }
+  return best;
 }
 
 }  // namespace prepare

@@ -168,7 +168,7 @@ class Builder {
   std::vector<NumberingScheme> ReadSchemes();
   void Emit(StreetPiece piece, NumberingScheme scheme);
   void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
-                double length, NumberingScheme scheme);
+                double length, NumberingScheme scheme, const std::vector<Hit>& otherHits);
   void OrientLoneSides();
   void Reach();
   void MirrorLoneParity();
@@ -185,6 +185,7 @@ class Builder {
   std::vector<std::string> names_;  // display name per id: the first seen
   std::vector<StreetPiece> pieces_;
   std::vector<SideRange> sides_;
+  std::vector<double> ownRangeSlopes_;  // of the sides whose ranges MakeSide made final
   std::vector<uint32_t> segmentNames_;
 };
 
@@ -442,13 +443,13 @@ void Builder::Emit(StreetPiece first, NumberingScheme scheme) {
     segmentNames_.push_back(piece.nameId);
     for (const Hit& h : piece.right) out_.outcomes[h.point].segment = segment + 1;
     for (const Hit& h : piece.left) out_.outcomes[h.point].segment = segment + 1;
-    MakeSide(segment, true, piece.nameId, piece.right, length, scheme);
-    MakeSide(segment, false, piece.nameId, piece.left, length, scheme);
+    MakeSide(segment, true, piece.nameId, piece.right, length, scheme, piece.left);
+    MakeSide(segment, false, piece.nameId, piece.left, length, scheme, piece.right);
   }
 }
 
 void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
-                       double length, NumberingScheme scheme) {
+                       double length, NumberingScheme scheme, const std::vector<Hit>& otherHits) {
   if (hits.empty()) return;
   std::size_t odd = 0;
   for (const Hit& h : hits) odd += static_cast<std::size_t>(Parity(h.number));
@@ -513,6 +514,27 @@ void Builder::MakeSide(uint32_t segment, bool right, uint32_t nameId, const std:
       side.slope = sxy / sxx;
     }
   }
+  if (scheme != NumberingScheme::kOddEven) {
+    // A side of a consecutive or mixed street holds its own numbers only:
+    // the street-wide rules pair ranges of one parity along the street,
+    // which on such a street are the two sides' (1-5 south, 6-10 north
+    // would become 1-9 and 14-2), so its range is final here.
+    auto numbersOf = [](const std::vector<Hit>& of) {
+      std::vector<int32_t> numbers;
+      numbers.reserve(of.size());
+      for (const Hit& h : of) numbers.push_back(h.number);
+      return numbers;
+    };
+    const std::vector<int32_t> own = numbersOf(hits), other = numbersOf(otherHits);
+    const auto [rightEnds, leftEnds] = right ? OwnNumberRanges(own, other) : OwnNumberRanges(other, own);
+    const SideEnds ends = right ? rightEnds : leftEnds;
+    Segment& out = out_.segments[segment];
+    (right ? out.rightFrom : out.leftFrom) = side.direction < 0 ? ends.high : ends.low;
+    (right ? out.rightTo : out.leftTo) = side.direction < 0 ? ends.low : ends.high;
+    // Its line still counts towards the table's pace of numbers.
+    if (side.slope != 0.0) ownRangeSlopes_.push_back(std::abs(side.slope));
+    return;
+  }
   sides_.push_back(std::move(side));
 }
 
@@ -535,6 +557,7 @@ void Builder::Reach() {
     streetSlopes[{side.nameId, out_.segments[side.segment].region}].push_back(std::abs(side.slope));
     allSlopes.push_back(std::abs(side.slope));
   }
+  allSlopes.insert(allSlopes.end(), ownRangeSlopes_.begin(), ownRangeSlopes_.end());
   auto median = [](std::vector<double>& v) {
     std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
     return v[v.size() / 2];

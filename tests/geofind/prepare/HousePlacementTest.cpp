@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ geocoder::FindResult Find(geocoder::Locator& locator, const std::string& text) {
   return locator.Find(request);
 }
 
-// The statuses and schemes of a prepared table, read back through a
+// The statuses, schemes and ranges of a prepared table, read back through a
 // session on its layers.
 std::vector<std::string> Column(const std::string& path, const char* layer, const char* field) {
   geocoder::Sources sources;
@@ -79,6 +80,11 @@ std::vector<std::string> Column(const std::string& path, const char* layer, cons
   const int32_t column = table.table->FindColumn(field);
   for (uint32_t row = 0; column > 0 && row < table.table->RowCount(); ++row) {
     const char* text = table.table->GetText(row, static_cast<uint32_t>(column));
+    int64_t number = 0;
+    if (text == nullptr && table.table->GetInteger(row, static_cast<uint32_t>(column), &number)) {
+      values.push_back(std::to_string(number));
+      continue;
+    }
     values.emplace_back(text != nullptr ? text : "");
   }
   return values;
@@ -223,32 +229,77 @@ TEST(HousePlacement, NumberingSchemesAreReadAndKeepEveryPoint) {
   }
 }
 
+TEST(HousePlacement, RangesOfStreetsNotNumberedOddEvenSpanTheirOwnSidesNumbers) {
+  // A range accepts only numbers of its ends' parity, so each side takes the
+  // lowest to the highest number of one of its parities. Long Lane (1 2 4 5
+  // south, running east; 10 9 7 6 north): 1-5 south, 10-6 north; one number
+  // further out (0-4, 11-5) could be another segment's house. Mill Row
+  // (3 4 7 8 south, 1 2 5 6 north): the sides' stretches overlap, so each
+  // parity choice lets one side accept a number of the other; of those, the
+  // sides take different parities, so that every number the component
+  // accepts is accepted by one side only: 3-7 south, 2-6 north.
+  const Prepared table(kSchemeStreets, SchemeHouses());
+  const std::vector<std::string> names = Column(table.path, "streets", "NAME");
+  std::map<std::string, std::string> ranges;
+  for (const char* field : {"RFROM", "RTO", "LFROM", "LTO"}) {
+    const std::vector<std::string> values = Column(table.path, "streets", field);
+    ASSERT_EQ(values.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) ranges[names[i]] += values[i] + " ";
+  }
+  EXPECT_EQ(ranges["Long Lane"], "1 5 10 6 ");
+  EXPECT_EQ(ranges["Mill Row"], "3 7 2 6 ");
+}
+
 TEST(HousePlacement, ParityFallbacksReadTheStreetsScheme) {
-  // Without the points, by the ranges prepare wrote (Mill Row: 3-13 south,
-  // 1-3 north; Long Lane: 1-9 south, 14-2 north), at the default inset of
-  // 15 % and the measured offset of 5.56 m (5e-5 degrees of latitude).
+  // Without the points, by the ranges above, at the default inset of 15 %
+  // and the measured offset of 5.56 m (5e-5 degrees of latitude). A number
+  // of the side's parity is the component's exact find; one of the other
+  // parity that its side's range spans is placed there by the session.
   const Prepared table(kSchemeStreets, SchemeHouses());
   geocoder::Locator locator = table.Open(false);
+  const double south = 47.001 - 5e-5, north = 47.001 + 5e-5;
   struct Case {
     const char* text;
-    double lon, lat;
-    const char* scheme;
+    double lat;          // the side it is placed on
+    double lon;          // worked by hand; 0: not checked
+    const char* scheme;  // the session's scheme-side placement; null: exact
   };
   const Case cases[] = {
-      // Mixed: 4 lies in 3-13, 15 + 1 x 70 / 10 = 22 % along, south.
-      {"Mill Row 4", 10.00044, 47.00195, "mixed"},
-      // Consecutive: 11 lies in 14-2 (not 1-9), which runs from the east
-      // end: 100 - (15 + 9 x 70 / 12) = 32.5 % along, north.
-      {"Long Lane 11", 10.00065, 47.00105, "consecutive"},
+      // Long Lane: no number lands across the street.
+      {"Long Lane 1", south, 0, nullptr},
+      {"Long Lane 5", south, 0, nullptr},
+      {"Long Lane 6", north, 0, nullptr},
+      {"Long Lane 10", north, 0, nullptr},
+      // 4 lies in 1-5 south: 15 + 3 x 70 / 4 = 67.5 % along from the west.
+      {"Long Lane 4", south, 10.00135, "consecutive"},
+      {"Long Lane 2", south, 0, "consecutive"},
+      // 7 lies in 10-6 north, which starts at the west end: 15 + 3 x 70 / 4.
+      {"Long Lane 7", north, 10.00135, "consecutive"},
+      {"Long Lane 9", north, 0, "consecutive"},
+      // Mill Row: the numbers the ranges can tell apart (4 and 5 they
+      // cannot: each lies in both, 4 accepted north, 5 south).
+      {"Mill Row 3", south + 0.001, 0, nullptr},
+      {"Mill Row 7", south + 0.001, 0, nullptr},
+      {"Mill Row 2", north + 0.001, 0, nullptr},
+      {"Mill Row 6", north + 0.001, 0, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const geocoder::FindResult r = Find(locator, c.text);
     ASSERT_TRUE(r.found);
-    EXPECT_EQ(r.code, 1) << r.reason;
     ASSERT_TRUE(r.point);
-    EXPECT_NEAR(r.point->x, c.lon, 2e-7);
     EXPECT_NEAR(r.point->y, c.lat, 2e-7);
+    if (c.lon != 0) {
+      EXPECT_NEAR(r.point->x, c.lon, 2e-7);
+    }
+    if (c.scheme == nullptr) {
+      EXPECT_TRUE(r.corrections.empty()) << r.reason;
+      EXPECT_NE(r.reason.find("lies in a range of the matched segment with its parity"),
+                std::string::npos)
+          << r.reason;
+      continue;
+    }
+    EXPECT_EQ(r.code, 1) << r.reason;
     ASSERT_EQ(r.corrections.size(), 1u);
     EXPECT_EQ(r.corrections[0].kind, geocoder::CorrectionKind::kSchemeSide);
     EXPECT_EQ(r.corrections[0].after, c.scheme);
