@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <tuple>
 #include <strings.h>
 
 #include "geofind/cli/web/HttpError.h"
@@ -85,6 +86,7 @@ void Connection::Start() {
 void Connection::NextRequest() {
   request_ = Request();
   parser_.reset();
+  fieldMemory_.release();
   route_ = nullptr;
   status_ = 0;
   bytes_ = 0;
@@ -146,7 +148,10 @@ void Connection::BeginRequest() {
     ++core_.inFlight;
   }
   headerTaken_ = 0;
-  parser_.emplace();
+  parser_.reset();
+  fieldMemory_.release();
+  parser_.emplace(std::piecewise_construct, std::make_tuple(),
+                  std::make_tuple(std::pmr::polymorphic_allocator<char>(&fieldMemory_)));
   parser_->header_limit(static_cast<std::uint32_t>(kMaxHeaderSectionBytes + kMaxLineBytes));
   parser_->body_limit(static_cast<std::uint64_t>(core_.config.maxBody));
   parser_->eager(true);

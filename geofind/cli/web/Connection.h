@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 
@@ -69,7 +70,15 @@ class Connection : public std::enable_shared_from_this<Connection> {
   State state_ = State::kIdle;
   Clock::time_point deadline_;
   boost::beast::flat_buffer buffer_;
-  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  // The header fields of a request are kept in memory of the connection's
+  // own, given back whole when the next request starts, rather than one
+  // allocation per field and request. Declared before the parser, so that
+  // it goes after it.
+  std::array<std::byte, 1024> fieldBytes_;
+  std::pmr::monotonic_buffer_resource fieldMemory_{fieldBytes_.data(), fieldBytes_.size()};
+  using Parser = boost::beast::http::request_parser<boost::beast::http::string_body,
+                                                    std::pmr::polymorphic_allocator<char>>;
+  std::optional<Parser> parser_;
   std::string remote_;
   std::size_t headerTaken_ = 0;  // bytes of the header section the parser took
 
