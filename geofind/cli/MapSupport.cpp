@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "geofind/session/Precision.h"
 #include "geofind/session/SearchedText.h"
 #include "memhost/MemTable.h"
 
@@ -112,6 +113,7 @@ void BatchMapOutput::Add(const BatchRowResult& row) {
   mark.line = row.line;
   mark.text = row.text;
   mark.reason = row.bad ? row.problem : r.reason;
+  mark.precision = std::string(geocoder::NameOf(r.precision));
   map_.Add(mark);
 }
 

@@ -138,6 +138,7 @@ void BatchMap::Add(const BatchRow& row) {
     if (marks_.size() < kMaxTooltips) {
       tip = "line " + std::to_string(row.line) + ": " + row.text + "\ncode " +
             std::to_string(row.code) + " (" + OutcomeName(outcome) + "): " + row.reason;
+      if (!row.precision.empty()) tip += "\nprecision: " + row.precision;
     }
     marks_.push_back({row.point->x, row.point->y, outcome, std::move(tip)});
   }
@@ -306,7 +307,7 @@ std::string BatchMap::Page(const std::string& title) const {
             XmlEscape(OutcomeMeaning(outcome)) + "</td></tr>\n";
   }
   body +=
-      "</table>\n<p class=\"small\">Every point tells its line, text, code and reason "
+      "</table>\n<p class=\"small\">Every point tells its line, text, code, reason and precision "
       "when the pointer rests on it";
   if (marks_.size() > kMaxTooltips) {
     body += " (the first " + std::to_string(kMaxTooltips) + " points; the rest are bare dots)";

@@ -34,6 +34,7 @@ struct BatchRow {
   uint64_t line = 0;               // input line
   std::string text;                // search text
   std::string reason;
+  std::string precision;            // how closely the point stands for the address
 };
 
 // The weakest part of a found result names its outcome: fallback (location

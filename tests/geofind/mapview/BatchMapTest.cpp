@@ -69,7 +69,9 @@ TEST(BatchMap, PointsByOutcomeWithTooltipsAndACountedLegend) {
   };
   for (int i = 0; i < 30; ++i) add(Row(true, 1, 0, 0), RealPoint{i * 10.0, 10.0});
   for (int i = 0; i < 5; ++i) add(Row(true, 1, 10, 0), RealPoint{500.0, i * 1.0});
-  add(Row(true, 6, 0, 0), RealPoint{900.0, -10.0});
+  BatchRow close = Row(true, 6, 0, 0);
+  close.precision = "interpolated";
+  add(close, RealPoint{900.0, -10.0});
   for (int i = 0; i < 4; ++i) add(Row(false, 3, 0, 0), std::nullopt);
   EXPECT_EQ(map.rows(), 40u);
 
@@ -88,9 +90,11 @@ TEST(BatchMap, PointsByOutcomeWithTooltipsAndACountedLegend) {
     EXPECT_EQ(doc.Value(std::string("//table[@id='summary']/tr[td='") + e.outcome + "']/td[3]"),
               e.rows);
   }
-  // Each point tells its line, text, code and reason.
+  // Each point tells its line, text, code and reason, and its precision when it has one.
   EXPECT_EQ(doc.Value("//s:g[@data-outcome='close match']/s:path/s:title"),
-            "line 37: row 37 <&>\ncode 6 (close match): because 37");
+            "line 37: row 37 <&>\ncode 6 (close match): because 37\nprecision: interpolated");
+  EXPECT_EQ(doc.Value("//s:g[@data-outcome='fallback']/s:path[1]/s:title"),
+            "line 32: row 32 <&>\ncode 11 (fallback): because 32");
   EXPECT_EQ(doc.Count("//s:g[@data-outcome='not found']"), 0);
   EXPECT_EQ(doc.Value("//table[@id='summary']/tr[td='not found']/td[3]"), "4");
   EXPECT_EQ(doc.Value("//table[@id='summary']/tr[td='not found']/td[4]"), "10 %");

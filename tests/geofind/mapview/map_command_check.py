@@ -153,11 +153,14 @@ def main():
                 kind = "exact"
             expected[kind] += 1
             if row["found"] == "true":
-                tips.append(row["reason"])
+                tip = row["reason"]
+                if row.get("precision"):
+                    tip += "\nprecision: " + row["precision"]
+                tips.append(tip)
         check(summary == expected, "batch: summary %s, CSV says %s" % (summary, expected))
         points = [p for p in tree.iter(SVG + "path") if p.get("class") == "point"]
         check(len(points) == 5 - expected["not found"], "batch: %d points drawn" % len(points))
-        # Every point's tooltip tells its reason, the one the CSV has.
+        # Every point's tooltip tells its reason and precision, the ones the CSV has.
         titles = [p.find(SVG + "title").text for p in points]
         check(all(any(t.endswith(": " + r) for t in titles) for r in tips),
               "batch: tooltips do not carry the reasons: %s" % titles)

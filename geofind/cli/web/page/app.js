@@ -170,6 +170,7 @@ function describe(feature) {
   if (p.role === "result") {
     lines.push("code " + p.code + " (" + p.nameResult + " + " + p.locationResult + " + " +
                p.regionResult + ")" + (outcomeWords(p).length ? " · " + outcomeWords(p).join(", ") : ""));
+    if (p.precision) lines.push("precision: " + p.precision);
   } else if (p.role === "candidate") {
     lines.push("close match, score " + p.score + (p.fields && regionField(p.fields)
       ? " · " + regionField(p.fields) : ""));

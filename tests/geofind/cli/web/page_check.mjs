@@ -188,6 +188,7 @@ async function checkLiechtenstein(browser) {
     await page.locator(".answer-marker.result").waitFor();
     const popup = await page.locator(".leaflet-popup-content").textContent();
     check(popup.includes("Landstrasse 120") && popup.includes(schaan.reason), "the popup: " + popup);
+    check(popup.includes("precision: " + schaan.precision), "the popup's precision: " + popup);
     const marker = await page.evaluate(() => {
       const p = GeofindMap.map().getCenter();
       return { lat: p.lat, lon: p.lng };
