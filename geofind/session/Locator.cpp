@@ -30,6 +30,7 @@
 #include "geofind/session/RowReader.h"
 #include "geofind/session/SourceChecks.h"
 #include "geofind/session/StreetPoints.h"
+#include "geofind/session/typed/SegmentsOfStreet.h"
 #include "geofind/session/typed/TypedAddress.h"
 #include "geofind/session/reverse/ReverseLookup.h"
 #include "geofind/gis/LayerNames.h"
@@ -733,6 +734,37 @@ Point Locator::RoundedPoint(double x, double y) const {
 
 const StreetPoints* Locator::StreetPointsOf() const { return StreetPointsOf(*shared_); }
 
+namespace {
+
+// Whether every segment of `street` whose ranges hold `number` has a vertex
+// (of geometry column 0) within `reach` metres of `at` (real coordinates).
+bool SegmentsHoldingNear(const gis::LoadedLayer& layer, uint32_t nameColumn,
+                         const std::string& street, int number, DPOINT at, double reach) {
+  MemTable& table = *layer.table;
+  for (const StreetSegment& segment : SegmentsOfStreet(table, nameColumn, street, nullptr, 0)) {
+    if (!Holds(segment, number)) continue;
+    const VnGeometry* geometry = table.GetGeometry(segment.row, 0);
+    if (geometry == nullptr) continue;
+    bool near = false;
+    for (const auto& section : geometry->sections()) {
+      for (LPOINT vertex : section) {
+        DPOINT real{};
+        COORDBLOCK info{};
+        if (!table.activeConverter().ToOutputPoint(&vertex, &real, 1, &info)) continue;
+        if (MetresBetween(layer, real, at) <= reach) {
+          near = true;
+          break;
+        }
+      }
+      if (near) break;
+    }
+    if (!near) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* result) {
   const AddressPoints* points = shared_->addresses.get();
   if (points == nullptr || !request.text || !find_->HasAddressColumns()) return;
@@ -797,14 +829,35 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
   const bool narrowed =
       query.near && std::any_of(result->corrections.begin(), result->corrections.end(),
                                 [](const Correction& c) { return c.kind == CorrectionKind::kWithinPlace; });
-  auto far = [&](DPOINT point) {
-    return narrowed && MetresBetween(shared_->table, point, *query.near) > kNarrowedPointReachMetres;
+  // So does an answer on a segment of no known place (a table without
+  // REGION), of a point matched to no segment: far from it, it may stand on
+  // another town's street of the name. (A point matched to a segment of the
+  // name is that street's house, however far the ranges put the number.)
+  const bool placeUnknown = query.near && query.place == 0;
+  auto far = [&](DPOINT point, bool matched) {
+    return (narrowed || (placeUnknown && !matched)) &&
+           MetresBetween(shared_->table, point, *query.near) > kNarrowedPointReachMetres;
+  };
+  // The component left several candidates holding the number (no place to
+  // choose by): a point answers only when they are one street, every one
+  // of them near it; the answer then is the one street's, not ambiguous.
+  const bool severalCandidates = !result->found && result->regionResult == eRegionSeveralNoText;
+  auto candidatesApart = [&](DPOINT point) {
+    return severalCandidates &&
+           !SegmentsHoldingNear(shared_->table, shared_->nameColumn, street, parts->value, point,
+                                kNarrowedPointReachMetres);
   };
   std::optional<StreetPoints::Own> own = streetPoints.OwnPoint(query, kOnePlaceMetres);
-  if (own && far(own->point->at)) own.reset();
+  if (own && (far(own->point->at, own->point->segmentFid != 0) || candidatesApart(own->point->at))) {
+    own.reset();
+  }
   std::optional<StreetPoints::Between> between;
   if (!own) between = streetPoints.Interpolate(query, kOnePlaceMetres);
-  if (between && far(between->at)) between.reset();
+  if (between &&
+      (far(between->at, between->lower->segmentFid != 0 && between->higher->segmentFid != 0) ||
+       candidatesApart(between->at))) {
+    between.reset();
+  }
   if (own) {
     at = own->point->at;
     result->source = PointSource::kAddressPoint;
@@ -832,6 +885,12 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     return;
   }
   result->found = true;
+  if (severalCandidates) {
+    // One street after all: its candidates are no longer left to choose.
+    result->code += eRegionSeveralNoText;  // negative: the region part taken off
+    result->regionResult = eRegionClear;
+    result->ambiguous = false;
+  }
   const int decimals = DecimalsOf(shared_->table.frame.resolution);
   result->point = Point{RoundToDecimals(at.x, decimals), RoundToDecimals(at.y, decimals)};
   result->lonlat = LonLatOf(*result->point);

@@ -26,6 +26,15 @@ Attempt AsRead(const std::string& street, std::optional<int> number) {
   return a;
 }
 
+// Whether a segment of `segments` in `region` (empty: any) carries numbers.
+bool NumberedIn(const std::vector<StreetSegment>& segments, const std::string& region) {
+  for (const StreetSegment& s : segments) {
+    if (!region.empty() && s.region != region) continue;
+    if (s.from1 != 0 || s.to1 != 0 || s.from2 != 0 || s.to2 != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const NameIndex& streetNames,
@@ -36,6 +45,16 @@ StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const 
   int& nameFix = choice.nameFix;
   nameFix = eNameNotSearched;
   best = PlaceAttempt(runs, context, street, number);
+  const bool typedNameFound = NameFound(best.r);
+  // A table spelling of the typed name that the table holds and the
+  // component answers no better than not found (several places of it, say),
+  // kept for an answer that places nothing: its own, not the typed
+  // spelling's "street not found". (A spelling the component would answer
+  // is no answer when the choice below found it not unique. A spelling
+  // whose segments there carry no numbers is left as read: its street-level
+  // answer, the street's middle, would stand far from the house as often
+  // as not.)
+  std::string foldedFound;
   auto consider = [&](Attempt a, int fix) {
     if (a.rank > best.rank) {
       best = std::move(a);
@@ -58,7 +77,12 @@ StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const 
   if (best.rank < 3 && !(best.rank >= 0 && typedHoldsNumber)) {
     for (const std::string& name : streetNames.Equal(canonicalStreet())) {
       if (name == street) continue;
-      consider(PlaceAttempt(runs, context, name, number), eNameNormalized);
+      Attempt folded = PlaceAttempt(runs, context, name, number);
+      if (foldedFound.empty() && NameFound(folded.r) && !folded.r.found &&
+          NumberedIn(context.segmentsOf(name), runs.Region())) {
+        foldedFound = name;
+      }
+      consider(std::move(folded), eNameNormalized);
       if (best.rank == 3) break;
     }
   }
@@ -145,12 +169,17 @@ StreetChoice ChooseStreet(TypedRuns& runs, const PlacingContext& context, const 
   }
 
   // Nothing placed: the answer is the component's own for the text as it
-  // was read, with its candidates, and no street correction is claimed.
+  // was read, with its candidates, and no street correction is claimed;
+  // when the table knows the street only in another spelling of the typed
+  // one, the component's own for that spelling (several places of it: an
+  // ambiguous street, not a missing one).
   if (!best.r.found) {
-    if (best.name != street || best.asked != typed.number || !best.region.empty()) {
-      best = AsRead(street, typed.number);  // run again below
+    const bool asFolded = !typedNameFound && !foldedFound.empty() && choice.wholeName.empty();
+    const std::string& asRead = asFolded ? foldedFound : street;
+    if (best.name != asRead || best.asked != typed.number || !best.region.empty()) {
+      best = AsRead(asRead, typed.number);  // run again below
     }
-    nameFix = eNameNotSearched;
+    nameFix = asFolded ? eNameNormalized : eNameNotSearched;
   }
   // The Find object keeps the state of the answer's run (its candidates,
   // its row) for continued finds and candidate requests.
