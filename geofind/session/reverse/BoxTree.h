@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geofind/session/reverse/HugePageAllocator.h"
 #include "host/PlatformTypes.h"
 
 namespace geocoder {
@@ -115,7 +116,7 @@ class BoxTree {
   bool byPosition_ = false;
   // levels_[0]'s nodes group entries, levels_[k]'s group nodes of
   // levels_[k - 1]; root_ groups the nodes of the last level.
-  std::vector<std::vector<Node>> levels_;
+  std::vector<std::vector<Node, HugePageAllocator<Node>>> levels_;
   Node root_{};
 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geofind/session/reverse/BoxTree.h"
+#include "geofind/session/reverse/HugePageAllocator.h"
 #include "geofind/session/reverse/TableGround.h"
 #include "geofind/gis/LayerLoader.h"
 
@@ -117,9 +118,9 @@ class StreetSegments {
   LRECT extent_{0, 0, 0, 0};
   GroundScale extentScale_;
   // By entry, in the tree's order.
-  std::vector<Entry> entries_;
+  std::vector<Entry, HugePageAllocator<Entry>> entries_;
   std::vector<Part> parts_;
-  std::vector<LPOINT> vertices_;
+  std::vector<LPOINT, HugePageAllocator<LPOINT>> vertices_;
 };
 
 }  // namespace geocoder
