@@ -890,6 +890,8 @@ void Locator::AnswerFromAddressPoint(const FindRequest& request, FindResult* res
     result->code += eRegionSeveralNoText;  // negative: the region part taken off
     result->regionResult = eRegionClear;
     result->ambiguous = false;
+    // The sentence told of the ambiguity the points have settled.
+    if (request.withReason) result->reason = Explain(*result);
   }
   const int decimals = DecimalsOf(shared_->table.frame.resolution);
   result->point = Point{RoundToDecimals(at.x, decimals), RoundToDecimals(at.y, decimals)};

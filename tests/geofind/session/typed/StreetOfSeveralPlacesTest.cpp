@@ -136,6 +136,8 @@ TEST(StreetOfSeveralPlaces, SeveralCandidatesAnsweredByPointsOnlyWhenOneStreet) 
     EXPECT_GT(r.code, 0);
     EXPECT_LT(r.code, 400) << r.code;
     EXPECT_FALSE(r.ambiguous);
+    EXPECT_EQ(r.reason.find("ambiguous"), std::string::npos) << r.reason;
+    EXPECT_NE(r.reason.find("placed between the address points"), std::string::npos) << r.reason;
     EXPECT_EQ(r.source, geocoder::PointSource::kInterpolated);
     ASSERT_TRUE(r.point.has_value());
     EXPECT_NEAR(r.point->x, 590.0, 1.0);
