@@ -652,9 +652,8 @@ std::string Locator::Explain(const FindResult& result) const {
   // The commonest miss of a literal batch, a street not found, is told
   // alike for every number of that street: its sentence is kept.
   const std::optional<std::string> key =
-      StreetMissingKey(result, ParseSearchedText(text_, find_->GetNumberAfterName()),
-                       find_->GetAcceptBestMatch(), find_->GetCollectCandidates(),
-                       find_->GetCandidateCount());
+      StreetMissingKey(result, text_, find_->GetNumberAfterName(), find_->GetAcceptBestMatch(),
+                       find_->GetCollectCandidates(), find_->GetCandidateCount());
   if (key) {
     if (const std::string* known = reasonCache_->Sentence(*key)) return *known;
   }

@@ -530,13 +530,15 @@ std::string ComposeReason(const FindResult& result, const ReasonFacts& facts) {
 // What ReasonWriter::NameMissing reads for a street that is no crossing,
 // after Corrections() gave nothing: the street, the closest names, the
 // three settings. Keep the two in step.
-std::optional<std::string> StreetMissingKey(const FindResult& result, const SearchedText& searched,
-                                            bool acceptBestMatch, bool collectCandidates,
-                                            int candidateCount) {
-  if (result.found || result.nameResult != eNameNotFound || searched.crossing || result.typed ||
+std::optional<std::string> StreetMissingKey(const FindResult& result, const std::string& text,
+                                            bool numberAfterName, bool acceptBestMatch,
+                                            bool collectCandidates, int candidateCount) {
+  if (result.found || result.nameResult != eNameNotFound || result.typed ||
       !result.corrections.empty()) {
     return std::nullopt;
   }
+  const SearchedText searched = ParseSearchedText(text, numberAfterName);
+  if (searched.crossing) return std::nullopt;
   std::string key = searched.street;
   key += '\0';
   key += acceptBestMatch ? '1' : '0';

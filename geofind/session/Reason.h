@@ -74,10 +74,11 @@ std::string ComposeReason(const FindResult& result, const ReasonFacts& facts);
 // reading, is told from the street, its closest names (the candidates and
 // the name index's) and the settings of taking a close match alone: the
 // key of those, under which its sentence may be kept for the next such
-// miss; unset for any other result. `searched` is the text as parsed.
-std::optional<std::string> StreetMissingKey(const FindResult& result, const SearchedText& searched,
-                                            bool acceptBestMatch, bool collectCandidates,
-                                            int candidateCount);
+// miss; unset for any other result. `text` is the text searched, parsed
+// only for a result that may be such a miss (most results are found).
+std::optional<std::string> StreetMissingKey(const FindResult& result, const std::string& text,
+                                            bool numberAfterName, bool acceptBestMatch,
+                                            bool collectCandidates, int candidateCount);
 
 
 }  // namespace geocoder

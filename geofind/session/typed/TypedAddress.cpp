@@ -572,7 +572,10 @@ std::string Tidied(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 3, "\xe2\x80\x93") == 0 || text.compare(i, 3, "\xe2\x80\x94") == 0) {
+    // Byte by byte: a comparison of three bytes at every position cost more
+    // than the rest of the reading of an address.
+    if (text[i] == '\xe2' && i + 2 < text.size() && text[i + 1] == '\x80' &&
+        (text[i + 2] == '\x93' || text[i + 2] == '\x94')) {
       out += '-';
       i += 2;
       continue;
