@@ -169,6 +169,20 @@ class Builder {
   void Emit(StreetPiece piece, NumberingScheme scheme);
   void MakeSide(uint32_t segment, bool right, uint32_t nameId, const std::vector<Hit>& hits,
                 double length, NumberingScheme scheme, const std::vector<Hit>& otherHits);
+  // The sides by street (name, region), parity, then their numbers; the
+  // sides of one street and parity are a run [runs[k], runs[k + 1]).
+  struct StreetOrder {
+    std::vector<uint32_t> order;
+    std::vector<std::size_t> runs;
+  };
+  uint64_t StreetOf(const SideRange& side) const {
+    return uint64_t{side.nameId} << 32 | regionIds_[side.segment];
+  }
+  StreetOrder OrderByStreet() const;
+  // Runs `work(first run, end run, counts)` over chunks of the runs on
+  // every usable core, adding up the counts each chunk kept.
+  template <typename Work>
+  void OverRuns(const StreetOrder& streets, Work work);
   void OrientLoneSides();
   void Reach();
   void MirrorLoneParity();
@@ -187,6 +201,7 @@ class Builder {
   std::vector<SideRange> sides_;
   std::vector<double> ownRangeSlopes_;  // of the sides whose ranges MakeSide made final
   std::vector<uint32_t> segmentNames_;
+  std::vector<uint32_t> regionIds_;  // per segment: its region's id
 };
 
 void Builder::CutAtJunctions(const std::vector<StreetLine>& streets) {
@@ -550,11 +565,11 @@ void Builder::Reach() {
   const int64_t steps2 = 2 * std::max<int32_t>(rules_.endSteps, 0);
   // The numbers per metre of a street (name and region): the median of its
   // sides' own lines; of the table, the median of every street's.
-  std::map<std::pair<uint32_t, std::string>, std::vector<double>> streetSlopes;
+  std::unordered_map<uint64_t, std::vector<double>> streetSlopes;
   std::vector<double> allSlopes;
   for (const SideRange& side : sides_) {
     if (side.slope == 0.0) continue;
-    streetSlopes[{side.nameId, out_.segments[side.segment].region}].push_back(std::abs(side.slope));
+    streetSlopes[StreetOf(side)].push_back(std::abs(side.slope));
     allSlopes.push_back(std::abs(side.slope));
   }
   allSlopes.insert(allSlopes.end(), ownRangeSlopes_.begin(), ownRangeSlopes_.end());
@@ -563,7 +578,14 @@ void Builder::Reach() {
     return v[v.size() / 2];
   };
   const double tableSlope = allSlopes.empty() ? kDefaultNumbersPerMetre : median(allSlopes);
-  for (SideRange& side : sides_) {
+  std::unordered_map<uint64_t, double> streetSlope;
+  for (auto& [street, slopes] : streetSlopes) streetSlope.emplace(street, median(slopes));
+  streetSlopes.clear();
+  // Each side reads only its own and its segment's other side: sides on every core.
+  RunChunks(ChunkBounds(sides_.size(), PrepareThreads(threads_), 2'048),
+            [&](std::size_t, std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last; ++i) {
+    SideRange& side = sides_[i];
     side.reachLow = side.low - steps2;
     side.reachHigh = side.high + steps2;
     double slope = side.slope;
@@ -576,8 +598,8 @@ void Builder::Reach() {
       } else if (side.low == side.high && direction != 0) {
         // One number and no line on either side: the street's pace
         // through it, so that a point at one end stays at that end.
-        auto street = streetSlopes.find({side.nameId, out_.segments[side.segment].region});
-        slope = street != streetSlopes.end() ? median(street->second) : tableSlope;
+        const auto street = streetSlope.find(StreetOf(side));
+        slope = street != streetSlope.end() ? street->second : tableSlope;
         side.borrowed = true;
       }
       if (direction < 0) slope = -slope;
@@ -597,59 +619,118 @@ void Builder::Reach() {
         side.high + cap,
         std::max<int64_t>(side.high, FloorToParity(std::max(atStart, atEnd) + 1.999, side.parity)));
   }
+  });
+}
+
+Builder::StreetOrder Builder::OrderByStreet() const {
+  struct Key {
+    uint64_t street;
+    int32_t parity, low, high;
+    uint32_t side;
+    bool operator<(const Key& o) const {
+      return std::tie(street, parity, low, high, side) < std::tie(o.street, o.parity, o.low, o.high, o.side);
+    }
+  };
+  std::vector<Key> keys(sides_.size());
+  for (uint32_t i = 0; i < keys.size(); ++i) {
+    const SideRange& s = sides_[i];
+    keys[i] = {StreetOf(s), s.parity, s.low, s.high, i};
+  }
+  // Sorted in chunks on every core, then merged pairwise.
+  std::vector<std::size_t> bounds = ChunkBounds(keys.size(), PrepareThreads(threads_), 2'048);
+  RunChunks(bounds, [&](std::size_t, std::size_t begin, std::size_t end) {
+    std::sort(keys.begin() + static_cast<std::ptrdiff_t>(begin),
+              keys.begin() + static_cast<std::ptrdiff_t>(end));
+  });
+  while (bounds.size() > 2) {
+    std::vector<std::size_t> merged;
+    std::vector<std::size_t> pairs;  // indices in `bounds` of each pair's first chunk
+    for (std::size_t c = 0; c + 1 < bounds.size(); c += 2) {
+      merged.push_back(bounds[c]);
+      if (c + 2 < bounds.size()) pairs.push_back(c);
+    }
+    merged.push_back(bounds.back());
+    std::vector<std::size_t> pairBounds(pairs.size() + 1);
+    for (std::size_t k = 0; k <= pairs.size(); ++k) pairBounds[k] = k;
+    RunChunks(pairBounds, [&](std::size_t, std::size_t first, std::size_t last) {
+      for (std::size_t k = first; k < last; ++k) {
+        const std::size_t c = pairs[k];
+        std::inplace_merge(keys.begin() + static_cast<std::ptrdiff_t>(bounds[c]),
+                           keys.begin() + static_cast<std::ptrdiff_t>(bounds[c + 1]),
+                           keys.begin() + static_cast<std::ptrdiff_t>(bounds[c + 2]));
+      }
+    });
+    bounds = std::move(merged);
+  }
+  StreetOrder out;
+  out.order.resize(keys.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    out.order[k] = keys[k].side;
+    if (k == 0 || keys[k].street != keys[k - 1].street || keys[k].parity != keys[k - 1].parity) {
+      out.runs.push_back(k);
+    }
+  }
+  out.runs.push_back(keys.size());
+  return out;
+}
+
+template <typename Work>
+void Builder::OverRuns(const StreetOrder& streets, Work work) {
+  const std::size_t runs = streets.runs.size() - 1;
+  const std::vector<std::size_t> bounds = ChunkBounds(runs, PrepareThreads(threads_), 256);
+  std::vector<RangeCounts> counts(bounds.size() < 2 ? 0 : bounds.size() - 1);
+  RunChunks(bounds, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+    work(begin, end, counts[chunk]);
+  });
+  for (const RangeCounts& c : counts) {
+    out_.counts.loneSidesOriented += c.loneSidesOriented;
+    out_.counts.overlapsKept += c.overlapsKept;
+    out_.counts.overlapsTrimmed += c.overlapsTrimmed;
+    out_.counts.gapsFilled += c.gapsFilled;
+  }
 }
 
 void Builder::OrientLoneSides() {
   // A side of one number on a segment whose other side gives no direction
   // either: its neighbouring ranges of the street (name, region, parity)
   // do. The end of the segment nearer to the points of lower numbers is
-  // where its numbers are lower.
+  // where its numbers are lower. Each street on its own, streets on every core.
   std::vector<int> directions(out_.segments.size() * 2, 0);
   for (const SideRange& s : sides_) directions[s.segment * 2 + (s.right ? 0 : 1)] = s.direction;
-  std::vector<uint32_t> order(sides_.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto key = [&](uint32_t i) {
-    const SideRange& s = sides_[i];
-    return std::make_tuple(s.nameId, std::cref(out_.segments[s.segment].region), s.parity, s.low,
-                           s.high, i);
-  };
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-  auto sameStreet = [&](uint32_t a, uint32_t b) {
-    const SideRange& x = sides_[a];
-    const SideRange& y = sides_[b];
-    return x.nameId == y.nameId && x.parity == y.parity &&
-           out_.segments[x.segment].region == out_.segments[y.segment].region;
-  };
+  const StreetOrder streets = OrderByStreet();
+  const std::vector<uint32_t>& order = streets.order;
   auto metres = [this](XY a, XY b) {
     return std::hypot((a.x - b.x) * scale_.x, (a.y - b.y) * scale_.y);
   };
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    SideRange& side = sides_[order[k]];
-    if (side.direction != 0 || directions[side.segment * 2 + (side.right ? 1 : 0)] != 0) continue;
-    const std::vector<XY>& line = out_.segments[side.segment].vertices;
-    const XY start = line.front(), end = line.back();
-    if (k > 0 && sameStreet(order[k - 1], order[k]) && sides_[order[k - 1]].high < side.low) {
-      const XY lower = sides_[order[k - 1]].centre;
-      side.direction = metres(start, lower) <= metres(end, lower) ? 1 : -1;
-    } else if (k + 1 < order.size() && sameStreet(order[k], order[k + 1]) &&
-               sides_[order[k + 1]].low > side.high) {
-      const XY higher = sides_[order[k + 1]].centre;
-      side.direction = metres(start, higher) <= metres(end, higher) ? -1 : 1;
-    } else {
-      continue;
+  OverRuns(streets, [&](std::size_t firstRun, std::size_t endRun, RangeCounts& counts) {
+    for (std::size_t run = firstRun; run < endRun; ++run) {
+      const std::size_t begin = streets.runs[run], end = streets.runs[run + 1];
+      for (std::size_t k = begin; k < end; ++k) {
+        SideRange& side = sides_[order[k]];
+        if (side.direction != 0 || directions[side.segment * 2 + (side.right ? 1 : 0)] != 0) continue;
+        const std::vector<XY>& line = out_.segments[side.segment].vertices;
+        const XY start = line.front(), last = line.back();
+        if (k > begin && sides_[order[k - 1]].high < side.low) {
+          const XY lower = sides_[order[k - 1]].centre;
+          side.direction = metres(start, lower) <= metres(last, lower) ? 1 : -1;
+        } else if (k + 1 < end && sides_[order[k + 1]].low > side.high) {
+          const XY higher = sides_[order[k + 1]].centre;
+          side.direction = metres(start, higher) <= metres(last, higher) ? -1 : 1;
+        } else {
+          continue;
+        }
+        ++counts.loneSidesOriented;
+      }
     }
-    ++out_.counts.loneSidesOriented;
-  }
+  });
 }
 
 void Builder::MirrorLoneParity() {
   // A street whose points all have one parity: the other parity lies
   // across the street, so each empty side facing a numbered one gets that
   // side's span in the other parity.
-  std::map<std::pair<uint32_t, std::string>, int> parities;
-  for (const SideRange& s : sides_) {
-    parities[{s.nameId, out_.segments[s.segment].region}] |= 1 << s.parity;
-  }
+  std::unordered_map<uint64_t, int> parities;
+  for (const SideRange& s : sides_) parities[StreetOf(s)] |= 1 << s.parity;
   std::vector<int> sidesOf(out_.segments.size(), 0);
   for (const SideRange& s : sides_) sidesOf[s.segment] += 1;
   const std::size_t count = sides_.size();
@@ -657,7 +738,7 @@ void Builder::MirrorLoneParity() {
     const SideRange& known = sides_[i];
     if (sidesOf[known.segment] != 1) continue;
     if (out_.segments[known.segment].scheme != NumberingScheme::kOddEven) continue;
-    if (parities[{known.nameId, out_.segments[known.segment].region}] == 3) continue;
+    if (parities[StreetOf(known)] == 3) continue;
     SideRange mirror;
     mirror.segment = known.segment;
     mirror.right = !known.right;
@@ -674,25 +755,23 @@ void Builder::MirrorLoneParity() {
 }
 
 void Builder::StreetRules() {
+  // Each segment's region as a small id: a street (name, region) is then two integers.
+  std::unordered_map<std::string, uint32_t> regionIds;
+  regionIds_.resize(out_.segments.size());
+  for (std::size_t i = 0; i < out_.segments.size(); ++i) {
+    regionIds_[i] =
+        regionIds.emplace(out_.segments[i].region, static_cast<uint32_t>(regionIds.size())).first->second;
+  }
   OrientLoneSides();
   Reach();
   MirrorLoneParity();
-  std::vector<uint32_t> order(sides_.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto key = [&](uint32_t i) {
-    const SideRange& s = sides_[i];
-    return std::make_tuple(s.nameId, std::cref(out_.segments[s.segment].region), s.parity, s.low,
-                           s.high, i);
-  };
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
-  auto sameStreet = [&](const SideRange& a, const SideRange& b) {
-    return a.nameId == b.nameId && a.parity == b.parity &&
-           out_.segments[a.segment].region == out_.segments[b.segment].region;
-  };
+  // Each street (name, region, parity) on its own, streets on every core.
+  const StreetOrder streets = OrderByStreet();
+  const std::vector<uint32_t>& order = streets.order;
   const int64_t steps2 = 2 * std::max<int32_t>(rules_.endSteps, 0);
-  for (std::size_t begin = 0; begin < order.size();) {
-    std::size_t end = begin + 1;
-    while (end < order.size() && sameStreet(sides_[order[begin]], sides_[order[end]])) ++end;
+  OverRuns(streets, [&](std::size_t firstRun, std::size_t endRun, RangeCounts& counts) {
+  for (std::size_t run = firstRun; run < endRun; ++run) {
+    const std::size_t begin = streets.runs[run], end = streets.runs[run + 1];
     // `reach` is the range reaching highest so far.
     SideRange* reach = &sides_[order[begin]];
     for (std::size_t k = begin + 1; k < end; ++k) {
@@ -702,15 +781,15 @@ void Builder::StreetRules() {
           // Inside another range: it keeps the numbers it holds.
           next.reachLow = next.low;
           next.reachHigh = next.high;
-          ++out_.counts.overlapsKept;
+          ++counts.overlapsKept;
           continue;
         }
         const auto below = std::lower_bound(reach->numbers.begin(), reach->numbers.end(), next.low);
         if (below != reach->numbers.begin() && *(below - 1) >= reach->low) {
           reach->high = *(below - 1);
-          ++out_.counts.overlapsTrimmed;
+          ++counts.overlapsTrimmed;
         } else {
-          ++out_.counts.overlapsKept;
+          ++counts.overlapsKept;
         }
         reach->reachHigh = reach->high;
         next.reachLow = next.low;
@@ -720,7 +799,7 @@ void Builder::StreetRules() {
         const int64_t boundary = std::clamp<int64_t>(
             FloorToParity((reach->reachHigh + next.reachLow) / 2.0, reach->parity), reach->high,
             next.low - 2);
-        if (next.low - reach->high > 2) ++out_.counts.gapsFilled;
+        if (next.low - reach->high > 2) ++counts.gapsFilled;
         reach->reachHigh = boundary;
         next.reachLow = boundary + 2;
       }
@@ -742,8 +821,8 @@ void Builder::StreetRules() {
     if (!reach->borrowed) {
       reach->reachHigh = std::max<int64_t>(reach->reachHigh, reach->high + forced(*reach));
     }
-    begin = end;
   }
+  });
   for (SideRange& s : sides_) {
     s.low = static_cast<int32_t>(std::clamp<int64_t>(s.reachLow, s.parity == 1 ? 1 : 2, s.low));
     s.high = static_cast<int32_t>(

@@ -95,20 +95,32 @@ void ExpectSameTables(const PreparedTable& a, const PreparedTable& b) {
 }
 
 TEST(RangeThreads, SameTableWhateverTheThreadCount) {
-  const Town town = MakeTown(20, 3000);  // 42 streets, 126,000 points
-  RangeRules rules;
-  rules.maxDistance = 60.0;
-  const PreparedTable one = BuildRanges(town.streets, town.points, nullptr, Scale{}, rules, 1);
-  // Every kind of point is there, or the comparison shows little.
-  EXPECT_GT(one.counts.matched, 100000u);
-  EXPECT_GT(one.counts.noNumber, 0u);
-  EXPECT_GT(one.counts.noStreetOfName, 0u);
-  EXPECT_GT(one.counts.tooFar, 0u);
-  EXPECT_GT(one.counts.otherParity, 0u);
-  EXPECT_GT(one.counts.segmentsWithNumbers, 400u);
-  for (const unsigned threads : {2u, 3u, 8u, 0u}) {
-    SCOPED_TRACE(threads);
-    ExpectSameTables(one, BuildRanges(town.streets, town.points, nullptr, Scale{}, rules, threads));
+  // Few long streets of many points (the matching in chunks), and many
+  // streets of few points (the street-wide rules in chunks of streets).
+  struct Case {
+    int blocks, pointsPerStreet;
+  };
+  for (const Case c : {Case{20, 3000}, Case{300, 24}}) {  // 42 streets, 126,000 points; 602, 14,448
+    SCOPED_TRACE(c.blocks);
+    const Town town = MakeTown(c.blocks, c.pointsPerStreet);
+    RangeRules rules;
+    rules.maxDistance = 60.0;
+    const PreparedTable one = BuildRanges(town.streets, town.points, nullptr, Scale{}, rules, 1);
+    // Every kind of point is there, and gaps the street rules fill, or the
+    // comparison shows little.
+    EXPECT_GT(one.counts.matched, town.points.size() * 8 / 10);
+    EXPECT_GT(one.counts.noNumber, 0u);
+    EXPECT_GT(one.counts.noStreetOfName, 0u);
+    EXPECT_GT(one.counts.tooFar, 0u);
+    if (c.pointsPerStreet > 1000) {
+      EXPECT_GT(one.counts.otherParity, 0u);
+    }
+    EXPECT_GT(one.counts.gapsFilled, 100u);
+    EXPECT_GT(one.counts.segmentsWithNumbers, 400u);
+    for (const unsigned threads : {2u, 3u, 8u, 0u}) {
+      SCOPED_TRACE(threads);
+      ExpectSameTables(one, BuildRanges(town.streets, town.points, nullptr, Scale{}, rules, threads));
+    }
   }
 }
 
