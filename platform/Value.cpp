@@ -471,12 +471,9 @@ ALLTYPE_CMP VnValue::Compare(const AllType* other) const {
     }
     return FromThreeWay(CompareTextNoCase(text_, length_, value->text_, value->length_));
   }
+  // Dates never stand in type_, so no other text kind remains below.
   Kind mine = KindOf(type_);
   Kind theirs = KindOf(value->type_);
-  if (mine == eKindText && theirs == eKindText) {
-    return FromThreeWay(
-        CompareTextNoCase(text_, length_, value->text_, value->length_));
-  }
   if (mine == eKindInteger && theirs == eKindInteger) {
     return FromThreeWay(integer_ < value->integer_ ? -1 : (integer_ > value->integer_ ? 1 : 0));
   }
