@@ -13,6 +13,7 @@ kept points, which the table should answer from its own points.
       --reference-regions data/osm-liechtenstein-2024/regions.gpkg
 """
 import argparse
+import contextlib
 import csv
 import math
 import os
@@ -27,6 +28,30 @@ from osgeo import ogr, osr
 LAYER = ["--regions-layer", "regions"]
 ogr.UseExceptions()
 osr.UseExceptions()
+
+
+def add_extract_arguments(parser):
+    """The arguments every evaluation over an extract takes."""
+    parser.add_argument("extract")
+    parser.add_argument("--crs", default="")
+    parser.add_argument("--geofind", default="build/bin/geofind")
+    parser.add_argument("--keep", default="", help="work in this folder and keep its files")
+
+
+@contextlib.contextmanager
+def prepared_extract(args):
+    """The work folder (--keep, else a temporary one) with the extract prepared
+    into full.gpkg, its address points read: yields (folder, points, srs,
+    has_regions, crs), crs being the --crs options for further prepares."""
+    crs = ["--crs", args.crs] if args.crs else []
+    with tempfile.TemporaryDirectory() as scratch:
+        folder = args.keep or scratch
+        os.makedirs(folder, exist_ok=True)
+        full = os.path.join(folder, "full.gpkg")
+        run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
+        points, srs, has_regions = read_points(full)
+        GEOGRAPHIC[0] = bool(srs.IsGeographic())
+        yield folder, points, srs, has_regions, crs
 
 
 def run(cmd):
@@ -101,24 +126,14 @@ def geocode(geofind, table, regions, points, folder, name, extra):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("extract")
-    parser.add_argument("--crs", default="")
+    add_extract_arguments(parser)
     parser.add_argument("--share", type=float, default=0.1)
     parser.add_argument("--seed", type=int, default=17)
-    parser.add_argument("--geofind", default="build/bin/geofind")
     parser.add_argument("--reference", default="")
     parser.add_argument("--reference-regions", default="")
-    parser.add_argument("--keep", default="", help="work in this folder and keep its files")
     parser.add_argument("--prepare-args", default="", help="more options for geofind prepare")
     args = parser.parse_args()
-    crs = ["--crs", args.crs] if args.crs else []
-    with tempfile.TemporaryDirectory() as scratch:
-        folder = args.keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        full = os.path.join(folder, "full.gpkg")
-        run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
-        points, srs, _ = read_points(full)
-        GEOGRAPHIC[0] = bool(srs.IsGeographic())
+    with prepared_extract(args) as (folder, points, srs, _, crs):
         usable = [p for p in points if p["STREET"] and p["NUMBER"][:1].isdigit()]
         rng = random.Random(args.seed)
         rng.shuffle(usable)

@@ -24,7 +24,6 @@ import os
 import random
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 _spec = importlib.util.spec_from_file_location("holdout_eval", os.path.join(HERE, "holdout-eval.py"))
@@ -92,21 +91,11 @@ def geocode(geofind, table, rows, folder, form):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("extract")
-    parser.add_argument("--crs", default="")
+    holdout.add_extract_arguments(parser)
     parser.add_argument("--number-first", action="store_true", help="US style: 4 Main Street")
     parser.add_argument("--seed", type=int, default=17)
-    parser.add_argument("--geofind", default="build/bin/geofind")
-    parser.add_argument("--keep", default="", help="work in this folder and keep its files")
     args = parser.parse_args()
-    crs = ["--crs", args.crs] if args.crs else []
-    with tempfile.TemporaryDirectory() as scratch:
-        folder = args.keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        full = os.path.join(folder, "full.gpkg")
-        holdout.run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
-        points, srs, _ = holdout.read_points(full)
-        holdout.GEOGRAPHIC[0] = bool(srs.IsGeographic())
+    with holdout.prepared_extract(args) as (folder, points, srs, _, crs):
         usable = [p for p in points if p["STREET"] and p["NUMBER"][:1].isdigit()]
         held = usable[::3]
         kept = [p for p in points if not any(p is h for h in held)]

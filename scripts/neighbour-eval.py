@@ -26,7 +26,6 @@ import re
 import statistics
 import subprocess
 import sys
-import tempfile
 
 from osgeo import ogr, osr
 
@@ -39,7 +38,7 @@ _spec = importlib.util.spec_from_file_location(
     "holdout_eval", os.path.join(os.path.dirname(os.path.abspath(__file__)), "holdout-eval.py"))
 holdout = importlib.util.module_from_spec(_spec)
 _spec.loader.exec_module(holdout)
-run, read_points, distance = holdout.run, holdout.read_points, holdout.distance
+run, distance = holdout.run, holdout.distance
 
 # Neighbours farther apart than this are taken for two places of one name.
 MAX_PAIR_METRES = 500.0
@@ -134,19 +133,9 @@ def reverse(geofind, table, points, folder, name):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("extract")
-    parser.add_argument("--crs", default="")
-    parser.add_argument("--geofind", default="build/bin/geofind")
-    parser.add_argument("--keep", default="", help="work in this folder and keep its files")
+    holdout.add_extract_arguments(parser)
     args = parser.parse_args()
-    crs = ["--crs", args.crs] if args.crs else []
-    with tempfile.TemporaryDirectory() as scratch:
-        folder = args.keep or scratch
-        os.makedirs(folder, exist_ok=True)
-        full = os.path.join(folder, "full.gpkg")
-        run([args.geofind, "prepare", "--quiet", "--streets", args.extract, "--output", full] + crs)
-        points, srs, has_regions = read_points(full)
-        holdout.GEOGRAPHIC[0] = bool(srs.IsGeographic())
+    with holdout.prepared_extract(args) as (folder, points, srs, has_regions, crs):
         usable = [p for p in points if p["STREET"] and leading(p["NUMBER"])[0]]
         held, kept = hold_out(usable)
         kept_csv = os.path.join(folder, "kept.csv")
