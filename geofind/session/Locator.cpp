@@ -197,6 +197,43 @@ std::string ColumnLabel(const gis::LoadedLayer& layer, uint32_t column) {
 
 namespace {
 
+// A piece of the load run on a second thread beside the rest, or here at
+// once when no second thread is to be had. Wait() joins it and throws what
+// it threw; the destructor joins it when the load fails first.
+class BackgroundWork {
+ public:
+  BackgroundWork() = default;
+  BackgroundWork(const BackgroundWork&) = delete;
+  BackgroundWork& operator=(const BackgroundWork&) = delete;
+  ~BackgroundWork() {
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Start(std::function<void()> work) {
+    auto run = [this, work = std::move(work)] {
+      try {
+        work();
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    };
+    try {
+      thread_ = std::thread(run);
+    } catch (const std::system_error&) {
+      run();
+    }
+  }
+
+  void Wait() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  std::thread thread_;
+  std::exception_ptr failure_;
+};
+
 // Builds, as part of the load, every index the finds read, so that the
 // first find pays for none and Find objects on several threads may share
 // the tables: the key order of the name column, and the region index of
@@ -204,30 +241,14 @@ namespace {
 // no region index: nothing looks for regions in it.
 void PrepareIndexes(MemTable* table, uint32_t nameColumn, MemTable* regions,
                     uint32_t regionColumn) {
-  std::exception_ptr regionFailure;
-  auto prepareRegions = [&] {
-    try {
-      regions->PrepareSharedReading({regionColumn}, MemTable::RegionIndexes::kAll);
-    } catch (...) {
-      regionFailure = std::current_exception();
-    }
-  };
-  std::thread regionWork;
+  BackgroundWork regionWork;
   if (regions != nullptr) {
-    try {
-      regionWork = std::thread(prepareRegions);
-    } catch (const std::system_error&) {
-      prepareRegions();  // no second thread to be had: one after the other
-    }
+    regionWork.Start([regions, regionColumn] {
+      regions->PrepareSharedReading({regionColumn}, MemTable::RegionIndexes::kAll);
+    });
   }
-  try {
-    table->PrepareSharedReading({nameColumn}, MemTable::RegionIndexes::kNone);
-  } catch (...) {
-    if (regionWork.joinable()) regionWork.join();
-    throw;
-  }
-  if (regionWork.joinable()) regionWork.join();
-  if (regionFailure) std::rethrow_exception(regionFailure);
+  table->PrepareSharedReading({nameColumn}, MemTable::RegionIndexes::kNone);
+  regionWork.Wait();
 }
 
 // The address layer to load: the one given, or the `addresses` layer of a
@@ -368,31 +389,12 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   // built beside the rest of the load, or not at all for a literal or
   // reverse-only session that gives no reasons (the component's find and
   // the reverse lookup need none of them).
-  struct NameIndexWork {
-    std::thread thread;
-    std::exception_ptr failure;
-    ~NameIndexWork() {
-      if (thread.joinable()) thread.join();
-    }
-    void Wait() {
-      if (thread.joinable()) thread.join();
-      if (failure) std::rethrow_exception(failure);
-    }
-  } names;
+  BackgroundWork names;
   if ((!settings.literal.value_or(false) && sources.typedFinds) || sources.explainsMisses) {
     Shared& building = *shared;
-    auto build = [&building, &names] {
-      try {
-        std::call_once(building.namesBuilt, [&building] { BuildNameIndexes(building); });
-      } catch (...) {
-        names.failure = std::current_exception();
-      }
-    };
-    try {
-      names.thread = std::thread(build);
-    } catch (const std::system_error&) {
-      build();  // no second thread to be had: here, before the rest
-    }
+    names.Start([&building] {
+      std::call_once(building.namesBuilt, [&building] { BuildNameIndexes(building); });
+    });
   }
   try {
     if (auto addresses = AddressSource(sources, shared->table)) {
@@ -422,31 +424,10 @@ Locator::Locator(const Sources& sources, const Settings& settings, SettingNaming
   }
   if (shared->placeNames != nullptr) shared->placeAreas = PlaceAreas::Of(placesSource);
   // The reverse indexes read the loaded cells only, as the name indexes do.
-  struct ReverseIndexWork {
-    std::thread thread;
-    std::exception_ptr failure;
-    ~ReverseIndexWork() {
-      if (thread.joinable()) thread.join();
-    }
-    void Wait() {
-      if (thread.joinable()) thread.join();
-      if (failure) std::rethrow_exception(failure);
-    }
-  } reverse;
+  BackgroundWork reverse;
   if (sources.reverse) {
     Shared& building = *shared;
-    auto build = [&building, &reverse] {
-      try {
-        BuildReverseIndexes(building);
-      } catch (...) {
-        reverse.failure = std::current_exception();
-      }
-    };
-    try {
-      reverse.thread = std::thread(build);
-    } catch (const std::system_error&) {
-      build();
-    }
+    reverse.Start([&building] { BuildReverseIndexes(building); });
   }
   PrepareIndexes(shared->table.table.get(), shared->nameColumn,
                  shared->regions != nullptr ? shared->regions->table.get() : nullptr,
