@@ -1,5 +1,7 @@
 #include "geofind/gis/LayerNames.h"
 
+#include <algorithm>
+
 #include <ogr_api.h>
 
 #include "geofind/gis/GdalSession.h"
@@ -15,6 +17,12 @@ std::vector<std::string> LayerNames(const std::string& path, std::string* driver
     names.emplace_back(OGR_L_GetName(GDALDatasetGetLayer(dataset.get(), i)));
   }
   return names;
+}
+
+bool GeoPackageHolds(const std::string& path, const char* layer) {
+  std::string driver;
+  const std::vector<std::string> names = LayerNames(path, &driver);
+  return driver == "GPKG" && std::find(names.begin(), names.end(), layer) != names.end();
 }
 
 }  // namespace gis

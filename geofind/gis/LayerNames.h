@@ -11,4 +11,9 @@ namespace gis {
 // `driver` when it is not null. Throws LoadError as LoadLayer does.
 std::vector<std::string> LayerNames(const std::string& path, std::string* driver = nullptr);
 
+// True when `path` is a GeoPackage with a layer named `layer`, as
+// `geofind prepare` writes its streets, addresses, regions and places side
+// by side. Throws LoadError as LoadLayer does.
+bool GeoPackageHolds(const std::string& path, const char* layer);
+
 }  // namespace gis

@@ -253,20 +253,11 @@ void PrepareIndexes(MemTable* table, uint32_t nameColumn, MemTable* regions,
 
 // The address layer to load: the one given, or the `addresses` layer of a
 // GeoPackage street table that holds one beside the street layer.
-// True when `source` is a GeoPackage with a layer named `layer`, as
-// `geofind prepare` writes its streets, addresses and regions side by side.
-// Throws gis::LoadError when the source cannot be opened.
-bool GeoPackageHolds(const std::string& source, const char* layer) {
-  std::string driver;
-  const std::vector<std::string> names = gis::LayerNames(source, &driver);
-  return driver == "GPKG" && std::find(names.begin(), names.end(), layer) != names.end();
-}
-
 std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sources& sources,
                                                                        const gis::LoadedLayer& table) {
   gis::LayerOptions layer = sources.addressesLayer;
   if (!sources.addresses.empty()) {
-    if (layer.layer.empty() && GeoPackageHolds(sources.addresses, "addresses")) {
+    if (layer.layer.empty() && gis::GeoPackageHolds(sources.addresses, "addresses")) {
       layer.layer = "addresses";
     }
     return std::make_pair(sources.addresses, layer);
@@ -274,13 +265,11 @@ std::optional<std::pair<std::string, gis::LayerOptions>> AddressSource(const Sou
   if (!sources.findAddresses || table.driver != "GPKG" || table.layerName == "addresses") {
     return std::nullopt;
   }
-  std::vector<std::string> names;
   try {
-    names = gis::LayerNames(sources.table);
+    if (!gis::GeoPackageHolds(sources.table, "addresses")) return std::nullopt;
   } catch (const gis::LoadError&) {
     return std::nullopt;
   }
-  if (std::find(names.begin(), names.end(), "addresses") == names.end()) return std::nullopt;
   if (layer.layer.empty()) layer.layer = "addresses";
   return std::make_pair(sources.table, layer);
 }
@@ -311,7 +300,7 @@ std::unique_ptr<gis::LoadedLayer> LoadRegions(const Sources& sources,
   // `regions` beside its streets.
   if (regionsLayer.layer.empty()) {
     try {
-      if (GeoPackageHolds(sources.regions, "regions")) regionsLayer.layer = "regions";
+      if (gis::GeoPackageHolds(sources.regions, "regions")) regionsLayer.layer = "regions";
     } catch (const gis::LoadError&) {
       // Load below says what is wrong with the source.
     }

@@ -1,6 +1,5 @@
 #include "geofind/session/MeasuredOffset.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -12,8 +11,7 @@ namespace geocoder {
 std::optional<MeasuredOffsets> MeasuredOffset(const gis::LoadedLayer& table) {
   if (table.driver != "GPKG") return std::nullopt;
   try {
-    const std::vector<std::string> names = gis::LayerNames(table.source);
-    if (std::find(names.begin(), names.end(), kMeasuredLayer) == names.end()) return std::nullopt;
+    if (!gis::GeoPackageHolds(table.source, kMeasuredLayer)) return std::nullopt;
     gis::LayerOptions options;
     options.layer = kMeasuredLayer;
     const gis::LoadedLayer measured = gis::LoadLayer(table.source, options);

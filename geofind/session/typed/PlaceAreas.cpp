@@ -40,12 +40,7 @@ double MetresBetween(const gis::LoadedLayer& layer, DPOINT a, DPOINT b) {
 
 std::unique_ptr<PlaceAreas> PlaceAreas::Of(const std::string& source) {
   try {
-    std::string driver;
-    const std::vector<std::string> names = gis::LayerNames(source, &driver);
-    if (driver != "GPKG" ||
-        std::find(names.begin(), names.end(), gis::kPlacesLayer) == names.end()) {
-      return nullptr;
-    }
+    if (!gis::GeoPackageHolds(source, gis::kPlacesLayer)) return nullptr;
     gis::LayerOptions options;
     options.layer = gis::kPlacesLayer;
     return Over(gis::LoadLayer(source, options));

@@ -1,7 +1,5 @@
 #include "geofind/session/typed/PlaceNames.h"
 
-#include <algorithm>
-
 #include "geofind/gis/LayerNames.h"
 #include "geofind/gis/PlaceKind.h"
 #include "memhost/MemTable.h"
@@ -10,12 +8,7 @@ namespace geocoder {
 
 std::unique_ptr<PlaceNames> PlaceNames::Of(const std::string& source) {
   try {
-    std::string driver;
-    const std::vector<std::string> names = gis::LayerNames(source, &driver);
-    if (driver != "GPKG" ||
-        std::find(names.begin(), names.end(), gis::kPlaceNamesLayer) == names.end()) {
-      return nullptr;
-    }
+    if (!gis::GeoPackageHolds(source, gis::kPlaceNamesLayer)) return nullptr;
     gis::LayerOptions options;
     options.layer = gis::kPlaceNamesLayer;
     return Over(gis::LoadLayer(source, options));
