@@ -11,6 +11,7 @@
 
 #include "geofind/gis/BatchedInsert.h"
 #include "geofind/gis/GeoPackageBlob.h"
+#include "geofind/gis/OgrFieldType.h"
 #include "geofind/gis/PackedRtree.h"
 #include "geofind/gis/SqliteFile.h"
 
@@ -39,21 +40,6 @@ void Check(OGRErr error, const std::string& what) {
   if (error != OGRERR_NONE) {
     throw GeoPackageError(what + " failed (" + std::string(CPLGetLastErrorMsg()) + ")");
   }
-}
-
-OGRFieldType TypeOf(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::kInteger:
-    case FieldKind::kBoolean:
-      return OFTInteger;
-    case FieldKind::kInteger64:
-      return OFTInteger64;
-    case FieldKind::kReal:
-      return OFTReal;
-    case FieldKind::kText:
-      break;
-  }
-  return OFTString;
 }
 
 OGRwkbGeometryType TypeOf(GeoPackageWriter::Shape shape) {
@@ -181,7 +167,7 @@ int GeoPackageWriter::AddLayer(const char* layer, Shape shape,
       const_cast<char**>(options));
   if (made == nullptr) throw GeoPackageError(std::string("layer ") + layer + " cannot be made");
   for (const FieldSpec& field : fields) {
-    OGRFieldDefn defn(field.name.c_str(), TypeOf(field.kind));
+    OGRFieldDefn defn(field.name.c_str(), OgrFieldType(field.kind));
     Check(made->CreateField(&defn), "field " + field.name);
   }
   TableLayer written;

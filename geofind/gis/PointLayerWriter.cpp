@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "geofind/gis/GdalSession.h"
+#include "geofind/gis/OgrFieldType.h"
 #include "geofind/gis/PendingOutput.h"
 
 namespace gis {
@@ -29,21 +30,6 @@ std::string Lower(std::string text) {
 LoadError WriteError(const std::string& path, const std::string& what, const std::string& why) {
   return LoadError(LoadError::Kind::kInput,
                    path + ": " + what + (why.empty() ? "" : " (" + why + ")"));
-}
-
-OGRFieldType TypeOf(FieldKind kind) {
-  switch (kind) {
-    case FieldKind::kInteger:
-    case FieldKind::kBoolean:
-      return OFTInteger;
-    case FieldKind::kInteger64:
-      return OFTInteger64;
-    case FieldKind::kReal:
-      return OFTReal;
-    case FieldKind::kText:
-      break;
-  }
-  return OFTString;
 }
 
 OGRSpatialReferenceH NewSrs(const std::string& definition, const std::string& path,
@@ -185,7 +171,7 @@ PointLayerWriter::PointLayerWriter(const PointWriterOptions& options,
     throw WriteError(target_, "cannot create the layer", quiet.LastMessage());
   }
   for (const FieldSpec& spec : fields) {
-    OGRFieldDefnH field = OGR_Fld_Create(spec.name.c_str(), TypeOf(spec.kind));
+    OGRFieldDefnH field = OGR_Fld_Create(spec.name.c_str(), OgrFieldType(spec.kind));
     if (spec.kind == FieldKind::kBoolean) OGR_Fld_SetSubType(field, OFSTBoolean);
     const OGRErr error = OGR_L_CreateField(gdal_->layer, field, TRUE);
     OGR_Fld_Destroy(field);
