@@ -159,6 +159,38 @@ void JsonWriter::Null() {
   out_ += "null";
 }
 
+void JsonWriter::StringOrNull(const std::optional<std::string>& text) {
+  if (text) {
+    String(*text);
+  } else {
+    Null();
+  }
+}
+
+void JsonWriter::TextOrNull(std::string_view text) {
+  if (text.empty()) {
+    Null();
+  } else {
+    String(text);
+  }
+}
+
+void JsonWriter::IntegerOrNull(const std::optional<int64_t>& value) {
+  if (value) {
+    Integer(*value);
+  } else {
+    Null();
+  }
+}
+
+void JsonWriter::RealOrNull(const std::optional<double>& value) {
+  if (value) {
+    Real(*value);
+  } else {
+    Null();
+  }
+}
+
 void JsonWriter::Document(const nlohmann::ordered_json& value) {
   Separate();
   out_ += geocoder::JsonLine(value);

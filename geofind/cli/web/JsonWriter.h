@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ class JsonWriter {
   void Real(double value);
   void Bool(bool value);
   void Null();
+  // The value, or null when it is unset; TextOrNull takes empty text as unset.
+  void StringOrNull(const std::optional<std::string>& text);
+  void TextOrNull(std::string_view text);
+  void IntegerOrNull(const std::optional<int64_t>& value);
+  void RealOrNull(const std::optional<double>& value);
   // A value held as a document (a part rarely sent, or one the session
   // shapes), dumped in place.
   void Document(const nlohmann::ordered_json& value);

@@ -8,14 +8,6 @@ namespace geofind::web {
 
 namespace {
 
-void WriteRealOrNull(JsonWriter& json, const std::optional<double>& value) {
-  if (value) {
-    json.Real(*value);
-  } else {
-    json.Null();
-  }
-}
-
 // A street near the point; the answer's own feature carries more after
 // the street's properties, written by `more`.
 template <typename More>
@@ -32,27 +24,17 @@ void WriteStreetFeature(JsonWriter& json, const geocoder::Locator& locator,
   json.Key("found").Bool(true);
   json.Key("address").String(street.address);
   json.Key("street").String(street.street);
-  json.Key("number");
-  if (street.number.empty()) {
-    json.Null();
-  } else {
-    json.String(street.number);
-  }
-  json.Key("houseNumber");
-  if (street.houseNumber) {
-    json.Integer(*street.houseNumber);
-  } else {
-    json.Null();
-  }
+  json.Key("number").TextOrNull(street.number);
+  json.Key("houseNumber").IntegerOrNull(street.houseNumber);
   json.Key("side").String(street.side);
   json.Key("distance").Real(street.distance);
   json.Key("position").Real(street.position);
   json.Key("x").Real(street.onStreet.x);
   json.Key("y").Real(street.onStreet.y);
   json.Key("lon");
-  WriteRealOrNull(json, lonlat ? std::optional<double>(lonlat->x) : std::nullopt);
+  json.RealOrNull(lonlat ? std::optional<double>(lonlat->x) : std::nullopt);
   json.Key("lat");
-  WriteRealOrNull(json, lonlat ? std::optional<double>(lonlat->y) : std::nullopt);
+  json.RealOrNull(lonlat ? std::optional<double>(lonlat->y) : std::nullopt);
   json.Key("fid").Integer(street.row.fid);
   json.Key("name").String(RowName(locator, street.row));
   json.Key("fields");
@@ -73,7 +55,7 @@ void WriteQuery(JsonWriter& json, const ReverseQuery& query) {
   }
   json.Key("size").Integer(query.size);
   json.Key("distance");
-  WriteRealOrNull(json, query.distanceMetres);
+  json.RealOrNull(query.distanceMetres);
   json.EndObject();
 }
 
@@ -98,9 +80,9 @@ void WriteReverseCollection(std::string& out, const geocoder::Locator& locator,
     json.Key("x").Real(result->point.x);
     json.Key("y").Real(result->point.y);
     json.Key("lon");
-    WriteRealOrNull(json, result->lonlat ? std::optional<double>(result->lonlat->x) : std::nullopt);
+    json.RealOrNull(result->lonlat ? std::optional<double>(result->lonlat->x) : std::nullopt);
     json.Key("lat");
-    WriteRealOrNull(json, result->lonlat ? std::optional<double>(result->lonlat->y) : std::nullopt);
+    json.RealOrNull(result->lonlat ? std::optional<double>(result->lonlat->y) : std::nullopt);
     json.EndObject();
   } else {
     json.Null();
@@ -112,12 +94,7 @@ void WriteReverseCollection(std::string& out, const geocoder::Locator& locator,
     if (result->found) {
       WriteStreetFeature(json, locator, result->best, "result", [&] {
         json.Key("method").String(result->method);
-        json.Key("region");
-        if (result->region) {
-          json.String(*result->region);
-        } else {
-          json.Null();
-        }
+        json.Key("region").StringOrNull(result->region);
         json.Key("addressPoint");
         if (const std::optional<geocoder::AddressPointMatch>& match = result->addressPoint) {
           json.BeginObject();

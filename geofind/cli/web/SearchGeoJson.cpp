@@ -71,24 +71,14 @@ void WriteOutcome(JsonWriter& json, const geocoder::FindResult& r) {
   json.Key("ambiguous").Bool(r.ambiguous);
   json.Key("reason").String(r.reason);
   const std::string_view precision = geocoder::NameOf(r.precision);
-  json.Key("precision");
-  if (precision.empty()) {
-    json.Null();
-  } else {
-    json.String(precision);
-  }
+  json.Key("precision").TextOrNull(precision);
   // What the typed front end read and corrected; absent with --literal.
   if (r.typed) {
     const geocoder::TypedReading& typed = *r.typed;
     json.Key("guess").Bool(r.guess);
     json.Key("typed").BeginObject();
     json.Key("text").String(typed.text);
-    json.Key("number");
-    if (typed.number) {
-      json.Integer(*typed.number);
-    } else {
-      json.Null();
-    }
+    json.Key("number").IntegerOrNull(typed.number);
     json.Key("numberText").String(typed.numberText);
     json.Key("place").String(typed.place);
     json.Key("postcode").String(typed.postcode);
@@ -204,12 +194,7 @@ std::string Folded(std::string text) {
 void WriteQuery(JsonWriter& json, const SearchQuery& query) {
   json.BeginObject();
   json.Key("text").String(query.text);
-  json.Key("region");
-  if (query.region) {
-    json.String(*query.region);
-  } else {
-    json.Null();
-  }
+  json.Key("region").StringOrNull(query.region);
   json.Key("size").Integer(query.size);
   if (const auto& focus = query.area.focus) {
     json.Key("focus.point.lat").Real(focus->lat);
