@@ -390,14 +390,17 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
   context.sideOffsetShare = [measured, measuredInUse](int side) {
     return measuredInUse ? measured->OfSide(side) / measured->all : 1.0;
   };
-  context.placeOnSide = [this, &shared, inset, offsetMetres, measured, measuredInUse](
-                            const FindResult& r, const StreetSegment& segment, int side,
-                            int n) -> std::optional<FindResult> {
+  // Number `n` on `side` of `segment`, at that side's offset.
+  auto pointOnSide = [&shared, inset, offsetMetres, measured, measuredInUse](
+                         const StreetSegment& segment, int side, int n) {
     const int from = side == 1 ? segment.from1 : segment.from2;
     const int to = side == 1 ? segment.to1 : segment.to2;
     const double metres = measuredInUse ? measured->OfSide(side) : offsetMetres;
-    const std::optional<DPOINT> at =
-        PlaceOnSide(shared.table, segment.row, side, from, to, n, inset, metres);
+    return PlaceOnSide(shared.table, segment.row, side, from, to, n, inset, metres);
+  };
+  context.placeOnSide = [this, pointOnSide](const FindResult& r, const StreetSegment& segment,
+                                            int side, int n) -> std::optional<FindResult> {
+    const std::optional<DPOINT> at = pointOnSide(segment, side, n);
     if (!at || !r.row || r.row->rowIndex != segment.row) return std::nullopt;
     FindResult placed = r;
     placed.point = RoundedPoint(at->x, at->y);
@@ -460,10 +463,7 @@ FindResult Locator::FindReading(const FindRequest& request, const TypedAddress& 
       if (regionNamed && !SameRegionText(place.regionText, segment.region)) continue;
       const int side = SideHolding(segment, *number);
       if (side == 0) continue;
-      const double metres = measuredInUse ? measured->OfSide(side) : offsetMetres;
-      const std::optional<DPOINT> at =
-          PlaceOnSide(shared.table, segment.row, side, side == 1 ? segment.from1 : segment.from2,
-                      side == 1 ? segment.to1 : segment.to2, *number, inset, metres);
+      const std::optional<DPOINT> at = pointOnSide(segment, side, *number);
       if (!at) continue;
       held.push_back({segment.row, *at});
       distances.push_back(DistancesToPlaces(*shared.placeAreas, shared.table, place.within, *at));
