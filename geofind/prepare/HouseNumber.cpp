@@ -1,5 +1,7 @@
 #include "geofind/prepare/HouseNumber.h"
 
+#include "geofind/session/AddressPoints.h"
+
 namespace prepare {
 
 namespace {
@@ -19,18 +21,8 @@ std::optional<HouseNumber> ParseHouseNumber(std::string_view text) {
   if (value == 0) return std::nullopt;
   HouseNumber number;
   number.value = static_cast<int32_t>(value);
-  number.suffix = NumberKey(text.substr(at));
+  number.suffix = geocoder::NumberKey(text.substr(at));
   return number;
-}
-
-std::string NumberKey(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') continue;
-    key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
-  return key;
 }
 
 }  // namespace prepare

@@ -19,8 +19,4 @@ struct HouseNumber {
 // (blanks before it allowed): "A", "", "0", "-3".
 std::optional<HouseNumber> ParseHouseNumber(std::string_view text);
 
-// The form in which numbers are compared: ASCII lower-cased, blanks
-// dropped ("18 A" and "18a" are one number).
-std::string NumberKey(std::string_view text);
-
 }  // namespace prepare

@@ -14,15 +14,6 @@ namespace {
 
 constexpr uint32_t kGeometryColumn = 0;
 
-std::string NumberKey(std::string_view text) {
-  std::string key;
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') continue;
-    key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
-  return key;
-}
-
 // The leading digits of a number key ("18" of "18a").
 std::string LeadingNumber(const std::string& key) {
   std::size_t end = 0;
@@ -240,6 +231,16 @@ std::optional<std::string> HouseNumberOfText(std::string_view text, bool numberA
   }
   if (isNumber(words[0])) return std::string(words[0]);
   return std::nullopt;
+}
+
+std::string NumberKey(std::string_view text) {
+  std::string key;
+  key.reserve(text.size());
+  for (const char c : text) {
+    if (c == ' ' || c == '\t') continue;
+    key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+  }
+  return key;
 }
 
 }  // namespace geocoder

@@ -112,4 +112,8 @@ class AddressPoints {
 // none and for crossings ("A && B").
 std::optional<std::string> HouseNumberOfText(std::string_view text, bool numberAfterName);
 
+// The form in which house numbers are written and compared: ASCII
+// lower-cased, blanks dropped ("18 A" and "18a" are one number).
+std::string NumberKey(std::string_view text);
+
 }  // namespace geocoder

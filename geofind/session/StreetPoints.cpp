@@ -20,16 +20,6 @@ constexpr uint32_t kNoRow = std::numeric_limits<uint32_t>::max();
 // that long holds a crossing, a park or another place of the same name.
 constexpr double kMaxNeighbourMetres = 500.0;
 
-std::string Fold(std::string_view text) {
-  std::string key;
-  key.reserve(text.size());
-  for (const char c : text) {
-    if (c == ' ' || c == '\t') continue;
-    key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  }
-  return key;
-}
-
 bool Before(const StreetPoint& a, const StreetPoint& b) {
   return std::tie(a.value, a.suffix, a.row) < std::tie(b.value, b.suffix, b.row);
 }
@@ -37,7 +27,7 @@ bool Before(const StreetPoint& a, const StreetPoint& b) {
 }  // namespace
 
 std::optional<NumberParts> SplitNumber(std::string_view text) {
-  const std::string folded = Fold(text);
+  const std::string folded = NumberKey(text);
   std::size_t at = 0;
   int64_t value = 0;
   while (at < folded.size() && folded[at] >= '0' && folded[at] <= '9') {
