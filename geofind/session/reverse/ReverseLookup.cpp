@@ -77,21 +77,8 @@ bool RowNumbered(const ReverseTables& tables, const SegmentHit& hit) {
   return RangeOf(tables, hit, 1).Numbered() || RangeOf(tables, hit, 2).Numbered();
 }
 
-std::string NameOf(const ReverseTables& tables, uint32_t row) {
-  const MemTable& table = *tables.table->table;
-  if (tables.nameColumn >= table.ColumnCount()) return std::string();
-  const char* name = table.GetText(row, tables.nameColumn);
-  return name != nullptr ? name : std::string();
-}
-
-std::string AddressText(const std::string& street, const std::string& number,
-                        bool numberAfterName) {
-  if (number.empty()) return street;
-  if (street.empty()) return number;
-  return numberAfterName ? street + " " + number : number + " " + street;
-}
-
-// AddressText into `address`, reusing its storage.
+// The address of `number` on `street` as the table writes one (number
+// first or after the name), into `address`, reusing its storage.
 void AssignAddress(const std::string& street, const std::string& number, bool numberAfterName,
                    std::string* address) {
   if (number.empty() || street.empty()) {
@@ -115,6 +102,12 @@ void AssignName(const ReverseTables& tables, uint32_t row, std::string* name) {
   } else {
     name->clear();
   }
+}
+
+std::string NameOf(const ReverseTables& tables, uint32_t row) {
+  std::string name;
+  AssignName(tables, row, &name);
+  return name;
 }
 
 // An empty street whose texts and row keep their storage for the next.
@@ -351,8 +344,8 @@ void AnswerWithPoint(const ReverseTables& tables, const AddressPoints::Hit& hit,
   char* end = nullptr;
   const long long n = std::strtoll(record.number.c_str(), &end, 10);
   if (!record.number.empty() && end != nullptr && *end == '\0') result->best.houseNumber = n;
-  result->best.address =
-      AddressText(result->best.street, result->best.number, tables.settings.numberAfterName);
+  AssignAddress(result->best.street, result->best.number, tables.settings.numberAfterName,
+                &result->best.address);
   result->addressPoint = std::move(match);
 }
 
@@ -382,8 +375,8 @@ void AnswerFromStreetPoints(const ReverseTables& tables, const SegmentHit& chose
     // beside "Sankt Georg-Strasse").
     result->best.street = tables.addresses->Record(around->before->row).street;
     result->best.number = std::to_string(around->number);
-    result->best.address =
-        AddressText(result->best.street, result->best.number, tables.settings.numberAfterName);
+    AssignAddress(result->best.street, result->best.number, tables.settings.numberAfterName,
+                  &result->best.address);
     result->between = std::make_pair(tables.addresses->Record(around->before->row).number,
                                      tables.addresses->Record(around->after->row).number);
     return;
