@@ -355,6 +355,20 @@ std::map<std::string, std::string> Rows(GDALDataset& dataset, const char* layerN
   return rows;
 }
 
+GDALDatasetUniquePtr OpenOutput(const std::string& path) {
+  GDALAllRegister();
+  return GDALDatasetUniquePtr(
+      GDALDataset::Open(path.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+}
+
+// Whether a line of the run's summary holds the text.
+bool Reports(const PrepareSummary& summary, const std::string& text) {
+  for (const std::string& line : summary.Lines()) {
+    if (line.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
 TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
   fixture::TempFolder folder;
   PrepareOptions options;
@@ -363,9 +377,7 @@ TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
   const PrepareSummary summary = RunPrepare(options);
   EXPECT_EQ(summary.regions, 2u);
   EXPECT_EQ(summary.counts.matched, 20u);
-  GDALAllRegister();
-  GDALDatasetUniquePtr dataset(
-      GDALDataset::Open(options.output.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  GDALDatasetUniquePtr dataset = OpenOutput(options.output);
   ASSERT_TRUE(dataset);
   EXPECT_EQ(Rows(*dataset, "regions"),
             (std::map<std::string, std::string>{{"Alpha", "administrative 8"},
@@ -392,11 +404,7 @@ TEST(PrepareWritesPlaces, EveryLevelPointPlacesAndAliases) {
   OGRPoint house(10.0125, 47.0052), alpha(10.0025, 47.0052);
   EXPECT_TRUE(gamma->GetGeometryRef()->Intersects(&house));
   EXPECT_FALSE(gamma->GetGeometryRef()->Intersects(&alpha));
-  bool reported = false;
-  for (const std::string& line : summary.Lines()) {
-    reported = reported || line.find("1 city, 1 suburb, 1 state, 2 postcode") != std::string::npos;
-  }
-  EXPECT_TRUE(reported);
+  EXPECT_TRUE(Reports(summary, "1 city, 1 suburb, 1 state, 2 postcode"));
 }
 
 // A postcode's polygon (boundary=postal_code) is its area, read alike by
@@ -411,9 +419,7 @@ TEST(PrepareWritesPlaces, APostalCodeBoundaryIsThePostcodesArea) {
     options.sources.osmReader = reader;
     options.output = folder.PathOf(std::string(gis::OsmReaderName(reader)) + ".gpkg");
     const PrepareSummary summary = RunPrepare(options);
-    GDALAllRegister();
-    GDALDatasetUniquePtr dataset(
-        GDALDataset::Open(options.output.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+    GDALDatasetUniquePtr dataset = OpenOutput(options.output);
     ASSERT_TRUE(dataset);
     const std::map<std::string, std::string> names = Rows(*dataset, "place_names");
     ASSERT_EQ(names.count("1001"), 1u);
@@ -428,11 +434,7 @@ TEST(PrepareWritesPlaces, APostalCodeBoundaryIsThePostcodesArea) {
     // The polygon's corner, far from every house.
     OGRPoint corner(10.0095, 47.0095);
     EXPECT_TRUE(area->GetGeometryRef()->Intersects(&corner));
-    bool reported = false;
-    for (const std::string& line : summary.Lines()) {
-      reported = reported || line.find("1 postcode areas") != std::string::npos;
-    }
-    EXPECT_TRUE(reported);
+    EXPECT_TRUE(Reports(summary, "1 postcode areas"));
   }
 }
 
@@ -452,9 +454,7 @@ TEST(PrepareWritesPlaces, TheFieldsOfAnAddressSource) {
   options.sources.crs = "EPSG:4326";
   options.output = folder.PathOf("out.gpkg");
   RunPrepare(options);
-  GDALAllRegister();
-  GDALDatasetUniquePtr dataset(
-      GDALDataset::Open(options.output.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY));
+  GDALDatasetUniquePtr dataset = OpenOutput(options.output);
   ASSERT_TRUE(dataset);
   // One town: no searched region, the places known all the same.
   EXPECT_EQ(Rows(*dataset, "regions").size(), 0u);
